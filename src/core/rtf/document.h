@@ -1,0 +1,118 @@
+#pragma once
+// The document model that the RTF reader fills, the RTF writer empties, and the bridge in
+// src/platform moves into and out of a QTextDocument. Plain data only, so that every layer can
+// build and compare documents without knowing RTF.
+//
+// Conventions:
+// - A document is a list of paragraphs. Every paragraph ends with its paragraph mark, so the
+//   RTF "A\par B\par" is two paragraphs, and a document with no paragraphs is empty. Plain text
+//   maps one line to one paragraph.
+// - Run text is UTF-8 and never holds '\r' or '\n' (paragraph breaks are the structure). Inside
+//   a paragraph: U+2028 is a line break (as QTextDocument uses it), '\t' a tab, U+00A0 a
+//   non-breaking space, U+2011 a non-breaking hyphen, U+00AD an optional hyphen.
+// - All lengths are twips (1/20 point) unless the name says otherwise.
+// - A document is normalised when no run is empty and no two neighbouring runs have the same
+//   format; appendText keeps it so, and the reader gives nothing else. read(write(doc)) == doc
+//   holds for every normalised document.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dedid::rtf {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    bool operator==(const Rgb&) const = default;
+};
+
+enum class VerticalAlignment { Baseline, Superscript, Subscript };
+
+// An unset optional (or an empty face) means the text carries no such format of its own, and
+// the editor's defaults apply to it.
+struct CharFormat {
+    std::string face;
+    std::optional<int> sizeHalfPoints;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false; // every underline kind of RTF counts as underline
+    bool strikeOut = false;
+    std::optional<Rgb> color;
+    std::optional<Rgb> background; // highlight and character shading alike
+    VerticalAlignment vertical = VerticalAlignment::Baseline;
+
+    bool operator==(const CharFormat&) const = default;
+};
+
+struct Run {
+    std::string text;
+    CharFormat format;
+
+    bool operator==(const Run&) const = default;
+};
+
+enum class PictureKind { Png, Jpeg };
+
+// An embedded picture, kept as the bytes of its file; shown inline in the text.
+struct Picture {
+    PictureKind kind = PictureKind::Png;
+    std::string data;
+    int widthPixels = 0; // the picture's own size; 0 when unknown
+    int heightPixels = 0;
+    int widthTwips = 0; // the size it is shown at; 0 when unknown
+    int heightTwips = 0;
+
+    bool operator==(const Picture&) const = default;
+};
+
+using Inline = std::variant<Run, Picture>;
+
+enum class Alignment { Left, Center, Right, Justify };
+
+enum class TabKind { Left, Center, Right, Decimal };
+
+struct TabStop {
+    int positionTwips = 0;
+    TabKind kind = TabKind::Left;
+
+    bool operator==(const TabStop&) const = default;
+};
+
+struct Paragraph {
+    Alignment alignment = Alignment::Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstLineIndent = 0; // relative to leftIndent; negative for a hanging indent
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    std::vector<TabStop> tabStops; // in increasing position
+    std::vector<Inline> content;
+
+    bool operator==(const Paragraph&) const = default;
+};
+
+struct Document {
+    std::vector<Paragraph> paragraphs;
+
+    bool operator==(const Document&) const = default;
+};
+
+// Appends text to the end of a paragraph, merging it into the last run when the formats are
+// equal, so that the paragraph stays normalised. Empty text appends nothing.
+void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& format);
+
+// The document as UTF-8 text: its paragraphs joined by '\n' (no '\n' after the last one); a
+// line break inside a paragraph becomes '\n' too, and pictures are left out.
+std::string plainText(const Document& document);
+
+// The inverse for plain text: one paragraph per '\n'-separated line (so "" gives one empty
+// paragraph), every run in `format`.
+Document fromPlainText(std::string_view utf8, const CharFormat& format = {});
+
+} // namespace dedid::rtf
