@@ -35,8 +35,8 @@ std::string resolveTarget(const std::string& path) {
         fs::path link = fs::read_symlink(target, ec);
         if (ec)
             break;
-        target = link.is_absolute() ? link.string()
-                                    : (fs::path(target).parent_path() / link).string();
+        target =
+            link.is_absolute() ? link.string() : (fs::path(target).parent_path() / link).string();
     }
     return target;
 }
@@ -94,8 +94,8 @@ std::string_view fileName(std::string_view path) {
 std::string settingsFilePath(std::string_view documentPath) {
     std::string_view name = fileName(documentPath);
     std::size_t dot = name.rfind('.');
-    std::size_t keep = documentPath.size() - name.size() +
-                       (dot == std::string_view::npos ? name.size() : dot);
+    std::size_t keep =
+        documentPath.size() - name.size() + (dot == std::string_view::npos ? name.size() : dot);
     return std::string(documentPath.substr(0, keep)) + ".mpe";
 }
 

@@ -17,8 +17,8 @@ public:
 // Where a settings directory is looked for. Kept apart from the process so tests can point it
 // anywhere.
 struct SearchEnvironment {
-    std::string currentDir;            // the current directory
-    std::string pathVariable;          // PATH, entries separated by ':'
+    std::string currentDir;   // the current directory
+    std::string pathVariable; // PATH, entries separated by ':'
     std::optional<std::string> xdgConfigHome;
     std::optional<std::string> home;
 

@@ -15,7 +15,9 @@ void SettingsField::set(std::string_view text) {
     text_.assign(text.substr(0, text::utf8Prefix(text, capacity_ - 1)));
 }
 
-void SettingsField::setNumber(std::int32_t n) { set(NumberText(n)); }
+void SettingsField::setNumber(std::int32_t n) {
+    set(NumberText(n));
+}
 
 std::int32_t FieldValue(std::string_view text) {
     std::size_t i = 0;
@@ -38,7 +40,9 @@ std::int32_t FieldValue(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::string NumberText(std::int32_t n) { return std::to_string(n); }
+std::string NumberText(std::int32_t n) {
+    return std::to_string(n);
+}
 
 std::string SubString(std::string_view source, int count, int start) {
     if (count <= 0 || start < 1)

@@ -41,7 +41,9 @@ private:
 
 // The number the text begins with: leading white space, an optional sign, then digits.
 std::int32_t FieldValue(std::string_view text);
-inline std::int32_t FieldValue(const SettingsField& f) { return FieldValue(f.text()); }
+inline std::int32_t FieldValue(const SettingsField& f) {
+    return FieldValue(f.text());
+}
 
 std::string NumberText(std::int32_t n);
 
@@ -76,10 +78,10 @@ struct DocumentSettings {
     static constexpr std::size_t kTextColorIndex = 5; // left out of the per-document file
     static constexpr std::size_t kMottoIndex = 17;
     std::array<std::reference_wrapper<SettingsField>, kCount> fields() {
-        return {Width,        Height,    Left,         Top,       BackColor,     TextColor,
-                MenuVisible,  BorderStyle, SaverStart, TimeMode,  TimeFontSize,  Reserved1,
-                DateMode,     DateFontSize, Reserved2, MottoMode, MottoFontSize, Motto,
-                Reserved3};
+        return {Width,        Height,        Left,        Top,          BackColor,
+                TextColor,    MenuVisible,   BorderStyle, SaverStart,   TimeMode,
+                TimeFontSize, Reserved1,     DateMode,    DateFontSize, Reserved2,
+                MottoMode,    MottoFontSize, Motto,       Reserved3};
     }
 };
 

@@ -1,0 +1,35 @@
+#include "app/PlenkEdit.h"
+
+#include "app/PlenkBaseCust.h"
+#include "app/PlenkEditCust.h"
+#include "app/PlenkMain.h"
+#include "app/Ver.h"
+#include "platform/Application.h"
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+
+QString commandLineCarrier(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return {};
+    return QLatin1Char('"') + arguments.join(QLatin1Char(' ')) + QLatin1Char('"');
+}
+
+int runDedidErezar(int argc, char** argv) {
+    QApplication app(argc, argv);
+    dedid::platform::initApplication(app);
+    dedid::platform::QtDialogs dialogs;
+
+    TDedidErezar mainWindow(dialogs);
+    mainWindow.FormCreate();
+    mainWindow.show();
+    // Created hidden and never shown: each dialog command makes an instance of its own.
+    TForm1 form1(mainWindow);
+    TForm3 form3(mainWindow);
+    TForm2 form2(mainWindow);
+
+    // Qt has taken its own options out of the arguments already.
+    mainWindow.SetCarrier(commandLineCarrier(app.arguments().mid(1)));
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The main window. One class, its handlers split into files by subsystem:
+// PlenkMainShell.cpp (start, close, caption, menu and frame toggles), PlenkMainDocuments.cpp
+// (document and edit commands, help), PlenkMainRecent.cpp (recent files),
+// PlenkMainFormatting.cpp (toolbar and font commands), PlenkMainSettingsFiles.cpp (startup
+// configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
+// saver), PlenkMainDialogs.cpp (opening the program's dialogs).
+
+#include "core/settings/fields.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+
+namespace Ui {
+class DedidErezar;
+}
+namespace dedid::platform {
+class Dialogs;
+}
+
+class TDedidErezar : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TDedidErezar() override;
+
+    // The form's components, for the dialogs and tests.
+    Ui::DedidErezar& form() { return *ui; }
+    dedid::platform::Dialogs& dialogs() { return dialogs_; }
+
+    // --- Shell ---
+    const QString& DocumentPath() const { return documentPath_; }
+    void SetDocumentPath(const QString& path);
+    // The settings directory, ending in '/', as the hidden label `path` carries it.
+    QString SettingsDirectory() const;
+    // The text the hidden label `Label2` carries: the command-line document, or a recent path.
+    QString Carrier() const;
+    void SetCarrier(const QString& text);
+    void FormCreate();
+    void FormActivate();
+    // Returns whether the window may close.
+    bool FormCloseQuery();
+    void Exit1Click();
+    void Exit2Click();
+    void CustMenuClick();
+    void waku1Click();
+
+    // Outer (frame) geometry, as the settings files store it.
+    int OuterWidth() const;
+    int OuterHeight() const;
+    int OuterLeft() const;
+    int OuterTop() const;
+    void SetOuterWidth(int width);
+    void SetOuterHeight(int height);
+    void SetOuterLeft(int left);
+    void SetOuterTop(int top);
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
+    bool MenusVisible() const;
+    void SetMenusVisible(bool visible);
+
+    // --- Documents ---
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    // The save-changes prompt; false when the calling command is to stop.
+    [[nodiscard]] bool ConfirmSaveChanges();
+    void OpenCarriedPath();
+    void Undo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void helpClick();
+
+    // --- Recent files ---
+    void AddRecentFile(const QString& path);
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void OldNameClick(int slot); // slots 1 to 5
+
+    // --- Formatting ---
+    void FillFontNames();
+    void Memo1SelectionChange();
+    void FontNameChange();
+    void FontSizeChange();
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void UnderlineButtonClick();
+    void MColorButtonClick();
+    void ChangeFontClick();
+
+    // --- Settings files ---
+    void ReadStartupConfig();
+    void WriteStartupConfig();
+    void WriteDocumentSettingsFile();
+    void ReadDocumentSettingsFile();
+    void WriteExchangeFile();
+    void ReadExchangeFile();
+    dedid::settings::StartupSettings& Startup() { return startup_; }
+    dedid::settings::DocumentSettings& Document() { return document_; }
+
+    // --- Saver ---
+    void Timer1Timer();
+    void Memo1KeyDown();
+    void Memo1MouseMove();
+    void ShadowMemoMouseMove();
+    void SuspendIdleTimer();
+    void ResumeIdleTimer();
+    void ResetDocumentSettings();
+    void ScrollClock();
+    void ScrollDate();
+    void ScrollMotto();
+    void ShowDefaultSaver();
+    QTimer& Timer1() { return timer1_; }
+
+    // --- Dialogs ---
+    void CustClick();
+    void K17Click();
+    void About1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectCommands();
+
+    Ui::DedidErezar* ui;
+    dedid::platform::Dialogs& dialogs_;
+    QString documentPath_;
+    bool activated_ = false;
+    int borderStyle_ = 2;
+    QTimer timer1_;
+
+    // Settings records and the values read beside them.
+    dedid::settings::StartupSettings startup_;
+    dedid::settings::DocumentSettings document_;
+    std::int32_t startupFontSize_ = 0;
+    std::int32_t startupTextColor_ = 0;
+    std::int32_t saverDelay_ = 0;
+
+    // Documents
+    QString lastFileName_;
+    QString dialogDirectory_; // where the file dialogs start: the program's own directory
+
+    // Formatting
+    bool toolbarUpdating_ = false;
+};

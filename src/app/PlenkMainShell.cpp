@@ -1,0 +1,319 @@
+// Start, close, the caption, the window's frame and the menu toggles.
+
+#include "app/PlenkMain.h"
+
+#include "core/paths/paths.h"
+#include "platform/Application.h"
+#include "platform/Colors.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorGuard.h"
+#include "platform/Fonts.h"
+#include "ui_PlenkMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QShowEvent>
+
+using dedid::platform::guarded;
+
+namespace {
+const QString kUntitled = QStringLiteral("無題");
+}
+
+TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs) {
+    ui->setupUi(this);
+    dedid::platform::setErrorReporter([this](const QString& text) { dialogs_.error(this, text); });
+    ui->PopupMenu1->setDefaultAction(ui->CustMenu);
+    ui->ShadowMemo->sealChildren();
+    ui->FontName->setEditText(QStringLiteral("FontName"));
+    timer1_.setInterval(500);
+    connectCommands();
+    timer1_.start();
+    SetDocumentPath(kUntitled);
+}
+
+TDedidErezar::~TDedidErezar() {
+    delete ui;
+}
+
+void TDedidErezar::connectCommands() {
+    using Handler = void (TDedidErezar::*)();
+    auto command = [this](QAction* action, Handler handler) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    command(ui->New1, &TDedidErezar::New1Click);
+    command(ui->K4, &TDedidErezar::New1Click);
+    command(ui->Open1, &TDedidErezar::Open1Click);
+    command(ui->K5, &TDedidErezar::Open1Click);
+    command(ui->Save1, &TDedidErezar::Save1Click);
+    command(ui->K6, &TDedidErezar::Save1Click);
+    command(ui->SaveAs1, &TDedidErezar::SaveAs1Click);
+    command(ui->K7, &TDedidErezar::SaveAs1Click);
+    command(ui->Exit1, &TDedidErezar::Exit1Click);
+    command(ui->Exit2, &TDedidErezar::Exit2Click);
+    command(ui->Undo1, &TDedidErezar::Undo1Click);
+    command(ui->K11, &TDedidErezar::Undo1Click);
+    command(ui->Cut1, &TDedidErezar::Cut1Click);
+    command(ui->K12, &TDedidErezar::Cut1Click);
+    command(ui->Copy1, &TDedidErezar::Copy1Click);
+    command(ui->K13, &TDedidErezar::Copy1Click);
+    command(ui->Paste1, &TDedidErezar::Paste1Click);
+    command(ui->K14, &TDedidErezar::Paste1Click);
+    command(ui->ChangeFont, &TDedidErezar::ChangeFontClick);
+    command(ui->K9, &TDedidErezar::ChangeFontClick);
+    command(ui->K17, &TDedidErezar::K17Click);
+    command(ui->Cust, &TDedidErezar::CustClick);
+    command(ui->K1, &TDedidErezar::CustClick);
+    command(ui->K15, &TDedidErezar::CustMenuClick);
+    command(ui->CustMenu, &TDedidErezar::CustMenuClick);
+    command(ui->K16, &TDedidErezar::waku1Click);
+    command(ui->waku1, &TDedidErezar::waku1Click);
+    command(ui->help, &TDedidErezar::helpClick);
+    command(ui->About1, &TDedidErezar::About1Click);
+
+    const std::array<QAction*, 5> fileItems{ui->OldName1, ui->OldName2, ui->OldName3, ui->OldName4,
+                                            ui->OldName5};
+    const std::array<QAction*, 5> popupItems{ui->OldName11, ui->OldName21, ui->OldName31,
+                                             ui->OldName41, ui->OldName51};
+    for (int k = 1; k <= 5; ++k) {
+        auto open = [this, k] { guarded([&] { OldNameClick(k); }); };
+        connect(fileItems[k - 1], &QAction::triggered, this, open);
+        connect(popupItems[k - 1], &QAction::triggered, this, open);
+    }
+
+    // The main menu's shortcuts work whether or not the menus are shown, and before the editor
+    // sees the key.
+    QList<QKeySequence> keys;
+    for (QAction* a :
+         {ui->New1, ui->Open1, ui->Save1, ui->Undo1, ui->Cut1, ui->Copy1, ui->Paste1}) {
+        addAction(a);
+        keys << a->shortcut();
+    }
+    ui->Memo1->setCommandShortcuts(keys);
+
+    connect(ui->Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        ui->PopupMenu1->exec(ui->Memo1->viewport()->mapToGlobal(pos));
+    });
+    connect(&timer1_, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
+    connect(ui->Memo1, &dedid::platform::RichEdit::keyDown, this,
+            [this] { guarded([&] { Memo1KeyDown(); }); });
+    connect(ui->Memo1, &dedid::platform::RichEdit::mouseMoved, this,
+            [this] { guarded([&] { Memo1MouseMove(); }); });
+    connect(ui->ShadowMemo, &dedid::platform::SaverPanel::mouseMoved, this,
+            [this] { guarded([&] { ShadowMemoMouseMove(); }); });
+    connect(ui->Memo1, &QTextEdit::cursorPositionChanged, this,
+            [this] { guarded([&] { Memo1SelectionChange(); }); });
+    connect(ui->Memo1, &QTextEdit::selectionChanged, this,
+            [this] { guarded([&] { Memo1SelectionChange(); }); });
+    connect(ui->FontName, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([&] { FontNameChange(); }); });
+    connect(ui->FontName, &QComboBox::editTextChanged, this,
+            [this] { guarded([&] { FontNameChange(); }); });
+    connect(ui->FontSize, &QLineEdit::textChanged, this,
+            [this] { guarded([&] { FontSizeChange(); }); });
+    connect(ui->BoldButton, &QToolButton::clicked, this,
+            [this] { guarded([&] { BoldButtonClick(); }); });
+    connect(ui->ItalicButton, &QToolButton::clicked, this,
+            [this] { guarded([&] { ItalicButtonClick(); }); });
+    connect(ui->UnderlineButton, &QToolButton::clicked, this,
+            [this] { guarded([&] { UnderlineButtonClick(); }); });
+    connect(ui->MColorButtonClick, &QToolButton::clicked, this,
+            [this] { guarded([&] { MColorButtonClick(); }); });
+}
+
+void TDedidErezar::SetDocumentPath(const QString& path) {
+    const QByteArray utf8 = path.toUtf8();
+    const std::string_view name =
+        dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+        QStringLiteral("DedidErezar")));
+    documentPath_ = path;
+}
+
+QString TDedidErezar::SettingsDirectory() const {
+    return ui->path->text();
+}
+QString TDedidErezar::Carrier() const {
+    return ui->Label2->text();
+}
+void TDedidErezar::SetCarrier(const QString& text) {
+    ui->Label2->setText(text);
+}
+
+void TDedidErezar::FormCreate() {
+    const std::string dir =
+        dedid::paths::settingsDirectory(dedid::paths::SearchEnvironment::fromProcess());
+    ui->path->setText(QString::fromStdString(dir));
+    ReadStartupConfig();
+    dialogDirectory_ = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    FillFontNames();
+    LoadRecentFiles();
+    ui->ShadowMemo->hide();
+}
+
+void TDedidErezar::FormActivate() {
+    ResetDocumentSettings();
+    ReadStartupConfig();
+    ui->Memo1->clearText();
+    ui->Memo1->setFocus();
+    Memo1SelectionChange();
+    ui->Memo1->setPlainTextMode(false);
+    ui->Memo1->setModified(false);
+    ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
+    const QString face =
+        ui->FontName->currentIndex() >= 0 ? ui->FontName->currentText() : QString();
+    ui->Memo1->setSelFaceName(dedid::platform::cutFaceName(face));
+    ui->Memo1->setDefaultSize(startupFontSize_);
+    ScrollDate();
+}
+
+bool TDedidErezar::FormCloseQuery() {
+    if (!ConfirmSaveChanges())
+        return false;
+    WriteDocumentSettingsFile();
+    SaveRecentFiles();
+    return true;
+}
+
+void TDedidErezar::Exit1Click() {
+    WriteDocumentSettingsFile();
+    close();
+}
+
+void TDedidErezar::Exit2Click() {
+    Exit1Click();
+}
+
+void TDedidErezar::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Every other window of the program is modal, so the main window is activated once.
+    if (!activated_) {
+        activated_ = true;
+        guarded([&] { FormActivate(); });
+    }
+}
+
+void TDedidErezar::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    guarded([&] { canClose = FormCloseQuery(); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- Outer geometry and frame ---
+
+int TDedidErezar::OuterWidth() const {
+    return frameGeometry().width();
+}
+int TDedidErezar::OuterHeight() const {
+    return frameGeometry().height();
+}
+int TDedidErezar::OuterLeft() const {
+    return frameGeometry().left();
+}
+int TDedidErezar::OuterTop() const {
+    return frameGeometry().top();
+}
+
+void TDedidErezar::SetOuterWidth(int width) {
+    const int frame = frameGeometry().width() - this->width();
+    const QSize client(std::max(0, width - frame), height());
+    if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0)
+        resize(client);
+    else
+        setFixedSize(client);
+}
+
+void TDedidErezar::SetOuterHeight(int height) {
+    const int frame = frameGeometry().height() - this->height();
+    const QSize client(width(), std::max(0, height - frame));
+    if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0)
+        resize(client);
+    else
+        setFixedSize(client);
+}
+
+void TDedidErezar::SetOuterLeft(int left) {
+    move(left, frameGeometry().top());
+}
+void TDedidErezar::SetOuterTop(int top) {
+    move(frameGeometry().left(), top);
+}
+
+void TDedidErezar::SetBorderStyle(int style) {
+    if (style < 0 || style > 5)
+        style = 2; // a number that names no border style is taken as sizeable
+    borderStyle_ = style;
+    Qt::WindowFlags flags;
+    bool fixed = false;
+    switch (style) {
+    case 0:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    case 1:
+        flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+        fixed = true;
+        break;
+    case 3:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        fixed = true;
+        break;
+    case 4:
+        flags = Qt::Tool;
+        fixed = true;
+        break;
+    case 5:
+        flags = Qt::Tool;
+        break;
+    default:
+        flags = Qt::Window;
+        break;
+    }
+    const QSize client = size();
+    if (fixed) {
+        setFixedSize(client);
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (windowFlags() != flags) {
+        const bool wasVisible = isVisible();
+        const QPoint at = pos();
+        setWindowFlags(flags);
+        move(at);
+        if (wasVisible)
+            show();
+    }
+}
+
+bool TDedidErezar::MenusVisible() const {
+    return ui->File1->menuAction()->isVisible();
+}
+
+void TDedidErezar::SetMenusVisible(bool visible) {
+    ui->CustMenu->setChecked(visible);
+    ui->K15->setChecked(visible);
+    for (QMenu* m : {ui->File1, ui->Edit1, ui->Op1, ui->Help1})
+        m->menuAction()->setVisible(visible);
+    // An empty menu bar would still take its line.
+    menuBar()->setVisible(visible);
+    ui->Panel1->setVisible(visible);
+}
+
+void TDedidErezar::CustMenuClick() {
+    SetMenusVisible(!MenusVisible());
+}
+
+void TDedidErezar::waku1Click() {
+    const bool framed = borderStyle_ == 0;
+    SetBorderStyle(framed ? 2 : 0);
+    ui->waku1->setChecked(framed);
+    ui->K16->setChecked(framed);
+}

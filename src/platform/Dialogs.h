@@ -1,0 +1,75 @@
+#pragma once
+// Every modal interaction of the program goes through this interface, so that tests can script
+// the user's answers while the program shows the real dialogs.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace dedid::platform {
+
+enum class SaveAnswer { Yes, No, Cancel };
+
+// What the open dialog remembers from one opening to the next lives with its owner; the
+// request carries it in and the result out.
+struct OpenRequest {
+    QString directory;
+    QString filter;           // pairs of description and pattern separated by '|'
+    QString defaultExtension; // without the dot
+    int filterIndex = 1;      // 1-based, as the filter text counts
+    bool readOnly = false;
+};
+struct OpenResult {
+    QString path;
+    bool readOnly = false;
+    int filterIndex = 1;
+};
+
+struct SaveRequest {
+    QString directory;
+    QString fileName; // the name the dialog starts with
+    QString filter;
+    int filterIndex = 1;
+};
+struct SaveResult {
+    QString path;
+    int filterIndex = 1; // 1 rich text, 2 plain text
+};
+
+struct FontChoice {
+    QString face;
+    int size = 9; // points
+    std::uint8_t style = 0;
+    QColor color;
+    int pitch = 0; // 0 default, 1 variable, 2 fixed
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The save-changes prompt: question icon, Yes/No/Cancel, Yes the default, Esc is Cancel.
+    virtual SaveAnswer askSaveChanges(QWidget* owner, const QString& caption,
+                                      const QString& text) = 0;
+    // A message with an OK button, captioned with the application title.
+    virtual void message(QWidget* owner, const QString& text) = 0;
+    // The standard error box, captioned with the application title.
+    virtual void error(QWidget* owner, const QString& text) = 0;
+    virtual std::optional<OpenResult> openFile(QWidget* owner, const OpenRequest& request) = 0;
+    virtual std::optional<SaveResult> saveFile(QWidget* owner, const SaveRequest& request) = 0;
+    // The colour dialog opens on `current`; the caller keeps what it returns for next time.
+    virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& current) = 0;
+    virtual std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& current) = 0;
+    // Shows one of the program's own dialogs modally.
+    virtual void showModal(QDialog& dialog) = 0;
+    virtual void showHelp(QWidget* owner) = 0;
+};
+
+// Converts a filter text of description|pattern pairs into Qt's name filters.
+QStringList nameFilters(const QString& filter);
+
+} // namespace dedid::platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace dedid::platform {
+
+// The Windows face names the program asks for, mapped to installed faces so that Japanese text
+// renders with a Japanese font.
+void installFontSubstitutions();
+
+// The installed faces in the one order used wherever a face index is stored: case-insensitive,
+// stable.
+QStringList sortedFontFamilies();
+
+// A face name as handed to a font: at most 31 bytes of UTF-8, cut on a character boundary.
+QString cutFaceName(const QString& name);
+
+} // namespace dedid::platform

@@ -1,0 +1,41 @@
+#pragma once
+// The spin control beside an edit box: it keeps its own position and writes it into the box as
+// plain digits on every step; what is typed into the box is the box's own.
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace dedid::platform {
+
+class UpDown : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDown(QWidget* parent = nullptr);
+
+    void setBuddy(QLineEdit* buddy);
+    void setRange(int minimum, int maximum);
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    int position() const { return position_; }
+    void setPosition(int position);
+    // One step up (+1) or down (-1); stops at the bounds without wrapping round.
+    void step(int direction);
+
+signals:
+    void stepped(int position);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* buddy_ = nullptr;
+    QToolButton* up_;
+    QToolButton* down_;
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int position_ = 0;
+};
+
+} // namespace dedid::platform

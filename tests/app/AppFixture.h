@@ -1,0 +1,56 @@
+#pragma once
+// Builds the real main window offscreen in a temporary folder that holds a "win.com", so that
+// folder is both the current directory and the settings directory.
+
+#include "ScriptedDialogs.h"
+#include "app/PlenkMain.h"
+#include "ui_PlenkMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        writeFile("win.com", "");
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previousDir);
+    }
+
+    // Constructor, creation handler and first showing, as the program entry does.
+    TDedidErezar& start() {
+        window = std::make_unique<TDedidErezar>(dialogs);
+        window->FormCreate();
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    void writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool exists(const QString& name) const { return QFile::exists(path(name)); }
+
+    Ui::DedidErezar& ui() { return window->form(); }
+
+    QTemporaryDir dir;
+    QString previousDir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TDedidErezar> window;
+};

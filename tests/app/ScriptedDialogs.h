@@ -1,0 +1,82 @@
+#pragma once
+// Dialogs whose answers a test queues up beforehand; every call is recorded.
+
+#include "platform/Dialogs.h"
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class ScriptedDialogs : public dedid::platform::Dialogs {
+public:
+    struct Prompt {
+        QString caption, text;
+    };
+
+    std::deque<dedid::platform::SaveAnswer> saveAnswers;
+    std::deque<std::optional<dedid::platform::OpenResult>> openResults;
+    std::deque<std::optional<dedid::platform::SaveResult>> saveResults;
+    std::deque<std::optional<QColor>> colorResults;
+    std::deque<std::optional<dedid::platform::FontChoice>> fontResults;
+    // Runs while a program dialog is shown modally, in place of the user.
+    std::deque<std::function<void(QDialog&)>> modalActions;
+
+    std::vector<Prompt> prompts;
+    std::vector<QString> messages;
+    std::vector<QString> errors;
+    std::vector<dedid::platform::OpenRequest> openRequests;
+    std::vector<dedid::platform::SaveRequest> saveRequests;
+    std::vector<QColor> colorRequests;
+    std::vector<dedid::platform::FontChoice> fontRequests;
+    int modalCount = 0;
+    int helpCount = 0;
+
+    dedid::platform::SaveAnswer askSaveChanges(QWidget*, const QString& caption,
+                                               const QString& text) override {
+        prompts.push_back({caption, text});
+        return take(saveAnswers, "save-changes prompt");
+    }
+    void message(QWidget*, const QString& text) override { messages.push_back(text); }
+    void error(QWidget*, const QString& text) override { errors.push_back(text); }
+    std::optional<dedid::platform::OpenResult>
+    openFile(QWidget*, const dedid::platform::OpenRequest& request) override {
+        openRequests.push_back(request);
+        return take(openResults, "open dialog");
+    }
+    std::optional<dedid::platform::SaveResult>
+    saveFile(QWidget*, const dedid::platform::SaveRequest& request) override {
+        saveRequests.push_back(request);
+        return take(saveResults, "save dialog");
+    }
+    std::optional<QColor> chooseColor(QWidget*, const QColor& current) override {
+        colorRequests.push_back(current);
+        return take(colorResults, "colour dialog");
+    }
+    std::optional<dedid::platform::FontChoice>
+    chooseFont(QWidget*, const dedid::platform::FontChoice& current) override {
+        fontRequests.push_back(current);
+        return take(fontResults, "font dialog");
+    }
+    void showModal(QDialog& dialog) override {
+        ++modalCount;
+        dialog.show();
+        if (!modalActions.empty()) {
+            auto action = std::move(modalActions.front());
+            modalActions.pop_front();
+            action(dialog);
+        }
+        dialog.close();
+    }
+    void showHelp(QWidget*) override { ++helpCount; }
+
+private:
+    template <typename T> static T take(std::deque<T>& queue, const char* what) {
+        if (queue.empty())
+            throw std::logic_error(std::string("unexpected ") + what);
+        T value = std::move(queue.front());
+        queue.pop_front();
+        return value;
+    }
+};

@@ -1,0 +1,112 @@
+#include "AppFixture.h"
+
+#include "app/PlenkEdit.h"
+
+#include <QMenuBar>
+
+namespace {
+
+using Shell = AppFixture;
+
+TEST_F(Shell, StartsUntitledWithSettingsDirectoryFromWinCom) {
+    TDedidErezar& w = start();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("無題 - DedidErezar"));
+    EXPECT_EQ(w.DocumentPath(), QStringLiteral("無題"));
+    EXPECT_EQ(w.SettingsDirectory(), dir.path() + QLatin1Char('/'));
+    EXPECT_TRUE(ui().Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(ui().Memo1->plainTextMode());
+    EXPECT_FALSE(ui().Memo1->isModified());
+    EXPECT_FALSE(ui().ShadowMemo->isVisible());
+}
+
+TEST_F(Shell, CaptionShowsFileNameOfPath) {
+    TDedidErezar& w = start();
+    const struct {
+        QString path, caption;
+    } cases[] = {
+        {"/home/a/doc.rtf", "doc.rtf - DedidErezar"},
+        {"relative.txt", "relative.txt - DedidErezar"},
+        {"/dir.with.dots/名前", "名前 - DedidErezar"},
+    };
+    for (const auto& c : cases) {
+        w.SetDocumentPath(c.path);
+        EXPECT_EQ(w.windowTitle(), c.caption);
+        EXPECT_EQ(w.DocumentPath(), c.path);
+    }
+}
+
+TEST_F(Shell, MenusAndPopupHaveTheirItemsInOrder) {
+    start();
+    auto captions = [](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    EXPECT_EQ(captions(ui().File1),
+              (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)",
+                           "名前をつけて保存(&A)...", "-", "終了(&X)", "-", "OldName1", "OldName2",
+                           "OldName3", "OldName4", "OldName5"}));
+    EXPECT_EQ(captions(ui().Edit1), (QStringList{"元に戻す(&U)", "-", "切り取り(&T)", "ｺﾋﾟｰ(&C)",
+                                                 "貼り付け(&P)", "-", "文字ﾌｫﾝﾄ"}));
+    EXPECT_EQ(captions(ui().Op1),
+              (QStringList{"初期環境設定", "文書設定", "-", "ﾒﾆｭｰ表示切替", "ﾌｫｰﾑ表示切替"}));
+    EXPECT_EQ(captions(ui().Help1), (QStringList{"ヘルプ！", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)..."}));
+    EXPECT_EQ(captions(ui().PopupMenu1),
+              (QStringList{"ファイル", "編集", "-", "ﾒﾆｭｰ表示切替", "ﾌｫｰﾑ表示切替", "-", "文書設定",
+                           "-", "終了（&X）"}));
+    EXPECT_EQ(captions(ui().K3),
+              (QStringList{"新規作成", "開く", "開き直す", "-", "上書き保存", "名前を付けて保存"}));
+    EXPECT_EQ(captions(ui().K2),
+              (QStringList{"なし", "OldName2", "OldName3", "OldName4", "OldName5"}));
+    EXPECT_EQ(captions(ui().K8), (QStringList{"元に戻す", "-", "切り取り", "コピー", "貼り付け",
+                                              "-", "文字フォント"}));
+    EXPECT_EQ(ui().PopupMenu1->defaultAction(), ui().CustMenu);
+    for (QAction* a : {ui().OldName1, ui().OldName2, ui().OldName5, ui().OldName21})
+        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+    EXPECT_TRUE(ui().OldName11->isVisible());
+    for (QAction* a : {ui().K15, ui().K16, ui().CustMenu, ui().waku1})
+        EXPECT_TRUE(a->isChecked()) << a->objectName().toStdString();
+    const struct {
+        QAction* action;
+        const char* key;
+    } keys[] = {{ui().New1, "Ctrl+N"},  {ui().Open1, "Ctrl+O"}, {ui().Save1, "Ctrl+S"},
+                {ui().Undo1, "Ctrl+Z"}, {ui().Cut1, "Ctrl+X"},  {ui().Copy1, "Ctrl+C"},
+                {ui().Paste1, "Ctrl+V"}};
+    for (const auto& k : keys)
+        EXPECT_EQ(k.action->shortcut(), QKeySequence(QString::fromLatin1(k.key)));
+}
+
+TEST_F(Shell, CommandLineCarrierPutsQuotesBack) {
+    EXPECT_EQ(commandLineCarrier({}), QString());
+    EXPECT_EQ(commandLineCarrier({"/tmp/a b.rtf"}), QStringLiteral("\"/tmp/a b.rtf\""));
+    EXPECT_EQ(commandLineCarrier({"a", "b"}), QStringLiteral("\"a b\""));
+}
+
+TEST_F(Shell, FrameToggleTwiceReturnsToSizeable) {
+    TDedidErezar& w = start();
+    w.waku1Click();
+    EXPECT_EQ(w.BorderStyle(), 0);
+    EXPECT_FALSE(ui().waku1->isChecked());
+    EXPECT_FALSE(ui().K16->isChecked());
+    w.waku1Click();
+    EXPECT_EQ(w.BorderStyle(), 2);
+    EXPECT_TRUE(ui().waku1->isChecked());
+    EXPECT_TRUE(ui().K16->isChecked());
+}
+
+TEST_F(Shell, MenuToggleHidesMenusAndToolbarTogether) {
+    TDedidErezar& w = start();
+    w.CustMenuClick();
+    for (QMenu* m : {ui().File1, ui().Edit1, ui().Op1, ui().Help1})
+        EXPECT_FALSE(m->menuAction()->isVisible());
+    EXPECT_FALSE(ui().Panel1->isVisible());
+    EXPECT_FALSE(ui().CustMenu->isChecked());
+    EXPECT_FALSE(ui().K15->isChecked());
+    w.CustMenuClick();
+    EXPECT_TRUE(ui().File1->menuAction()->isVisible());
+    EXPECT_TRUE(ui().Panel1->isVisible());
+    EXPECT_TRUE(ui().CustMenu->isChecked());
+}
+
+} // namespace
