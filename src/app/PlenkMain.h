@@ -150,3 +150,17 @@ private:
     // Formatting
     bool toolbarUpdating_ = false;
 };
+
+// Suspends the idle timer for the length of a command and resumes it on every way out of it,
+// also when the command is abandoned at the save-changes prompt or stopped by an error, so the
+// saver never silently stops working.
+class IdleTimerPause {
+public:
+    explicit IdleTimerPause(TDedidErezar& window) : window_(window) { window_.SuspendIdleTimer(); }
+    ~IdleTimerPause() { window_.ResumeIdleTimer(); }
+    IdleTimerPause(const IdleTimerPause&) = delete;
+    IdleTimerPause& operator=(const IdleTimerPause&) = delete;
+
+private:
+    TDedidErezar& window_;
+};
