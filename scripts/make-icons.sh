@@ -3,6 +3,7 @@
 #   resources/icons/dedid-erezar-32.xpm  -> dedid-erezar-32.png   (32x32, 16-colour palette)
 #   resources/icons/dedid-erezar.svg     -> dedid-erezar-48/64/128/256.png
 #   resources/glyphs/*.xpm               -> resources/glyphs/*.png (20x20, 16-colour palette)
+#   copies of the 32x32 icon and the glyphs for the help pages -> resources/help/images/
 # The PNGs are committed; run this again after changing a drawing.
 # Needs ImageMagick (convert) and rsvg-convert (Debian: imagemagick, librsvg2-bin).
 set -euo pipefail
@@ -36,6 +37,12 @@ done
 for xpm in "$glyphs"/*.xpm; do
     palette_png "$xpm" "${xpm%.xpm}.png"
 done
+
+# The help pages show the icon and the glyphs; they are installed apart from the program,
+# so they carry their own copies.
+help_images="$root/resources/help/images"
+mkdir -p "$help_images"
+cp "$icons/dedid-erezar-32.png" "$glyphs"/*.png "$help_images/"
 
 for png in "$icons"/*.png "$glyphs"/*.png; do
     identify -format '%f %wx%h %[type] %k colours\n' "$png"
