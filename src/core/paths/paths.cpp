@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,8 +137,50 @@ std::string readFileOrThrow(const std::string& path) {
     throw FileError(errorText(path, "を開けません", err));
 }
 
+namespace {
+
+void writeAll(int fd, std::string_view bytes, const std::function<void(int)>& fail) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// A device or a pipe cannot be replaced by renaming a file over it (and must not be): it is
+// written in place.
+void writeInPlace(const std::string& path, const std::string& target, std::string_view bytes) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(errorText(path, "を作成できません", errno));
+    auto fail = [&](int err) {
+        ::close(fd);
+        throw FileError(errorText(path, "を作成できません", err));
+    };
+    writeAll(fd, bytes, fail);
+    if (::close(fd) != 0)
+        throw FileError(errorText(path, "を作成できません", errno));
+}
+
+} // namespace
+
 void writeFileAtomic(const std::string& path, std::string_view bytes) {
     const std::string target = resolveTarget(path);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        if (S_ISDIR(old.st_mode))
+            throw FileError(errorText(path, "を作成できません", EISDIR));
+        writeInPlace(path, target, bytes);
+        return;
+    }
     std::string dir = fs::path(target).parent_path().string();
     if (dir.empty())
         dir = ".";
@@ -151,8 +194,7 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
         ::unlink(tmp.c_str());
         throw FileError(errorText(path, "を作成できません", err));
     };
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0) {
+    if (exists) {
         // A read-only file stays read-only, even to root: the rename would otherwise replace it.
         if ((old.st_mode & 0222) == 0)
             fail(EACCES);
@@ -164,18 +206,7 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    writeAll(fd, bytes, fail);
     if (fsync(fd) != 0)
         fail(errno);
     if (::close(fd) != 0) {
