@@ -4,6 +4,7 @@
 #include "core/text/codepage.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace dedid::recent {
 namespace {
