@@ -15,7 +15,8 @@ namespace dedid::platform {
 void initApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("dedid-erezar"));
     QApplication::setApplicationVersion(QStringLiteral(DEDID_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("dedid-erezar"));
+    // The installed desktop entry carries the AppStream id as its name.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.dedid_erezar.DedidErezar"));
     installFontSubstitutions();
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSize(9);
