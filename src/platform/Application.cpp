@@ -30,7 +30,10 @@ void initApplication(QApplication& app) {
 }
 
 QString dataDirectory() {
-    const QString exeDir = QCoreApplication::applicationDirPath();
+    return dataDirectoryFor(QCoreApplication::applicationDirPath());
+}
+
+QString dataDirectoryFor(const QString& exeDir) {
     const QString buildTreeMarker = QStringLiteral(DEDID_SOURCE_DIR "/resources");
     // An installed program lives in <prefix>/bin; anything else is a build tree.
     if (QFileInfo(exeDir).fileName() == QStringLiteral("bin") &&
