@@ -1,0 +1,339 @@
+#include "platform/DocumentBridge.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QUrl>
+#include <atomic>
+
+namespace dedid::platform {
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0; // 1440 twips and 96 pixels to the inch
+
+double pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+int twips(double pixels) {
+    return qRound(pixels * kTwipsPerPixel);
+}
+
+// A picture keeps the bytes it came with, so that saving writes back the same file rather than
+// a re-encoding of what Qt decoded; Qt itself draws the decoded image held as a resource.
+enum PictureProperty {
+    kPictureData = QTextFormat::UserProperty,
+    kPictureKind,
+    kPictureWidthPixels,
+    kPictureHeightPixels,
+};
+
+QColor toQColor(const rtf::Rgb& rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+rtf::Rgb toRgb(const QColor& color) {
+    return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+            static_cast<std::uint8_t>(color.blue())};
+}
+
+std::optional<rtf::Rgb> brushColor(const QTextFormat& format, int property) {
+    if (!format.hasProperty(property))
+        return std::nullopt;
+    const QBrush brush = format.brushProperty(property);
+    if (brush.style() == Qt::NoBrush)
+        return std::nullopt;
+    return toRgb(brush.color());
+}
+
+QTextCharFormat toQt(const rtf::CharFormat& f) {
+    QTextCharFormat q;
+    if (!f.face.empty())
+        q.setFontFamilies(QStringList{QString::fromStdString(f.face)});
+    if (f.sizeHalfPoints && *f.sizeHalfPoints > 0)
+        q.setFontPointSize(*f.sizeHalfPoints / 2.0);
+    if (f.bold)
+        q.setFontWeight(QFont::Bold);
+    if (f.italic)
+        q.setFontItalic(true);
+    if (f.underline)
+        q.setFontUnderline(true);
+    if (f.strikeOut)
+        q.setFontStrikeOut(true);
+    if (f.color)
+        q.setForeground(toQColor(*f.color));
+    if (f.background)
+        q.setBackground(toQColor(*f.background));
+    if (f.vertical == rtf::VerticalAlignment::Superscript)
+        q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (f.vertical == rtf::VerticalAlignment::Subscript)
+        q.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    return q;
+}
+
+rtf::CharFormat toModel(const QTextCharFormat& q) {
+    rtf::CharFormat f;
+    if (q.hasProperty(QTextFormat::FontFamilies)) {
+        const QStringList families = q.fontFamilies().toStringList();
+        if (!families.isEmpty())
+            f.face = families.front().toStdString();
+    } else if (q.hasProperty(QTextFormat::FontFamily)) {
+        f.face = q.fontFamily().toStdString();
+    }
+    if (q.hasProperty(QTextFormat::FontPointSize) && q.fontPointSize() > 0)
+        f.sizeHalfPoints = qRound(q.fontPointSize() * 2);
+    f.bold = q.fontWeight() >= QFont::Bold;
+    f.italic = q.fontItalic();
+    f.underline = q.fontUnderline();
+    f.strikeOut = q.fontStrikeOut();
+    f.color = brushColor(q, QTextFormat::ForegroundBrush);
+    f.background = brushColor(q, QTextFormat::BackgroundBrush);
+    switch (q.verticalAlignment()) {
+    case QTextCharFormat::AlignSuperScript:
+        f.vertical = rtf::VerticalAlignment::Superscript;
+        break;
+    case QTextCharFormat::AlignSubScript:
+        f.vertical = rtf::VerticalAlignment::Subscript;
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+QTextOption::TabType toQt(rtf::TabKind kind) {
+    switch (kind) {
+    case rtf::TabKind::Center:
+        return QTextOption::CenterTab;
+    case rtf::TabKind::Right:
+        return QTextOption::RightTab;
+    case rtf::TabKind::Decimal:
+        return QTextOption::DelimiterTab;
+    case rtf::TabKind::Left:
+        break;
+    }
+    return QTextOption::LeftTab;
+}
+
+rtf::TabKind toModel(QTextOption::TabType type) {
+    switch (type) {
+    case QTextOption::CenterTab:
+        return rtf::TabKind::Center;
+    case QTextOption::RightTab:
+        return rtf::TabKind::Right;
+    case QTextOption::DelimiterTab:
+        return rtf::TabKind::Decimal;
+    case QTextOption::LeftTab:
+        break;
+    }
+    return rtf::TabKind::Left;
+}
+
+QTextBlockFormat toQt(const rtf::Paragraph& p) {
+    QTextBlockFormat b;
+    switch (p.alignment) {
+    case rtf::Alignment::Center:
+        b.setAlignment(Qt::AlignHCenter);
+        break;
+    case rtf::Alignment::Right:
+        b.setAlignment(Qt::AlignRight);
+        break;
+    case rtf::Alignment::Justify:
+        b.setAlignment(Qt::AlignJustify);
+        break;
+    case rtf::Alignment::Left:
+        break;
+    }
+    if (p.leftIndent != 0)
+        b.setLeftMargin(pixels(p.leftIndent));
+    if (p.rightIndent != 0)
+        b.setRightMargin(pixels(p.rightIndent));
+    if (p.firstLineIndent != 0)
+        b.setTextIndent(pixels(p.firstLineIndent));
+    if (p.spaceBefore != 0)
+        b.setTopMargin(pixels(p.spaceBefore));
+    if (p.spaceAfter != 0)
+        b.setBottomMargin(pixels(p.spaceAfter));
+    if (!p.tabStops.empty()) {
+        QList<QTextOption::Tab> tabs;
+        tabs.reserve(static_cast<qsizetype>(p.tabStops.size()));
+        for (const rtf::TabStop& t : p.tabStops) {
+            const QTextOption::TabType type = toQt(t.kind);
+            tabs.append(QTextOption::Tab(pixels(t.positionTwips), type,
+                                         type == QTextOption::DelimiterTab ? QChar('.') : QChar()));
+        }
+        b.setTabPositions(tabs);
+    }
+    return b;
+}
+
+rtf::Paragraph toModel(const QTextBlockFormat& b) {
+    rtf::Paragraph p;
+    const Qt::Alignment a = b.alignment();
+    if (a & Qt::AlignJustify)
+        p.alignment = rtf::Alignment::Justify;
+    else if (a & Qt::AlignHCenter)
+        p.alignment = rtf::Alignment::Center;
+    else if (a & Qt::AlignRight)
+        p.alignment = rtf::Alignment::Right;
+    p.leftIndent = twips(b.leftMargin());
+    p.rightIndent = twips(b.rightMargin());
+    p.firstLineIndent = twips(b.textIndent());
+    p.spaceBefore = twips(b.topMargin());
+    p.spaceAfter = twips(b.bottomMargin());
+    for (const QTextOption::Tab& t : b.tabPositions())
+        p.tabStops.push_back({twips(t.position), toModel(t.type)});
+    return p;
+}
+
+QTextImageFormat toQt(const rtf::Picture& picture, QTextDocument& document) {
+    static std::atomic<unsigned long long> serial{0};
+    const QUrl name(QStringLiteral("dedid-picture:%1").arg(++serial));
+    const QByteArray data(picture.data.data(), static_cast<qsizetype>(picture.data.size()));
+    QImage image;
+    image.loadFromData(data, picture.kind == rtf::PictureKind::Png ? "PNG" : "JPEG");
+    document.addResource(QTextDocument::ImageResource, name, image);
+
+    QTextImageFormat f;
+    f.setName(name.toString());
+    if (picture.widthTwips > 0)
+        f.setWidth(pixels(picture.widthTwips));
+    if (picture.heightTwips > 0)
+        f.setHeight(pixels(picture.heightTwips));
+    f.setProperty(kPictureData, data);
+    f.setProperty(kPictureKind, static_cast<int>(picture.kind));
+    f.setProperty(kPictureWidthPixels, picture.widthPixels);
+    f.setProperty(kPictureHeightPixels, picture.heightPixels);
+    return f;
+}
+
+// A picture that came in some other way (pasted HTML) has only its decoded image; it is kept as
+// PNG. One whose image is unknown is left out.
+std::optional<rtf::Picture> toModel(const QTextImageFormat& f, const QTextDocument& document) {
+    rtf::Picture picture;
+    if (f.hasProperty(kPictureData)) {
+        const QByteArray data = f.property(kPictureData).toByteArray();
+        picture.data.assign(data.constData(), static_cast<std::size_t>(data.size()));
+        picture.kind = static_cast<rtf::PictureKind>(f.intProperty(kPictureKind));
+        picture.widthPixels = f.intProperty(kPictureWidthPixels);
+        picture.heightPixels = f.intProperty(kPictureHeightPixels);
+    } else {
+        const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QImage image;
+        if (resource.userType() == QMetaType::QImage)
+            image = resource.value<QImage>();
+        else if (resource.userType() == QMetaType::QPixmap)
+            image = resource.value<QPixmap>().toImage();
+        else if (resource.userType() == QMetaType::QByteArray)
+            image.loadFromData(resource.toByteArray());
+        if (image.isNull())
+            return std::nullopt;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        picture.data.assign(png.constData(), static_cast<std::size_t>(png.size()));
+        picture.widthPixels = image.width();
+        picture.heightPixels = image.height();
+    }
+    if (f.hasProperty(QTextFormat::ImageWidth))
+        picture.widthTwips = twips(f.width());
+    if (f.hasProperty(QTextFormat::ImageHeight))
+        picture.heightTwips = twips(f.height());
+    return picture;
+}
+
+// The format of a block's paragraph mark, which Qt uses for an empty block's height and for
+// typing at its start: that of the paragraph's first text.
+QTextCharFormat markFormat(const rtf::Paragraph& p) {
+    for (const rtf::Inline& item : p.content) {
+        if (const auto* run = std::get_if<rtf::Run>(&item))
+            return toQt(run->format);
+    }
+    return {};
+}
+
+void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
+    for (const rtf::Inline& item : p.content) {
+        if (const auto* run = std::get_if<rtf::Run>(&item)) {
+            cursor.insertText(QString::fromStdString(run->text), toQt(run->format));
+        } else {
+            cursor.insertImage(toQt(std::get<rtf::Picture>(item), *cursor.document()));
+        }
+    }
+}
+
+// The first paragraph goes into the block at the cursor; its paragraph format replaces the
+// block's only when `formatFirstBlock` is set.
+void insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock) {
+    bool first = true;
+    for (const rtf::Paragraph& p : model.paragraphs) {
+        if (!first) {
+            cursor.insertBlock(toQt(p), markFormat(p));
+        } else if (formatFirstBlock) {
+            cursor.setBlockFormat(toQt(p));
+            cursor.setBlockCharFormat(markFormat(p));
+        }
+        first = false;
+        insertContent(cursor, p);
+    }
+}
+
+} // namespace
+
+void loadDocument(QTextDocument& target, const rtf::Document& model) {
+    const bool undo = target.isUndoRedoEnabled();
+    // Without undo recording the load is faster, and the history starts empty as after opening.
+    target.setUndoRedoEnabled(false);
+    target.clear();
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    insertParagraphs(cursor, model, true);
+    cursor.endEditBlock();
+    target.setUndoRedoEnabled(undo);
+}
+
+void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertParagraphs(cursor, model, false);
+    cursor.endEditBlock();
+}
+
+rtf::Document documentModel(const QTextDocument& source) {
+    return documentModel(source, 0, source.characterCount() - 1);
+}
+
+rtf::Document documentModel(const QTextDocument& source, int from, int to) {
+    rtf::Document out;
+    for (QTextBlock block = source.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        rtf::Paragraph p = toModel(block.blockFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            if (start >= end)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                // Neighbouring pictures of one format share a fragment, one character each.
+                const std::optional<rtf::Picture> picture = toModel(format.toImageFormat(), source);
+                if (picture)
+                    p.content.insert(p.content.end(), static_cast<std::size_t>(end - start),
+                                     *picture);
+                continue;
+            }
+            const QString text = fragment.text().mid(start - fragment.position(), end - start);
+            rtf::appendText(p, text.toStdString(), toModel(format));
+        }
+        out.paragraphs.push_back(std::move(p));
+    }
+    return out;
+}
+
+} // namespace dedid::platform

@@ -1,0 +1,36 @@
+#pragma once
+// Moves the document model into and out of a QTextDocument.
+//
+// A format the model leaves unset (an empty face, no size, no colour) becomes no property at all
+// in Qt, so that the editor's own defaults (its palette's text colour and its font) show through;
+// and text that has no such property in Qt comes back unset. Lengths: the model's twips become
+// Qt's device-independent pixels at 96 per inch, 15 twips each.
+//
+// A QTextDocument always holds at least one block and every block becomes a paragraph, so an
+// empty QTextDocument comes out as one empty paragraph.
+
+#include "core/rtf/document.h"
+
+class QTextCursor;
+class QTextDocument;
+
+namespace dedid::platform {
+
+// Replaces the whole content of `target` with `model`, in one edit block and without undo
+// history: the document's undo and redo stacks are empty afterwards.
+void loadDocument(QTextDocument& target, const rtf::Document& model);
+
+// Inserts `model` at the cursor (replacing its selection) as one undoable edit. The first
+// paragraph's content joins the block at the cursor and each further paragraph starts a new
+// block; no block break follows the last one.
+void insertDocument(QTextCursor& cursor, const rtf::Document& model);
+
+// The whole document as a model, normalised.
+rtf::Document documentModel(const QTextDocument& source);
+
+// The text between two positions of `source` as a model, normalised. A range that ends just
+// after a block break ends with an empty paragraph, so that inserting the result gives back the
+// break.
+rtf::Document documentModel(const QTextDocument& source, int from, int to);
+
+} // namespace dedid::platform
