@@ -1,45 +1,169 @@
 #include "core/text/codepage.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <unordered_map>
 
 namespace dedid::text {
 namespace {
 
 std::optional<std::string> convert(std::string_view in, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    Converter converter(to, from);
+    if (!converter.valid())
         return std::nullopt;
+    return converter.convert(in);
+}
+
+iconv_t asIconv(void* handle) {
+    return static_cast<iconv_t>(handle);
+}
+
+} // namespace
+
+Converter::Converter(const char* toCharset, const char* fromCharset) {
+    iconv_t cd = iconv_open(toCharset, fromCharset);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        handle_ = cd;
+}
+
+Converter::~Converter() {
+    if (handle_)
+        iconv_close(asIconv(handle_));
+}
+
+std::optional<std::string> Converter::convert(std::string_view in) {
+    if (!handle_)
+        return std::nullopt;
+    iconv_t cd = asIconv(handle_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
     char* dst = out.data();
     std::size_t dstLeft = out.size();
-    bool ok = true;
+    auto grow = [&] {
+        std::size_t used = static_cast<std::size_t>(dst - out.data());
+        out.resize(out.size() * 2);
+        dst = out.data() + used;
+        dstLeft = out.size() - used;
+    };
     while (srcLeft > 0) {
         if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
             if (errno == E2BIG) {
-                std::size_t used = static_cast<std::size_t>(dst - out.data());
-                out.resize(out.size() * 2);
-                dst = out.data() + used;
-                dstLeft = out.size() - used;
+                grow();
                 continue;
             }
-            ok = false;
-            break;
+            return std::nullopt;
         }
     }
-    if (ok && iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1))
-        ok = false;
-    iconv_close(cd);
-    if (!ok)
-        return std::nullopt;
+    while (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
+        if (errno != E2BIG)
+            return std::nullopt;
+        grow();
+    }
     out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 
-} // namespace
+void Converter::appendLenient(std::string& out, std::string_view in) {
+    if (!handle_) {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            appendUtf8(out, 0xFFFD);
+        return;
+    }
+    iconv_t cd = asIconv(handle_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t start = out.size();
+    out.resize(start + in.size() * 4 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char* dst = out.data() + start;
+    std::size_t dstLeft = out.size() - start;
+    auto ensure = [&](std::size_t room) {
+        if (dstLeft >= room)
+            return;
+        std::size_t used = static_cast<std::size_t>(dst - out.data());
+        out.resize(out.size() * 2 + room);
+        dst = out.data() + used;
+        dstLeft = out.size() - used;
+    };
+    while (srcLeft > 0) {
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1))
+            continue;
+        if (errno == E2BIG) {
+            ensure(dstLeft + 64);
+            continue;
+        }
+        // An invalid or cut-off sequence: one replacement character stands for its first byte.
+        ensure(3);
+        std::memcpy(dst, "\xEF\xBF\xBD", 3);
+        dst += 3;
+        dstLeft -= 3;
+        ++src;
+        --srcLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    ensure(16);
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::optional<std::string> codePageCharset(int codePage) {
+    // Code pages whose iconv name is not simply "CP" and the number. The Mac double-byte code
+    // pages are taken by the Windows code page of the same script, whose tables are supersets
+    // of theirs for everything but a few Apple symbols.
+    static const std::unordered_map<int, const char*> named = {
+        {10000, "MACINTOSH"},    {10001, "CP932"},
+        {10002, "BIG5"},         {10003, "CP949"},
+        {10007, "MAC-CYRILLIC"}, {10008, "GBK"},
+        {10017, "MACUKRAINIAN"}, {10029, "MAC-CENTRALEUROPE"},
+        {10079, "MAC-IS"},       {20127, "ASCII"},
+        {20866, "KOI8-R"},       {21866, "KOI8-U"},
+        {20932, "EUC-JP"},       {51932, "EUC-JP"},
+        {50220, "ISO-2022-JP"},  {50221, "ISO-2022-JP"},
+        {50222, "ISO-2022-JP"},  {50225, "ISO-2022-KR"},
+        {51949, "EUC-KR"},       {20936, "GB2312"},
+        {52936, "HZ"},           {54936, "GB18030"},
+        {65000, "UTF-7"},        {65001, "UTF-8"},
+        {1200, "UTF-16LE"},      {1201, "UTF-16BE"},
+    };
+    std::string name;
+    if (auto it = named.find(codePage); it != named.end())
+        name = it->second;
+    else if (codePage >= 28591 && codePage <= 28606)
+        name = "ISO-8859-" + std::to_string(codePage - 28590);
+    else if (codePage > 0)
+        name = "CP" + std::to_string(codePage);
+    else
+        return std::nullopt;
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    iconv_close(cd);
+    return name;
+}
 
 std::optional<std::string> toUtf8(std::string_view bytes, const char* charset) {
     return convert(bytes, "UTF-8", charset);

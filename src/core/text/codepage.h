@@ -24,4 +24,35 @@ std::size_t utf8Prefix(std::string_view utf8, std::size_t maxBytes);
 // A line from a settings file: UTF-8 as it stands, otherwise read as CP932.
 std::string legacyLineToUtf8(std::string_view bytes);
 
+// Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// The iconv name of a Windows or Mac code page number as documents give it (932, 1252, 10001,
+// 20932, 65001, ...); nothing when iconv has no table for it.
+std::optional<std::string> codePageCharset(int codePage);
+
+// One iconv conversion kept open for many calls: opening one costs far more than converting a
+// short piece of text, and a document converts thousands of pieces.
+class Converter {
+public:
+    Converter(const char* toCharset, const char* fromCharset);
+    ~Converter();
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // False when iconv does not know one of the charsets.
+    bool valid() const { return handle_ != nullptr; }
+
+    // The whole input converted, or nothing when a byte sequence is invalid in the source
+    // charset or a character has no place in the target one.
+    std::optional<std::string> convert(std::string_view in);
+
+    // Converts to UTF-8 (the converter must target UTF-8) and appends to `out`; a byte that
+    // does not decode becomes U+FFFD and the conversion goes on after it.
+    void appendLenient(std::string& out, std::string_view in);
+
+private:
+    void* handle_ = nullptr;
+};
+
 } // namespace dedid::text

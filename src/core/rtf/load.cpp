@@ -1,0 +1,25 @@
+#include "core/rtf/load.h"
+
+#include "core/paths/paths.h"
+#include "core/rtf/reader.h"
+
+namespace dedid::rtf {
+
+LoadedDocument loadDocument(std::string_view bytes) {
+    LoadedDocument loaded;
+    if (bytes.starts_with("{\\rtf")) {
+        loaded.document = read(bytes);
+        return loaded;
+    }
+    text::DecodedText decoded = text::decodeText(bytes);
+    loaded.document = fromPlainText(decoded.utf8);
+    loaded.plainText = true;
+    loaded.textFormat = decoded.format;
+    return loaded;
+}
+
+LoadedDocument loadDocumentFile(const std::string& path) {
+    return loadDocument(paths::readFileOrThrow(path));
+}
+
+} // namespace dedid::rtf

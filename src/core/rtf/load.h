@@ -1,0 +1,24 @@
+#pragma once
+// Reading a document file as the editor does, whatever mode it is in: content that starts
+// with "{\rtf" is rich text, anything else plain text.
+
+#include "core/rtf/document.h"
+#include "core/text/plaintext.h"
+
+#include <string>
+#include <string_view>
+
+namespace dedid::rtf {
+
+struct LoadedDocument {
+    Document document;
+    bool plainText = false;      // the content was not rich text and was read as plain text
+    text::TextFormat textFormat; // how the plain text was written; the default for rich text
+};
+
+LoadedDocument loadDocument(std::string_view bytes);
+
+// Throws paths::FileError, naming the file and the reason, when it cannot be read.
+LoadedDocument loadDocumentFile(const std::string& path);
+
+} // namespace dedid::rtf

@@ -1,0 +1,23 @@
+#pragma once
+// The RTF reader: RTF bytes to the document model.
+
+#include "core/rtf/document.h"
+
+#include <string_view>
+
+namespace dedid::rtf {
+
+// Groups nested deeper than this are left out with everything they hold; no real document
+// comes near it, and it bounds the reader's memory for hostile ones.
+inline constexpr std::size_t kMaxGroupDepth = 1000;
+
+// A paragraph read keeps at most this many tab stops (Word's own limit), so that copying the
+// paragraph state on every group stays cheap.
+inline constexpr std::size_t kMaxTabStops = 64;
+
+// Reads RTF. Malformed input never makes it fail: unbalanced braces, a cut-off file, numbers
+// out of range or data lengths past the end give the document that can be made of what is
+// there, in time and memory in proportion to the input. The result is normalised.
+Document read(std::string_view rtf);
+
+} // namespace dedid::rtf

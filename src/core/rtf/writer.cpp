@@ -1,0 +1,307 @@
+#include "core/rtf/writer.h"
+
+#include "core/text/codepage.h"
+
+#include <unordered_map>
+
+namespace dedid::rtf {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendHexByte(std::string& out, unsigned char b) {
+    out += "\\'";
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+}
+
+// Decodes one code point of valid UTF-8 at `i`, moving `i` past it.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + len > s.size())
+        len = s.size() - i;
+    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += len;
+    return cp;
+}
+
+// \u takes a signed 16-bit number.
+std::string unicodeWord(char32_t unit) {
+    return "\\u" + std::to_string(unit > 0x7FFF ? static_cast<int>(unit) - 0x10000
+                                                : static_cast<int>(unit));
+}
+
+class Writer {
+public:
+    std::string run(const Document& document);
+
+private:
+    int fontIndex(const std::string& face);
+    int colorIndex(const Rgb& rgb);
+    void paragraph(const Paragraph& p);
+    void run(const Run& r);
+    void picture(const Picture& p);
+    void text(std::string_view utf8, int& uc);
+    void unicode(char32_t cp, int& uc);
+    const std::string& fallback(char32_t cp);
+    void fontTable(std::string& out);
+    void colorTable(std::string& out);
+
+    std::string body_;
+    std::vector<std::string> faces_;
+    std::unordered_map<std::string, int> faceIndex_;
+    std::vector<Rgb> colors_;
+    std::unordered_map<char32_t, std::string> fallbacks_;
+    text::Converter toCp932_{"CP932", "UTF-8"};
+    text::Converter fromCp932_{"UTF-8", "CP932"};
+};
+
+int Writer::fontIndex(const std::string& face) {
+    auto [it, added] = faceIndex_.try_emplace(face, static_cast<int>(faces_.size()));
+    if (added)
+        faces_.push_back(face);
+    return it->second;
+}
+
+int Writer::colorIndex(const Rgb& rgb) {
+    for (std::size_t i = 0; i < colors_.size(); ++i)
+        if (colors_[i] == rgb)
+            return static_cast<int>(i) + 1; // entry 0 is the automatic colour
+    colors_.push_back(rgb);
+    return static_cast<int>(colors_.size());
+}
+
+// The CP932 bytes of a character, when CP932 has that very character; empty otherwise.
+const std::string& Writer::fallback(char32_t cp) {
+    auto [it, added] = fallbacks_.try_emplace(cp);
+    if (added) {
+        std::string utf8;
+        text::appendUtf8(utf8, cp);
+        if (auto bytes = toCp932_.convert(utf8); bytes && fromCp932_.convert(*bytes) == utf8)
+            it->second = std::move(*bytes);
+    }
+    return it->second;
+}
+
+void Writer::unicode(char32_t cp, int& uc) {
+    if (cp >= 0x10000) {
+        // Beyond the 16 bits of \u: a surrogate pair, and CP932 has no such characters.
+        cp -= 0x10000;
+        unicode(0xD800 + (cp >> 10), uc);
+        unicode(0xDC00 + (cp & 0x3FF), uc);
+        return;
+    }
+    const std::string& bytes = (cp >= 0xD800 && cp <= 0xDFFF) ? std::string() : fallback(cp);
+    int need = bytes.empty() ? 1 : static_cast<int>(bytes.size());
+    if (need != uc) {
+        body_ += "\\uc" + std::to_string(need);
+        uc = need;
+    }
+    body_ += unicodeWord(cp);
+    if (bytes.empty()) {
+        body_ += '?';
+        return;
+    }
+    for (char b : bytes)
+        appendHexByte(body_, static_cast<unsigned char>(b));
+}
+
+void Writer::text(std::string_view utf8, int& uc) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = nextCodePoint(utf8, i);
+        switch (cp) {
+        case '\\':
+        case '{':
+        case '}':
+            body_ += '\\';
+            body_ += static_cast<char>(cp);
+            continue;
+        case '\t':
+            body_ += "\\tab ";
+            continue;
+        case 0x2028:
+            body_ += "\\line ";
+            continue;
+        case 0x00A0:
+            body_ += "\\~";
+            continue;
+        case 0x2011:
+            body_ += "\\_";
+            continue;
+        case 0x00AD:
+            body_ += "\\-";
+            continue;
+        default:
+            break;
+        }
+        if (cp >= 0x20 && cp < 0x7F) {
+            body_ += static_cast<char>(cp);
+            continue;
+        }
+        unicode(cp, uc); // its fallback always ends the number, so no delimiter is needed
+    }
+}
+
+void Writer::run(const Run& r) {
+    const CharFormat& f = r.format;
+    body_ += '{';
+    if (!f.face.empty())
+        body_ += "\\f" + std::to_string(fontIndex(f.face));
+    if (f.sizeHalfPoints)
+        body_ += "\\fs" + std::to_string(*f.sizeHalfPoints);
+    if (f.bold)
+        body_ += "\\b";
+    if (f.italic)
+        body_ += "\\i";
+    if (f.underline)
+        body_ += "\\ul";
+    if (f.strikeOut)
+        body_ += "\\strike";
+    if (f.color)
+        body_ += "\\cf" + std::to_string(colorIndex(*f.color));
+    if (f.background)
+        body_ += "\\highlight" + std::to_string(colorIndex(*f.background));
+    if (f.vertical == VerticalAlignment::Superscript)
+        body_ += "\\super";
+    else if (f.vertical == VerticalAlignment::Subscript)
+        body_ += "\\sub";
+    if (body_.back() != '{')
+        body_ += ' ';
+    int uc = 1;
+    text(r.text, uc);
+    body_ += '}';
+}
+
+void Writer::picture(const Picture& p) {
+    body_ += p.kind == PictureKind::Png ? "{\\pict\\pngblip" : "{\\pict\\jpegblip";
+    if (p.widthPixels > 0)
+        body_ += "\\picw" + std::to_string(p.widthPixels);
+    if (p.heightPixels > 0)
+        body_ += "\\pich" + std::to_string(p.heightPixels);
+    if (p.widthTwips > 0)
+        body_ += "\\picwgoal" + std::to_string(p.widthTwips);
+    if (p.heightTwips > 0)
+        body_ += "\\pichgoal" + std::to_string(p.heightTwips);
+    for (std::size_t i = 0; i < p.data.size(); ++i) {
+        if (i % 64 == 0)
+            body_ += '\n';
+        auto b = static_cast<unsigned char>(p.data[i]);
+        body_ += kHex[b >> 4];
+        body_ += kHex[b & 0xF];
+    }
+    body_ += "\n}";
+}
+
+void Writer::paragraph(const Paragraph& p) {
+    body_ += "\\pard";
+    switch (p.alignment) {
+    case Alignment::Left:
+        break;
+    case Alignment::Center:
+        body_ += "\\qc";
+        break;
+    case Alignment::Right:
+        body_ += "\\qr";
+        break;
+    case Alignment::Justify:
+        body_ += "\\qj";
+        break;
+    }
+    auto length = [&](const char* word, int value) {
+        if (value != 0)
+            body_ += std::string("\\") + word + std::to_string(value);
+    };
+    length("li", p.leftIndent);
+    length("ri", p.rightIndent);
+    length("fi", p.firstLineIndent);
+    length("sb", p.spaceBefore);
+    length("sa", p.spaceAfter);
+    for (const TabStop& t : p.tabStops) {
+        switch (t.kind) {
+        case TabKind::Left:
+            break;
+        case TabKind::Center:
+            body_ += "\\tqc";
+            break;
+        case TabKind::Right:
+            body_ += "\\tqr";
+            break;
+        case TabKind::Decimal:
+            body_ += "\\tqdec";
+            break;
+        }
+        body_ += "\\tx" + std::to_string(t.positionTwips);
+    }
+    for (const Inline& item : p.content) {
+        if (const auto* r = std::get_if<Run>(&item))
+            run(*r);
+        else
+            picture(std::get<Picture>(item));
+    }
+    body_ += "\\par\n";
+}
+
+void Writer::fontTable(std::string& out) {
+    out += "{\\fonttbl";
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset128 ";
+        const std::string& face = faces_[i];
+        std::string name;
+        if (auto bytes = toCp932_.convert(face); bytes && fromCp932_.convert(*bytes) == face) {
+            for (char c : *bytes) {
+                auto b = static_cast<unsigned char>(c);
+                if (b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' || c == ';')
+                    appendHexByte(name, b);
+                else
+                    name += c;
+            }
+        } else {
+            // A face CP932 cannot spell: Unicode only, with no fallback to skip.
+            name = "\\uc0";
+            for (std::size_t k = 0; k < face.size();) {
+                char32_t cp = nextCodePoint(face, k);
+                if (cp >= 0x10000) {
+                    cp -= 0x10000;
+                    name += unicodeWord(0xD800 + (cp >> 10));
+                    cp = 0xDC00 + (cp & 0x3FF);
+                }
+                name += unicodeWord(cp) + ' ';
+            }
+        }
+        out += name;
+        out += ";}";
+    }
+    out += "}\n";
+}
+
+void Writer::colorTable(std::string& out) {
+    if (colors_.empty())
+        return;
+    out += "{\\colortbl;";
+    for (const Rgb& c : colors_)
+        out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
+               std::to_string(c.blue) + ';';
+    out += "}\n";
+}
+
+std::string Writer::run(const Document& document) {
+    for (const Paragraph& p : document.paragraphs)
+        paragraph(p);
+    std::string out = "{\\rtf1\\ansi\\ansicpg932\n";
+    fontTable(out);
+    colorTable(out);
+    out += body_;
+    out += "}\n";
+    return out;
+}
+
+} // namespace
+
+std::string write(const Document& document) {
+    return Writer().run(document);
+}
+
+} // namespace dedid::rtf

@@ -1,0 +1,15 @@
+#pragma once
+// The RTF writer: the document model to RTF that the common word processors read.
+
+#include "core/rtf/document.h"
+
+#include <string>
+
+namespace dedid::rtf {
+
+// 7-bit RTF (\ansi\ansicpg932) with font and colour tables. Characters outside ASCII are
+// written as \uN, followed by their CP932 bytes for readers without Unicode where CP932 has
+// the character, else by '?'. read(write(doc)) == doc for a normalised doc.
+std::string write(const Document& document);
+
+} // namespace dedid::rtf

@@ -1,0 +1,137 @@
+// dedid-convert --to text|rtf|dump FILE
+// Reads FILE as the editor does (rich text when it starts with "{\rtf", else plain text) and
+// writes it to standard output as UTF-8 text, as the editor's RTF, or as a dump of the model.
+
+#include "core/paths/paths.h"
+#include "core/rtf/load.h"
+#include "core/rtf/writer.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace dedid;
+
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (s.substr(i, 3) == "\xE2\x80\xA8") {
+            out += "\\u2028";
+            i += 2;
+        } else if (s.substr(i, 2) == "\xC2\xA0") {
+            out += "\\u00a0";
+            i += 1;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string hexColor(const rtf::Rgb& c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return buf;
+}
+
+std::string dump(const rtf::Document& doc) {
+    static constexpr const char* kAlign[] = {"left", "center", "right", "justify"};
+    static constexpr const char* kTab[] = {"left", "center", "right", "decimal"};
+    std::string out;
+    int number = 0;
+    for (const rtf::Paragraph& p : doc.paragraphs) {
+        out +=
+            "paragraph " + std::to_string(++number) + ": " + kAlign[static_cast<int>(p.alignment)];
+        auto length = [&](const char* name, int v) {
+            if (v != 0)
+                out += std::string(" ") + name + "=" + std::to_string(v);
+        };
+        length("left-indent", p.leftIndent);
+        length("right-indent", p.rightIndent);
+        length("first-line", p.firstLineIndent);
+        length("space-before", p.spaceBefore);
+        length("space-after", p.spaceAfter);
+        for (const rtf::TabStop& t : p.tabStops)
+            out += " tab=" + std::to_string(t.positionTwips) + "/" + kTab[static_cast<int>(t.kind)];
+        out += '\n';
+        for (const rtf::Inline& item : p.content) {
+            if (const auto* pic = std::get_if<rtf::Picture>(&item)) {
+                out += std::string("  picture ") +
+                       (pic->kind == rtf::PictureKind::Png ? "png" : "jpeg") + " " +
+                       std::to_string(pic->data.size()) + " bytes " +
+                       std::to_string(pic->widthPixels) + "x" + std::to_string(pic->heightPixels) +
+                       " px " + std::to_string(pic->widthTwips) + "x" +
+                       std::to_string(pic->heightTwips) + " twips\n";
+                continue;
+            }
+            const auto& run = std::get<rtf::Run>(item);
+            const rtf::CharFormat& f = run.format;
+            out += "  run " + quoted(run.text);
+            if (!f.face.empty())
+                out += " face=" + quoted(f.face);
+            if (f.sizeHalfPoints)
+                out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
+            if (f.bold)
+                out += " bold";
+            if (f.italic)
+                out += " italic";
+            if (f.underline)
+                out += " underline";
+            if (f.strikeOut)
+                out += " strike";
+            if (f.color)
+                out += " color=" + hexColor(*f.color);
+            if (f.background)
+                out += " background=" + hexColor(*f.background);
+            if (f.vertical == rtf::VerticalAlignment::Superscript)
+                out += " super";
+            else if (f.vertical == rtf::VerticalAlignment::Subscript)
+                out += " sub";
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+int usage() {
+    std::cerr << "使い方: dedid-convert --to text|rtf|dump FILE\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || std::string_view(argv[1]) != "--to")
+        return usage();
+    std::string_view to = argv[2];
+    if (to != "text" && to != "rtf" && to != "dump")
+        return usage();
+    rtf::LoadedDocument loaded;
+    try {
+        loaded = rtf::loadDocumentFile(argv[3]);
+    } catch (const paths::FileError& e) {
+        std::cerr << "dedid-convert: " << e.what() << '\n';
+        return 1;
+    }
+    std::string out;
+    if (to == "text") {
+        out = rtf::plainText(loaded.document);
+        if (!loaded.document.paragraphs.empty())
+            out += '\n';
+    } else if (to == "rtf") {
+        out = rtf::write(loaded.document);
+    } else {
+        out = dump(loaded.document);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
