@@ -1,0 +1,51 @@
+#include "core/settings/startup_config.h"
+
+#include "core/paths/paths.h"
+
+namespace dedid::settings {
+
+std::string startupConfigPath(std::string_view settingsDirectory) {
+    return std::string(settingsDirectory) + std::string(kStartupConfigName);
+}
+
+void setStartupDefaults(StartupSettings& record) {
+    record.Width = "300";
+    record.Height = "168";
+    record.BackColor = "16777215";
+    record.FontSize = "9";
+    record.TextColor = "0";
+    record.FontIndex = "34";
+}
+
+void loadStartupConfig(std::string_view bytes, StartupSettings& record,
+                       const StartupReadLimits& limits) {
+    FieldReader reader{std::string(bytes)};
+    auto fields = record.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        reader.read(fields[i], limits[i]);
+}
+
+std::string saveStartupConfig(StartupSettings& record) {
+    FieldWriter writer;
+    for (SettingsField& field : record.fields()) {
+        EnsureLineEnd(field);
+        writer.write(field);
+    }
+    return writer.bytes();
+}
+
+bool readStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record,
+                           const StartupReadLimits& limits) {
+    const auto bytes = paths::readFile(startupConfigPath(settingsDirectory));
+    if (!bytes)
+        return false;
+    loadStartupConfig(*bytes, record, limits);
+    return true;
+}
+
+bool writeStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record) {
+    return paths::tryWriteFileAtomic(startupConfigPath(settingsDirectory),
+                                     saveStartupConfig(record));
+}
+
+} // namespace dedid::settings
