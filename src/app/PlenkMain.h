@@ -6,6 +6,7 @@
 // configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
 // saver), PlenkMainDialogs.cpp (opening the program's dialogs).
 
+#include "core/saver/saver.h"
 #include "core/settings/fields.h"
 
 #include <QMainWindow>
@@ -111,10 +112,12 @@ public:
     void SuspendIdleTimer();
     void ResumeIdleTimer();
     void ResetDocumentSettings();
-    void ScrollClock();
     void ScrollDate();
-    void ScrollMotto();
-    void ShowDefaultSaver();
+    // Idle seconds after which the saver appears; 0 turns it off.
+    void SetSaverDelay(int seconds);
+    int SaverDelay() const;
+    // The saver tells the time by `clock` from now on; it must outlive the window.
+    void SetSaverClock(const dedid::saver::Clock& clock);
     QTimer& Timer1() { return timer1_; }
 
     // --- Dialogs ---
@@ -141,7 +144,6 @@ private:
     dedid::settings::DocumentSettings document_;
     std::int32_t startupFontSize_ = 0;
     std::int32_t startupTextColor_ = 0;
-    std::int32_t saverDelay_ = 0;
 
     // Documents
     QString lastFileName_;
@@ -149,6 +151,37 @@ private:
 
     // Formatting
     bool toolbarUpdating_ = false;
+
+    // Saver
+    // The sizes the saver's panel and labels take, measured on the real widgets.
+    class SaverMetrics final : public dedid::saver::PanelMetrics {
+    public:
+        explicit SaverMetrics(const Ui::DedidErezar& form) : form_(form) {}
+        dedid::saver::Size panelSize() const override;
+        dedid::saver::Size scrollLabelSize(int pointSize, std::string_view text) const override;
+        dedid::saver::Size timeLabelSize(std::string_view text) const override;
+        dedid::saver::Size iconSize() const override;
+
+    private:
+        const Ui::DedidErezar& form_;
+    };
+    // The saver holds its clock for life; this one lets a test change the time it reads.
+    class SaverClock final : public dedid::saver::Clock {
+    public:
+        dedid::saver::LocalDateTime now() const override { return source_->now(); }
+        void setSource(const dedid::saver::Clock& source) { source_ = &source; }
+
+    private:
+        dedid::saver::SystemClock system_;
+        const dedid::saver::Clock* source_ = &system_;
+    };
+    void SetUpSaver();
+    void ShowSaverDisplay();
+    SaverMetrics saverMetrics_{*ui};
+    SaverClock saverClock_;
+    dedid::saver::Saver saver_{document_, saverClock_, saverMetrics_};
+    // What the widgets show now, so that a tick touches only what changed.
+    std::optional<dedid::saver::Display> shownSaver_;
 };
 
 // Suspends the idle timer for the length of a command and resumes it on every way out of it,

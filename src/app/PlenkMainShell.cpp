@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QShowEvent>
 
@@ -24,13 +25,15 @@ const QString kUntitled = QStringLiteral("無題");
 TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs) {
     ui->setupUi(this);
+    QIcon icon;
+    for (int size : {32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/dedid-erezar-%1.png").arg(size));
+    setWindowIcon(icon);
     dedid::platform::setErrorReporter([this](const QString& text) { dialogs_.error(this, text); });
     ui->PopupMenu1->setDefaultAction(ui->CustMenu);
-    ui->ShadowMemo->sealChildren();
+    SetUpSaver();
     ui->FontName->setEditText(QStringLiteral("FontName"));
-    timer1_.setInterval(500);
     connectCommands();
-    timer1_.start();
     SetDocumentPath(kUntitled);
 }
 
