@@ -671,6 +671,7 @@ private:
     // is not a byte comes, so that a double-byte character split over two \'hh decodes whole.
     void addBytes(std::string_view bytes);
     void addCodePoint(char32_t cp);
+    void beforeText(std::string& out);
     void flushBytes();
     void flushRun();
     std::string* sink();
@@ -881,14 +882,23 @@ void Reader::decodeInto(std::string& out, std::string_view bytes, int codePage) 
     out.erase(end, out.end());
 }
 
+void Reader::beforeText(std::string& out) {
+    if (highSurrogate_) {
+        // A high surrogate not followed by a low one is no character.
+        text::appendUtf8(out, 0xFFFD);
+        highSurrogate_ = 0;
+    }
+    if (&out == &runText_ && pendingCellTab_) {
+        pendingCellTab_ = false;
+        runText_ += '\t';
+    }
+}
+
 void Reader::addBytes(std::string_view bytes) {
     std::string* out = sink();
     if (!out)
         return;
-    if (out == &runText_ && pendingCellTab_) {
-        pendingCellTab_ = false;
-        runText_ += '\t';
-    }
+    beforeText(*out);
     int codePage = currentCodePage();
     if (!pendingBytes_.empty() && pendingCodePage_ != codePage)
         flushBytes();
@@ -924,22 +934,15 @@ void Reader::addCodePoint(char32_t cp) {
         highSurrogate_ = 0;
         return;
     }
-    if (out == &runText_ && pendingCellTab_) {
-        pendingCellTab_ = false;
-        runText_ += '\t';
+    if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_) {
+        cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00);
+        highSurrogate_ = 0;
     }
+    beforeText(*out);
     if (cp >= 0xD800 && cp <= 0xDBFF) {
-        if (highSurrogate_)
-            text::appendUtf8(*out, 0xFFFD);
         highSurrogate_ = cp;
         return;
     }
-    if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_) {
-        cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00);
-    } else if (highSurrogate_) {
-        text::appendUtf8(*out, 0xFFFD);
-    }
-    highSurrogate_ = 0;
     if (cp < 0x20 && cp != '\t')
         return;
     if (cp >= 0xF020 && cp <= 0xF0FF) {

@@ -1,0 +1,336 @@
+#include "core/paths/paths.h"
+#include "core/rtf/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dedid::rtf {
+namespace {
+
+// A document with the font and colour tables that the snippets below refer to.
+Document readBody(const std::string& body) {
+    return read("{\\rtf1\\ansi\\ansicpg932\\deff0"
+                "{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}"
+                "{\\f1\\fswiss\\fcharset0 Arial;}}"
+                "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n" +
+                body + "}");
+}
+
+std::vector<rtf::Run> runs(const Document& doc) {
+    std::vector<rtf::Run> out;
+    for (const Paragraph& p : doc.paragraphs)
+        for (const Inline& item : p.content)
+            if (const auto* r = std::get_if<rtf::Run>(&item))
+                out.push_back(*r);
+    return out;
+}
+
+TEST(RtfJapanese, EveryEncodingOfJapaneseDecodes) {
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"ja-shift-jis-pairs.rtf", "日本語の文"},
+        // Trail bytes that are \ { } in ASCII: as \'hh, and as the escaped ASCII character.
+        {"ja-trail-bytes.rtf", "ソボマ表"},
+        {"ja-trail-bytes-literal.rtf", "ソボマァ"},
+        // The font's character set wins over the document's code page, and \cpg over both.
+        {"ja-font-charset-in-1252.rtf", "こんにちは café"},
+        {"ja-cpg.rtf", "日本"},
+        {"ja-uc1.rtf", "日本"},
+        {"ja-uc2.rtf", "日本"},
+        {"ja-uc0.rtf", "日本"},
+        {"ja-negative-u.rtf", "鬱Ａ"},
+        {"ja-surrogate-pair.rtf", "𠮷野家"},
+        {"ja-dbch-hich-loch.rtf", "あabcい"},
+        {"ja-mac-10001.rtf", "あソ"},
+        {"ja-nec-extension.rtf", "①㈱ⅰ纊"},
+        {"ja-half-width-kana.rtf", "ｱｲｳﾞ"},
+        {"ja-upr.rtf", "日本"},
+    };
+    for (const auto& c : cases) {
+        auto bytes = paths::readFile(std::string(DEDID_FIXTURES_DIR) + "/rtf/" + c.file);
+        ASSERT_TRUE(bytes) << c.file;
+        EXPECT_EQ(plainText(read(*bytes)), c.text) << c.file;
+    }
+}
+
+TEST(RtfJapanese, FontNamesDecodeByTheirOwnCharacterSet) {
+    auto r = runs(readBody("\\f0 x\\f1 y\\par"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].format.face, "ＭＳ 明朝");
+    EXPECT_EQ(r[1].format.face, "Arial");
+}
+
+TEST(RtfCodePages, BytesDecodeByTheDocumentCodePage) {
+    const struct {
+        const char* header;
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"\\ansi", "caf\\'e9 \\'93x\\'94", "café “x”"},
+        {"\\ansi\\ansicpg1250", "\\'b3\\'f3d\\'9f", "łódź"},
+        {"\\ansi\\ansicpg1251", "\\'c6\\'e8\\'e7\\'ed\\'fc", "Жизнь"},
+        {"\\ansi\\ansicpg1253", "\\'c1\\'e8\\'DE\\'ed\\'e1", "Αθήνα"},
+        {"\\ansi\\ansicpg1255", "\\'f9\\'ec\\'e5\\'ed", "שלום"},
+        {"\\ansi\\ansicpg874", "\\'ca\\'c7\\'d1\\'ca\\'b4\\'d5", "สวัสดี"},
+        {"\\ansi\\ansicpg949", "\\'c7\\'d1\\'b1\\'db", "한글"},
+        {"\\ansi\\ansicpg936", "\\'d6\\'d0\\'ce\\'c4", "中文"},
+        {"\\ansi\\ansicpg950", "\\'a4\\'a4\\'a4\\'e5", "中文"},
+        {"\\mac", "caf\\'8e", "café"},
+        {"\\pc", "caf\\'82", "café"},
+        {"\\ansi\\ansicpg65001", "caf\\'c3\\'a9", "café"},
+        // A code page iconv does not know leaves the document in 1252.
+        {"\\ansi\\ansicpg99999", "caf\\'e9", "café"},
+    };
+    for (const auto& c : cases) {
+        std::string rtf = std::string("{\\rtf1") + c.header + " " + c.bytes + "\\par}";
+        EXPECT_EQ(plainText(read(rtf)), c.text) << rtf;
+    }
+}
+
+TEST(RtfCodePages, BytesNoCharacterOfTheFontCodePageFallBackToTheDocument) {
+    // LibreOffice gives list-bullet fonts \fcharset128 while writing 1252 bytes in them.
+    Document doc = read("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f3\\fnil\\fcharset128 OpenSymbol;}}"
+                        "{\\f3 \\'96}\\tab x\\par}");
+    EXPECT_EQ(plainText(doc), "–\tx");
+}
+
+TEST(RtfCodePages, SymbolFontsGiveTheCharactersTheyShow) {
+    Document doc = read("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset2 Symbol;}"
+                        "{\\f1\\fnil\\fcharset2 Wingdings;}}"
+                        "{\\f0 a\\'b7\\'bc}{\\f1 \\'a7}{\\f0\\u-3913?}\\par}");
+    EXPECT_EQ(plainText(doc), "α•…▪•");
+}
+
+TEST(RtfReader, CharacterFormats) {
+    auto format = [](auto set) {
+        CharFormat f;
+        f.face = "ＭＳ 明朝"; // the \deff0 font
+        set(f);
+        return f;
+    };
+    const struct {
+        const char* body;
+        CharFormat expected;
+    } cases[] = {
+        {"\\b x", format([](CharFormat& f) { f.bold = true; })},
+        {"\\b\\b0 x", format([](CharFormat&) {})},
+        {"\\i x", format([](CharFormat& f) { f.italic = true; })},
+        {"\\ul x", format([](CharFormat& f) { f.underline = true; })},
+        {"\\uldb x", format([](CharFormat& f) { f.underline = true; })},
+        {"\\ulwave x", format([](CharFormat& f) { f.underline = true; })},
+        {"\\ulthdashdd x", format([](CharFormat& f) { f.underline = true; })},
+        {"\\ul\\ulnone x", format([](CharFormat&) {})},
+        {"\\strike x", format([](CharFormat& f) { f.strikeOut = true; })},
+        {"\\striked1 x", format([](CharFormat& f) { f.strikeOut = true; })},
+        {"\\fs36 x", format([](CharFormat& f) { f.sizeHalfPoints = 36; })},
+        {"\\f1 x", format([](CharFormat& f) { f.face = "Arial"; })},
+        {"\\cf1 x", format([](CharFormat& f) {
+             f.color = Rgb{255, 0, 0};
+         })},
+        // Entry 0 is "auto": no colour of its own.
+        {"\\cf0 x", format([](CharFormat&) {})},
+        {"\\highlight2 x", format([](CharFormat& f) {
+             f.background = Rgb{0, 0, 255};
+         })},
+        {"\\cb1 x", format([](CharFormat& f) {
+             f.background = Rgb{255, 0, 0};
+         })},
+        {"\\chcbpat2 x", format([](CharFormat& f) {
+             f.background = Rgb{0, 0, 255};
+         })},
+        {"\\cf7 x", format([](CharFormat&) {})},
+        {"\\super x", format([](CharFormat& f) { f.vertical = VerticalAlignment::Superscript; })},
+        {"\\sub x", format([](CharFormat& f) { f.vertical = VerticalAlignment::Subscript; })},
+        {"\\super\\nosupersub x", format([](CharFormat&) {})},
+        {"\\up6 x", format([](CharFormat& f) { f.vertical = VerticalAlignment::Superscript; })},
+        {"\\dn6 x", format([](CharFormat& f) { f.vertical = VerticalAlignment::Subscript; })},
+        {"\\b\\i\\f1\\fs20\\plain x", format([](CharFormat&) {})},
+    };
+    for (const auto& c : cases) {
+        auto r = runs(readBody(std::string("{") + c.body + "}\\par"));
+        ASSERT_EQ(r.size(), 1u) << c.body;
+        EXPECT_EQ(r[0].format, c.expected) << c.body;
+    }
+}
+
+TEST(RtfReader, GroupsRestoreTheFormatAroundThem) {
+    auto r = runs(readBody("a{\\b b{\\i c}d}e\\par"));
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].text, "a");
+    EXPECT_FALSE(r[0].format.bold);
+    EXPECT_TRUE(r[2].format.bold && r[2].format.italic);
+    EXPECT_TRUE(r[3].format.bold && !r[3].format.italic);
+    EXPECT_EQ(r[4].text, "e");
+    EXPECT_FALSE(r[4].format.bold);
+}
+
+TEST(RtfReader, ParagraphFormats) {
+    Document doc = readBody("\\pard\\qc\\li720\\ri360\\fi-240\\sb120\\sa60\\tx1440\\tqr\\tx5000"
+                            "\\tqc\\tx3000\\tqdec\\tx4000\\tb\\tx6000 a\\par "
+                            "b\\par\\pard\\qj c\\par\\pard\\qr d\\par\\pard\\qd e\\par");
+    ASSERT_EQ(doc.paragraphs.size(), 5u);
+    const Paragraph& p = doc.paragraphs[0];
+    EXPECT_EQ(p.alignment, Alignment::Center);
+    EXPECT_EQ(p.leftIndent, 720);
+    EXPECT_EQ(p.rightIndent, 360);
+    EXPECT_EQ(p.firstLineIndent, -240);
+    EXPECT_EQ(p.spaceBefore, 120);
+    EXPECT_EQ(p.spaceAfter, 60);
+    const std::vector<TabStop> tabs = {{1440, TabKind::Left},
+                                       {3000, TabKind::Center},
+                                       {4000, TabKind::Decimal},
+                                       {5000, TabKind::Right},
+                                       {6000, TabKind::Left}};
+    EXPECT_EQ(p.tabStops, tabs);
+    // Paragraph formats last until \pard.
+    EXPECT_EQ(doc.paragraphs[1].alignment, Alignment::Center);
+    EXPECT_EQ(doc.paragraphs[1].tabStops, tabs);
+    EXPECT_EQ(doc.paragraphs[2].alignment, Alignment::Justify);
+    EXPECT_TRUE(doc.paragraphs[2].tabStops.empty());
+    EXPECT_EQ(doc.paragraphs[3].alignment, Alignment::Right);
+    EXPECT_EQ(doc.paragraphs[4].alignment, Alignment::Justify);
+}
+
+TEST(RtfReader, ParagraphMarksAndBreaks) {
+    const struct {
+        const char* body;
+        std::size_t paragraphs;
+        const char* text;
+    } cases[] = {
+        {"", 0, ""},
+        {"a", 1, "a"},
+        {"a\\par", 1, "a"},
+        {"a\\par b", 2, "a\nb"},
+        {"a\\par\\par", 2, "a\n"},
+        {"\\par", 1, ""},
+        {"a\\\nb", 2, "a\nb"}, // a backslash before a line end is \par
+        {"a\r\nb\n", 1, "ab"}, // line ends themselves are nothing
+        {"a\\page b\\par", 2, "a\nb"},
+        {"a\\par\\page b\\par", 2, "a\nb"},
+        {"a\\sect\\sectd b\\par", 2, "a\nb"},
+        {"a\\line b\\par", 1, "a\nb"},
+        // Table cells are separated by tabs; a row is a paragraph.
+        {"\\intbl a\\cell b\\cell\\row\\intbl c\\cell d\\cell\\row", 2, "a\tb\nc\td"},
+    };
+    for (const auto& c : cases) {
+        Document doc = readBody(c.body);
+        EXPECT_EQ(doc.paragraphs.size(), c.paragraphs) << c.body;
+        EXPECT_EQ(plainText(doc), c.text) << c.body;
+    }
+}
+
+TEST(RtfReader, SpecialCharacters) {
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"a\\tab b", "a\tb"},
+        {"a\\line b", "a\u2028b"},
+        {"a\\~b", "a\u00A0b"},
+        {"a\\_b", "a\u2011b"},
+        {"a\\-b", "a\u00ADb"},
+        {"\\emdash\\endash\\bullet", "—–•"},
+        {"\\lquote x\\rquote  \\ldblquote y\\rdblquote", "‘x’ “y”"},
+        {"\\emspace\\enspace\\qmspace", "\u2003\u2002\u2005"},
+        {"\\\\ \\{ \\}", "\\ { }"},
+        {"a\\'00b\\'07c", "abc"}, // control characters are not text
+        {"a\tb", "a\tb"},         // a literal tab is a tab
+        {"\\u20013\\'3f x", "中 x"},
+        {"\\uc0\\u20013 \\u22269 x", "中国x"},
+        {"\\uc2\\u20013\\'92\\'86x", "中x"},
+        // A control word in the fallback counts as one character.
+        {"\\u8220\\ldblquote x", "“x"},
+        // A lone surrogate is not a character.
+        {"\\u-10174?x", "\uFFFDx"},
+        {"\\u65?\\u20013?", "A中"},
+    };
+    for (const auto& c : cases) {
+        Document doc = readBody(std::string(c.body) + "\\par");
+        ASSERT_EQ(doc.paragraphs.size(), 1u) << c.body;
+        ASSERT_FALSE(doc.paragraphs[0].content.empty()) << c.body;
+        EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).text, c.text) << c.body;
+    }
+}
+
+TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"a{\\*\\unknowndest {b} c}d", "ad"},
+        {"a{\\*\\generator Word;}d", "ad"},
+        {"a{\\info{\\title T}{\\author A}}d", "ad"},
+        {"a{\\stylesheet{\\s0 Normal;}{\\s1 Heading;}}d", "ad"},
+        {"a{\\header h}{\\footer f}d", "ad"},
+        {"a{\\footnote n}d", "ad"},
+        {"a{\\v hidden}d", "ad"},
+        {"a{\\*\\bkmkstart b}{\\*\\bkmkend b}d", "ad"},
+        {"a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}d", "alinkd"},
+        {"a{\\field{\\fldinst PAGE}{\\fldrslt 3}}d", "a3d"},
+        {"a{\\field{\\*\\fldinst HYPERLINK x}{\\*\\fldrslt r}}d", "ard"},
+        {"{\\listtext\\f1 1.\\tab}item", "1.\titem"},
+        {"{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}item", "·\titem"},
+        {"a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102{\\x}}{\\result r}}d", "ard"},
+        {"a{\\*\\themedata 504b\\bin4 {}}}}d", "ad"},
+        {"a{\\pict\\wmetafile8 0102}d", "ad"},
+        {"a\\unknownword7 d", "ad"},
+    };
+    for (const auto& c : cases) {
+        Document doc = readBody(std::string(c.body) + "\\par");
+        EXPECT_EQ(plainText(doc), c.text) << c.body;
+    }
+}
+
+TEST(RtfReader, PicturesPngAndJpeg) {
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    Document doc = readBody("a{\\pict\\pngblip\\picw10\\pich20\\picwgoal150\\pichgoal300"
+                            "\\picscalex50\\picscaley200 89504e47\n0d0a1a0a}"
+                            "{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv y}}}\\jpegblip"
+                            "\\bin3 \xff\xd8\xff}}{\\nonshppict{\\pict\\wmetafile8 0102}}"
+                            "{\\pict\\emfblip 0102}b\\par");
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    const auto& content = doc.paragraphs[0].content;
+    ASSERT_EQ(content.size(), 4u);
+    const auto* first = std::get_if<Picture>(&content[1]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, PictureKind::Png);
+    EXPECT_EQ(first->data, png);
+    EXPECT_EQ(first->widthPixels, 10);
+    EXPECT_EQ(first->heightPixels, 20);
+    EXPECT_EQ(first->widthTwips, 75);
+    EXPECT_EQ(first->heightTwips, 600);
+    const auto* second = std::get_if<Picture>(&content[2]);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, PictureKind::Jpeg);
+    EXPECT_EQ(second->data, "\xff\xd8\xff");
+    EXPECT_EQ(std::get<rtf::Run>(content[3]).text, "b");
+}
+
+TEST(RtfReader, FontAndColourTablesInTheirOtherForms) {
+    // Entries without groups, a colour table without the auto entry, spaces before ';'.
+    Document doc = read("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica ;\\f1\\froman Times;}"
+                        "{\\colortbl\\red1\\green2\\blue3;;}\\f1\\cf0 x\\cf1 y\\par}");
+    auto r = runs(doc);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].format.face, "Times");
+    EXPECT_EQ(r[0].format.color, (Rgb{1, 2, 3}));
+    EXPECT_EQ(r[1].format.color, std::nullopt);
+}
+
+TEST(RtfReader, WithoutDeffTextHasNoFaceOfItsOwn) {
+    auto r = runs(read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}x\\par}"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].format, CharFormat{});
+}
+
+TEST(RtfReader, NeighbouringRunsOfOneFormatMerge) {
+    Document doc = readBody("{a}{b}\\b0 c{\\*\\x y}d\\par");
+    ASSERT_EQ(doc.paragraphs[0].content.size(), 1u);
+    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).text, "abcd");
+}
+
+} // namespace
+} // namespace dedid::rtf
