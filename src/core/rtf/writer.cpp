@@ -251,12 +251,18 @@ void Writer::fontTable(std::string& out) {
         const std::string& face = faces_[i];
         std::string name;
         if (auto bytes = toCp932_.convert(face); bytes && fromCp932_.convert(*bytes) == face) {
+            // Both bytes of a double-byte character as \'hh, so that no reader takes a trail
+            // byte for ASCII.
+            bool trail = false;
             for (char c : *bytes) {
                 auto b = static_cast<unsigned char>(c);
-                if (b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' || c == ';')
+                bool lead = !trail && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+                if (trail || lead || b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' ||
+                    c == ';')
                     appendHexByte(name, b);
                 else
                     name += c;
+                trail = lead;
             }
         } else {
             // A face CP932 cannot spell: Unicode only, with no fallback to skip.

@@ -1,0 +1,171 @@
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace dedid::rtf {
+namespace {
+
+Paragraph paragraphOf(std::initializer_list<Inline> content) {
+    Paragraph p;
+    p.content = content;
+    return p;
+}
+
+CharFormat faceAndSize(std::string face, int size) {
+    CharFormat f;
+    f.face = std::move(face);
+    f.sizeHalfPoints = size;
+    return f;
+}
+
+// Every feature of the model at least once.
+Document richDocument() {
+    Document doc;
+    CharFormat bold = faceAndSize("ＭＳ Ｐゴシック", 24);
+    bold.bold = true;
+    CharFormat all = faceAndSize("Arial", 21);
+    all.italic = all.underline = all.strikeOut = true;
+    all.color = Rgb{255, 0, 0};
+    all.background = Rgb{0, 255, 0};
+    all.vertical = VerticalAlignment::Superscript;
+    CharFormat sub;
+    sub.vertical = VerticalAlignment::Subscript;
+    sub.color = Rgb{0, 0, 0};
+    CharFormat unicodeFace = faceAndSize("Noto Serif Ελληνικά", 20);
+
+    Paragraph first =
+        paragraphOf({rtf::Run{"日本語 ソ表\\{}", bold}, rtf::Run{"plain ", {}},
+                     rtf::Run{"é€😀\t\u2028\u00A0\u2011\u00AD", all}, rtf::Run{"H2O 123 x", sub}});
+    first.alignment = Alignment::Center;
+    first.leftIndent = 720;
+    first.rightIndent = 360;
+    first.firstLineIndent = -240;
+    first.spaceBefore = 120;
+    first.spaceAfter = 60;
+    first.tabStops = {{1440, TabKind::Left},
+                      {2880, TabKind::Center},
+                      {4320, TabKind::Right},
+                      {5760, TabKind::Decimal}};
+    doc.paragraphs.push_back(first);
+    doc.paragraphs.push_back(Paragraph{}); // an empty line
+    Picture png{PictureKind::Png, std::string("\x89PNG\r\n\x1a\n\0\x01", 10), 10, 20, 150, 300};
+    Picture jpeg{PictureKind::Jpeg, "\xff\xd8\xff\xe0{}\\", 0, 0, 0, 0};
+    Paragraph pictures = paragraphOf({rtf::Run{"a", unicodeFace}, png, jpeg, rtf::Run{"①㈱ｱ", {}}});
+    pictures.alignment = Alignment::Justify;
+    doc.paragraphs.push_back(pictures);
+    Paragraph right = paragraphOf({rtf::Run{"right", {}}});
+    right.alignment = Alignment::Right;
+    doc.paragraphs.push_back(right);
+    return doc;
+}
+
+TEST(RtfWriter, ReadingWhatItWroteGivesTheDocumentBack) {
+    const Document doc = richDocument();
+    EXPECT_EQ(read(write(doc)), doc);
+    EXPECT_EQ(read(write(Document{})), Document{});
+    Document oneEmpty;
+    oneEmpty.paragraphs.emplace_back();
+    EXPECT_EQ(read(write(oneEmpty)), oneEmpty);
+}
+
+TEST(RtfWriter, OutputIsSevenBitWithTheJapaneseHeader) {
+    const std::string rtf = write(richDocument());
+    EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg932"));
+    for (char c : rtf)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80u);
+    EXPECT_NE(rtf.find("{\\fonttbl"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\colortbl;"), std::string::npos);
+}
+
+TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
+    const struct {
+        const char* text;
+        const char* rtf;
+    } cases[] = {
+        {"日", "\\uc2\\u26085\\'93\\'fa"},
+        {"ソ", "\\uc2\\u12477\\'83\\'5c"},
+        {"鬱", "\\uc2\\u-25807\\'9f\\'54"},
+        {"①", "\\uc2\\u9312\\'87\\'40"},
+        {"ｱ", "\\u-143\\'b1"},
+        {"é", "\\u233?"},
+        {"😀", "\\u-10179?\\u-8704?"},
+        {"a\\b{c}", "a\\\\b\\{c\\}"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        doc.paragraphs.push_back(paragraphOf({rtf::Run{c.text, {}}}));
+        const std::string rtf = write(doc);
+        EXPECT_NE(rtf.find(c.rtf), std::string::npos) << c.text << "\n" << rtf;
+        EXPECT_EQ(read(rtf), doc) << c.text;
+    }
+}
+
+TEST(RtfWriter, FaceNamesAreWrittenInCp932WhereItHasThem) {
+    Document doc;
+    doc.paragraphs.push_back(paragraphOf({rtf::Run{"x", faceAndSize("ＭＳ 明朝", 20)}}));
+    const std::string rtf = write(doc);
+    EXPECT_NE(rtf.find("\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;"),
+              std::string::npos)
+        << rtf;
+}
+
+// Documents made of random pieces of every kind, so that the writer meets combinations
+// nobody thought to list.
+Document randomDocument(std::mt19937& rng) {
+    const char* pieces[] = {"a", " ", "日本", "ソ", "\\",     "{",   "}", "\t", "\u2028", "é",
+                            "😀", "1", "①",    "ｶ",  "\u00A0", "x y", "-", ";",  "?"};
+    const char* faces[] = {"", "Arial", "ＭＳ 明朝", "Times New Roman"};
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Document doc;
+    int paragraphs = pick(5);
+    for (int i = 0; i < paragraphs; ++i) {
+        Paragraph& p = doc.paragraphs.emplace_back();
+        p.alignment = static_cast<Alignment>(pick(4));
+        p.leftIndent = pick(3) * 360;
+        p.firstLineIndent = pick(3) * -120;
+        int items = pick(6);
+        for (int k = 0; k < items; ++k) {
+            if (pick(8) == 0) {
+                p.content.emplace_back(Picture{pick(2) ? PictureKind::Png : PictureKind::Jpeg,
+                                               std::string(static_cast<std::size_t>(pick(40) + 1),
+                                                           static_cast<char>(pick(256))),
+                                               pick(100), pick(100), pick(3000), pick(3000)});
+                continue;
+            }
+            CharFormat f;
+            f.face = faces[pick(4)];
+            if (pick(2))
+                f.sizeHalfPoints = 8 + pick(60);
+            f.bold = pick(2);
+            f.italic = pick(2);
+            f.underline = pick(2);
+            if (pick(3) == 0)
+                f.color = Rgb{static_cast<std::uint8_t>(pick(256)), 0, 9};
+            if (pick(3) == 0)
+                f.background = Rgb{1, static_cast<std::uint8_t>(pick(256)), 2};
+            f.vertical = static_cast<VerticalAlignment>(pick(3));
+            std::string text;
+            int n = 1 + pick(4);
+            for (int t = 0; t < n; ++t)
+                text += pieces[pick(static_cast<int>(std::size(pieces)))];
+            appendText(p, text, f);
+        }
+    }
+    return doc;
+}
+
+TEST(RtfWriter, RandomDocumentsComeBackWhole) {
+    std::mt19937 rng(20240601);
+    for (int i = 0; i < 500; ++i) {
+        const Document doc = randomDocument(rng);
+        const std::string rtf = write(doc);
+        ASSERT_EQ(read(rtf), doc) << rtf;
+    }
+}
+
+} // namespace
+} // namespace dedid::rtf
