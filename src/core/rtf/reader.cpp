@@ -727,6 +727,10 @@ Document Reader::run() {
                 closeGroup();
             continue;
         }
+        // Outside every group is not part of the document. Groups after a stray brace that
+        // closed the document early still are: writers that lose count of braces go on.
+        if (stack_.size() <= 1)
+            continue;
         if (skipCount_ > 0) {
             // The fallback of a \uN: each byte, \'hh, control word or binary run counts one.
             if (t.kind == TokenKind::Text) {
@@ -803,7 +807,7 @@ void Reader::skipDestination() {
     flushRun();
     // A destination word straight in the document group (which no writer makes) cannot take
     // the rest of the document with it.
-    if (stack_.size() <= 1 || state().isDocument)
+    if (state().isDocument)
         return;
     tokens_.skipGroup();
     if (stack_.size() > 1)
@@ -813,10 +817,6 @@ void Reader::skipDestination() {
 }
 
 std::string* Reader::sink() {
-    // Text outside every group is not part of the document. Groups after a stray brace that
-    // closed the document early still are: writers that lose count of braces go on writing.
-    if (stack_.size() <= 1)
-        return nullptr;
     const GroupState& s = state();
     if (s.dest == Dest::FontTable)
         return &fontName_;

@@ -1,0 +1,217 @@
+// Broken and hostile RTF: the reader gives what can be read, in bounded time and memory.
+
+#include "core/rtf/reader.h"
+#include "core/rtf/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace dedid::rtf {
+namespace {
+
+std::string describe(std::string_view input) {
+    Tokenizer tokens(input);
+    std::string out;
+    for (Token t = tokens.next(); t.kind != TokenKind::End; t = tokens.next()) {
+        switch (t.kind) {
+        case TokenKind::GroupOpen:
+            out += "{ ";
+            break;
+        case TokenKind::GroupClose:
+            out += "} ";
+            break;
+        case TokenKind::ControlWord:
+            out += "\\" + std::string(t.text);
+            if (t.hasParameter)
+                out += "=" + std::to_string(t.parameter);
+            out += ' ';
+            break;
+        case TokenKind::ControlSymbol:
+            out += "sym:" + std::string(t.text) + ' ';
+            break;
+        case TokenKind::HexByte:
+            out += "hex:" + std::to_string(t.byte) + ' ';
+            break;
+        case TokenKind::Text:
+            out += "'" + std::string(t.text) + "' ";
+            break;
+        case TokenKind::Binary:
+            out += "bin:" + std::to_string(t.text.size()) + ' ';
+            break;
+        case TokenKind::End:
+            break;
+        }
+    }
+    return out;
+}
+
+TEST(RtfTokenizer, TokensOfWellAndBadlyFormedInput) {
+    const struct {
+        const char* input;
+        const char* tokens;
+    } cases[] = {
+        {"{\\b1 x}", "{ \\b=1 'x' } "},
+        {"\\fs-24x", "\\fs=-24 'x' "},
+        {"\\li-x", "\\li '-x' "},
+        {"a\r\nb", "'a' 'b' "},
+        {"\\'8", "hex:8 "},
+        {"\\'zz", "'zz' "},
+        {"\\'", ""},
+        {"\\", ""},
+        {"\\~\\*\\\\", "sym:~ sym:* sym:\\ "},
+        {"\\\n", "\\par "},
+        {"\\bin3 {}\\x", "bin:3 'x' "},
+        {"\\bin99 ab", "bin:2 "},
+        {"\\bin0 x", "\\bin=0 'x' "},
+        {"\\bin-4 x", "\\bin=-4 'x' "},
+        // Numbers saturate at 32 bits however many digits they have.
+        {"\\u99999999999999999999 ", "\\u=2147483647 "},
+        {"\\u-99999999999999999999 ", "\\u=-2147483648 "},
+        {"\\u2147483648 ", "\\u=2147483647 "},
+        {"\\u-2147483648 ", "\\u=-2147483648 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(c.input), c.tokens) << c.input;
+}
+
+TEST(RtfTokenizer, SkipGroupJumpsOverBinaryDataAndEscapes) {
+    Tokenizer tokens("\\bin2 }}\\} {x} } after");
+    tokens.skipGroup();
+    Token t = tokens.next();
+    EXPECT_EQ(t.kind, TokenKind::Text);
+    EXPECT_EQ(t.text, " after");
+}
+
+// What hostile input may make the reader build: nothing bigger than a small multiple of it.
+std::size_t modelSize(const Document& doc) {
+    std::size_t size = 0;
+    for (const Paragraph& p : doc.paragraphs) {
+        size += 1 + p.tabStops.size();
+        for (const Inline& item : p.content) {
+            if (const auto* r = std::get_if<rtf::Run>(&item))
+                size += r->text.size() + r->format.face.size();
+            else
+                size += std::get<Picture>(item).data.size();
+        }
+    }
+    return size;
+}
+
+TEST(RtfHostile, BrokenFilesGiveWhatCanBeRead) {
+    const struct {
+        std::string input;
+        const char* text;
+    } cases[] = {
+        {"", ""},
+        {"{", ""},
+        {"}", ""},
+        {"{\\rtf1", ""},
+        {"{\\rtf1 abc", "abc"},
+        {"{\\rtf1 a{\\b b{\\i c", "abc"},
+        {"{\\rtf1 a}}}}}", "a"},
+        {"}}}{\\rtf1 a}", "a"},
+        {"{\\rtf1 a\\'", "a"},
+        {"{\\rtf1 a\\'8", "a"}, // one hex digit is a byte, here a control character
+        {"{\\rtf1\\ansicpg932 a\\'82", "a\uFFFD"},
+        {"{\\rtf1 a\\", "a"},
+        {"{\\rtf1 a\\u", "a"},
+        {"{\\rtf1 a\\u-", "a"}, // \u0, and its fallback skipped
+        {"{\\rtf1 a\\u55357", "a\uFFFD"},
+        {"{\\rtf1 a\\uc99999999 \\u20013 bcd}", "a中"},
+        {"{\\rtf1 a\\u99999999999 b}", "a\uFFFD"},
+        {"{\\rtf1 a\\u-99999999999 b}", "a\uFFFD"},
+        {"{\\rtf1 a\\bin99999999999 bc}", "a"},
+        {"{\\rtf1 a{\\pict\\pngblip\\bin999999 ab", "a"},
+        {"{\\rtf1 a{\\pict\\pngblip 8950f}b}", "ab"},
+        {"{\\rtf1 a{\\*}b}", "ab"},
+        {"{\\rtf1 a\\*b}", "ab"},
+        {"{\\rtf1 \\ansicpg-1\\fs-99999999999999 a\\f99999999999 b\\cf-5 c\\highlight99 d}",
+         "abcd"},
+        // A destination word where no group was opened for it does not swallow the document.
+        {"{\\rtf1 a\\info b}", "ab"},
+        {"{\\rtf1 a\\par}\\par b", "a"},
+    };
+    for (const auto& c : cases) {
+        Document doc = read(c.input);
+        EXPECT_EQ(plainText(doc), c.text) << c.input;
+    }
+}
+
+TEST(RtfHostile, ParametersOutOfRangeAreClamped) {
+    Document doc = read("{\\rtf1 \\fs99999999999999999999\\li99999999999\\fi-99999999999 x\\par}");
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    EXPECT_EQ(doc.paragraphs[0].leftIndent, 2147483647);
+    EXPECT_EQ(doc.paragraphs[0].firstLineIndent, -2147483647 - 1);
+    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).format.sizeHalfPoints, 3276);
+}
+
+TEST(RtfHostile, DeepNestingIsLeftOutAndTheRestKept) {
+    const std::size_t n = 200000;
+    const std::string deep = std::string(n, '{') + "deep" + std::string(n, '}');
+    EXPECT_EQ(plainText(read("{\\rtf1 a" + deep + "b}")), "ab");
+    // Never closed.
+    EXPECT_EQ(plainText(read("{\\rtf1 a" + std::string(n, '{') + "b")), "a");
+    // Nesting just inside the limit is read.
+    const std::size_t inside = kMaxGroupDepth - 1;
+    EXPECT_EQ(plainText(read("{\\rtf1 a" + std::string(inside, '{') + "b" +
+                             std::string(inside, '}') + "}")),
+              "ab");
+}
+
+TEST(RtfHostile, ThousandsOfFonts) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl";
+    for (int i = 0; i < 20000; ++i)
+        rtf += "{\\f" + std::to_string(i * 7) + "\\fcharset" + std::to_string(i % 256) + " F" +
+               std::to_string(i) + ";}";
+    rtf += "}\\f139993 x\\f2147483647 y\\par}";
+    Document doc = read(rtf);
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    ASSERT_EQ(doc.paragraphs[0].content.size(), 2u);
+    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).format.face, "F19999");
+    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[1]).format.face, "");
+}
+
+TEST(RtfHostile, TabStopsAreBounded) {
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 5000; ++i)
+        rtf += "\\tx" + std::to_string(i);
+    rtf += std::string(2000, '{') + "x" + std::string(2000, '}') + "\\par}";
+    Document doc = read(rtf);
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    EXPECT_EQ(doc.paragraphs[0].tabStops.size(), kMaxTabStops);
+}
+
+TEST(RtfHostile, RandomBytesNeverBreakTheReader) {
+    std::mt19937 rng(7);
+    // Bytes of every value, and bytes drawn from RTF's own alphabet, which reach far more of
+    // the reader.
+    const std::string alphabet = "{}\\\\\\'*0123456789-abfinpqrtuvx ;\r\n\x82\xa0";
+    const char* words[] = {"\\rtf1",     "\\pict", "\\bin", "\\u",    "\\uc",  "\\f",  "\\fonttbl",
+                           "\\colortbl", "\\*",    "\\par", "\\cell", "\\upr", "\\ud", "\\'"};
+    for (int round = 0; round < 600; ++round) {
+        std::string input = round % 2 ? "{\\rtf1 " : "";
+        std::size_t length = rng() % 3000;
+        for (std::size_t i = 0; i < length; ++i) {
+            switch (round % 3) {
+            case 0:
+                input += static_cast<char>(rng() % 256);
+                break;
+            case 1:
+                input += alphabet[rng() % alphabet.size()];
+                break;
+            default:
+                if (rng() % 3 == 0)
+                    input += words[rng() % std::size(words)];
+                else
+                    input += alphabet[rng() % alphabet.size()];
+            }
+        }
+        Document doc = read(input);
+        ASSERT_LE(modelSize(doc), input.size() * 4 + 16) << round;
+    }
+}
+
+} // namespace
+} // namespace dedid::rtf
