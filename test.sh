@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, builds, and runs every test headless: once in a normal build, then
+# the libFuzzer targets for a bounded time, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 bash "$root/scripts/setup-debian.sh"
 export QT_QPA_PLATFORM=offscreen
-flags=()
-[ "${CI:-}" = true ] && flags+=(-DDEDID_WERROR=ON)
-bash "$root/scripts/build.sh" "$root/build" "${flags[@]}"
-cd "$root/build"
-ctest --output-on-failure --parallel "$(nproc)"
+jobs=$(nproc)
+
+bash "$root/scripts/build.sh" "$root/build" -DDEDID_WERROR=ON
+(cd "$root/build" && ctest --output-on-failure --parallel "$jobs")
+
+bash "$root/scripts/run-fuzzers.sh" "$root/build-fuzz"
+
+bash "$root/scripts/build.sh" "$root/build-asan" -DDEDID_WERROR=ON -DDEDID_SANITIZE=ON \
+    -DDEDID_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks inside the system's own libraries (fontconfig, Qt's caches) are theirs, not ours.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+cd "$root/build-asan"
+ctest --output-on-failure --parallel "$jobs"

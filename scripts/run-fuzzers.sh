@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into the given directory and runs each for a bounded
+# time on its seed corpus; a crash or a hang fails the run and leaves its input in the build dir.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-"$root/build-fuzz"}
+seconds=${DEDID_FUZZ_SECONDS:-30}
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DDEDID_FUZZ=ON -DDEDID_TESTS=OFF \
+    -DDEDID_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" --parallel "$(nproc)" --target fuzzers
+shopt -s nullglob
+for fuzzer in "$dir"/bin/fuzz_*; do
+    name=$(basename "$fuzzer")
+    seeds="$root/tests/fuzz/seeds/${name#fuzz_}"
+    work="$dir/corpus/$name"
+    mkdir -p "$work"
+    echo "fuzzing $name for ${seconds}s"
+    (cd "$dir" && "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=0 "$work" ${seeds:+$([ -d "$seeds" ] && echo "$seeds")} 2>&1 | tail -3)
+done
