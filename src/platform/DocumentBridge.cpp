@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -32,6 +33,15 @@ enum PictureProperty {
     kPictureHeightPixels,
 };
 
+// QString::fromUtf8 drops a byte-order mark at the start, which inside a document is a character
+// of the text (U+FEFF).
+QString toQString(const std::string& utf8) {
+    if (!utf8.starts_with("\xEF\xBB\xBF"))
+        return QString::fromStdString(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 QColor toQColor(const rtf::Rgb& rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
@@ -53,7 +63,7 @@ std::optional<rtf::Rgb> brushColor(const QTextFormat& format, int property) {
 QTextCharFormat toQt(const rtf::CharFormat& f) {
     QTextCharFormat q;
     if (!f.face.empty())
-        q.setFontFamilies(QStringList{QString::fromStdString(f.face)});
+        q.setFontFamilies(QStringList{toQString(f.face)});
     if (f.sizeHalfPoints && *f.sizeHalfPoints > 0)
         q.setFontPointSize(*f.sizeHalfPoints / 2.0);
     if (f.bold)
@@ -77,13 +87,9 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
 
 rtf::CharFormat toModel(const QTextCharFormat& q) {
     rtf::CharFormat f;
-    if (q.hasProperty(QTextFormat::FontFamilies)) {
-        const QStringList families = q.fontFamilies().toStringList();
-        if (!families.isEmpty())
-            f.face = families.front().toStdString();
-    } else if (q.hasProperty(QTextFormat::FontFamily)) {
-        f.face = q.fontFamily().toStdString();
-    }
+    const QStringList families = q.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        f.face = families.front().toStdString();
     if (q.hasProperty(QTextFormat::FontPointSize) && q.fontPointSize() > 0)
         f.sizeHalfPoints = qRound(q.fontPointSize() * 2);
     f.bold = q.fontWeight() >= QFont::Bold;
@@ -260,7 +266,7 @@ QTextCharFormat markFormat(const rtf::Paragraph& p) {
 void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
     for (const rtf::Inline& item : p.content) {
         if (const auto* run = std::get_if<rtf::Run>(&item)) {
-            cursor.insertText(QString::fromStdString(run->text), toQt(run->format));
+            cursor.insertText(toQString(run->text), toQt(run->format));
         } else {
             cursor.insertImage(toQt(std::get<rtf::Picture>(item), *cursor.document()));
         }

@@ -1,12 +1,61 @@
 #include "platform/RichEdit.h"
 
 #include "core/paths/paths.h"
+#include "core/rtf/load.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "platform/DocumentBridge.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <memory>
 
 namespace dedid::platform {
+namespace {
+
+// The names under which programs offer RTF on the clipboard, the one taken first on paste first.
+const QString kRtfMimeTypes[] = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+
+bool isRtfMimeType(const QString& type) {
+    return std::find(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes), type) !=
+           std::end(kRtfMimeTypes);
+}
+
+// Qt's selection data makes its formats (HTML, Markdown, ODF) only when one is asked for. This
+// adds RTF beside them, also made on demand, from the selection as it was when it was copied.
+class SelectionMimeData : public QMimeData {
+public:
+    SelectionMimeData(QMimeData* qtData, rtf::Document selection)
+        : qtData_(qtData), selection_(std::move(selection)) {}
+
+    QStringList formats() const override {
+        QStringList all = qtData_->formats();
+        for (const QString& type : kRtfMimeTypes)
+            all.append(type);
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        if (!isRtfMimeType(type))
+            return qtData_->data(type);
+        if (rtf_.isEmpty()) {
+            const std::string bytes = rtf::write(selection_);
+            rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        return rtf_;
+    }
+
+private:
+    std::unique_ptr<QMimeData> qtData_;
+    rtf::Document selection_;
+    mutable QByteArray rtf_;
+};
+
+} // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
@@ -20,6 +69,7 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
 void RichEdit::clearText() {
     clear();
     setCurrentCharFormat(QTextCharFormat());
+    textFormat_ = {};
 }
 
 bool RichEdit::isModified() const {
@@ -151,13 +201,54 @@ void RichEdit::setSelPitch(Pitch pitch) {
 }
 
 bool RichEdit::loadFromFile(const QString& path) {
-    const std::string bytes = paths::readFileOrThrow(path.toStdString());
-    setPlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return true;
+    // Everything that can fail happens before the editor is touched.
+    const rtf::LoadedDocument loaded = rtf::loadDocumentFile(path.toStdString());
+    loadDocument(*document(), loaded.document);
+    textFormat_ = loaded.textFormat;
+    setTextCursor(QTextCursor(document()));
+    return loaded.plainText;
 }
 
-void RichEdit::saveToFile(const QString& path) {
-    paths::writeFileAtomic(path.toStdString(), toPlainText().toStdString());
+RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
+    const rtf::Document model = documentModel(*document());
+    if (!plainTextMode_) {
+        paths::writeFileAtomic(path.toStdString(), rtf::write(model));
+        return SaveResult::Saved;
+    }
+    const text::EncodedText encoded = text::encodeText(rtf::plainText(model), textFormat_);
+    paths::writeFileAtomic(path.toStdString(), encoded.bytes);
+    textFormat_ = encoded.format;
+    return encoded.fellBackToUtf8 ? SaveResult::SavedAsUtf8 : SaveResult::Saved;
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const {
+    const QTextCursor c = textCursor();
+    return new SelectionMimeData(QTextEdit::createMimeDataFromSelection(),
+                                 documentModel(*document(), c.selectionStart(), c.selectionEnd()));
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    for (const QString& type : kRtfMimeTypes) {
+        if (source->hasFormat(type))
+            return true;
+    }
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source) {
+    for (const QString& type : kRtfMimeTypes) {
+        if (!source->hasFormat(type))
+            continue;
+        if (isReadOnly())
+            return;
+        const QByteArray bytes = source->data(type);
+        QTextCursor c = textCursor();
+        insertDocument(c, rtf::read(std::string_view(bytes.constData(), bytes.size())));
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
 }
 
 bool RichEdit::event(QEvent* e) {

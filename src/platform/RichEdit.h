@@ -1,6 +1,8 @@
 #pragma once
 // The rich-text editor control, offering what the program asks of it in the program's own terms.
 
+#include "core/text/plaintext.h"
+
 #include <QColor>
 #include <QKeySequence>
 #include <QList>
@@ -20,6 +22,8 @@ class RichEdit : public QTextEdit {
 public:
     explicit RichEdit(QWidget* parent = nullptr);
 
+    // Empties the editor. The document then counts as never read from a text file again, so
+    // plain text is saved as UTF-8 with LF.
     void clearText();
     bool isModified() const;
     void setModified(bool modified);
@@ -47,10 +51,26 @@ public:
     Pitch selPitch() const;
     void setSelPitch(Pitch pitch);
 
-    // Loads a file; returns whether its content was read as plain text. A load that fails
-    // throws and leaves the editor as it was.
+    // Loads a file: as rich text when its content starts with "{\rtf", as plain text otherwise,
+    // whatever the plain-text mode; returns true when it was read as plain text. The undo history
+    // is empty afterwards; the plain-text mode and the modified flag are left to the caller.
+    // A file that cannot be read throws paths::FileError naming it, and the editor is untouched.
     bool loadFromFile(const QString& path);
-    void saveToFile(const QString& path);
+
+    enum class SaveResult {
+        Saved,
+        // Plain text whose characters the encoding it was read with cannot all hold was written
+        // as UTF-8 instead (no byte-order mark, the same line ends), and later saves keep to
+        // UTF-8. The caller tells the user.
+        SavedAsUtf8,
+    };
+
+    // Writes the content to a file, replacing it whole: rich text while the plain-text mode is
+    // off; plain text while it is on, in the encoding, byte-order mark and line-end style the
+    // document was read with (UTF-8 and LF for a document that never came from a text file).
+    // Throws paths::FileError ("cannot be created", naming the file) when the file cannot be
+    // written; the old file is then as it was. The modified flag is left to the caller.
+    [[nodiscard]] SaveResult saveToFile(const QString& path);
 
     // Key combinations that belong to the window's commands, not to the editor's own handling.
     void setCommandShortcuts(const QList<QKeySequence>& keys) { commandShortcuts_ = keys; }
@@ -61,6 +81,11 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    // The clipboard and drag and drop carry RTF beside Qt's HTML and plain text, and RTF is
+    // taken first when it is offered, so that formats survive between word processors.
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
@@ -69,6 +94,7 @@ private:
     void mergeSelectionFormat(const QTextCharFormat& format);
 
     bool plainTextMode_ = false;
+    text::TextFormat textFormat_; // how the document's text file was written
     QList<QKeySequence> commandShortcuts_;
 };
 

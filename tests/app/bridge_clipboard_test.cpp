@@ -1,0 +1,122 @@
+// RichEdit's clipboard: RTF beside HTML and plain text, and RTF taken first on paste.
+
+#include "bridge_support.h"
+
+#include "core/rtf/reader.h"
+#include "platform/DocumentBridge.h"
+#include "platform/RichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace bridge_support;
+using dedid::platform::documentModel;
+using dedid::platform::loadDocument;
+using dedid::platform::RichEdit;
+
+const rtf::CharFormat kBold = fmt([](auto& f) { f.bold = true; });
+const rtf::CharFormat kRed = fmt([](auto& f) { f.color = rtf::Rgb{200, 0, 0}; });
+
+class BridgeClipboard : public ::testing::Test {
+protected:
+    void SetUp() override { QApplication::clipboard()->clear(); }
+
+    void select(int from, int to) {
+        QTextCursor c(edit.document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+    }
+    void placeCaret(int at) { select(at, at); }
+    static void offer(const QString& type, const QByteArray& bytes, const QString& plain) {
+        auto* data = new QMimeData;
+        data->setData(type, bytes);
+        data->setText(plain);
+        QApplication::clipboard()->setMimeData(data);
+    }
+    static rtf::Document offeredRtf(const QString& type) {
+        const QByteArray bytes = QApplication::clipboard()->mimeData()->data(type);
+        return rtf::read(std::string_view(bytes.constData(), bytes.size()));
+    }
+    rtf::Document model() const { return documentModel(*edit.document()); }
+
+    RichEdit edit;
+};
+
+TEST_F(BridgeClipboard, CopyAndCutOfferRtfBesideHtmlAndText) {
+    loadDocument(*edit.document(), doc({para({run("one "), run("bold", kBold)}),
+                                        para({run("red", kRed), run(" two")})}));
+    const rtf::Document selected = doc({para({run("bold", kBold)}), para({run("red", kRed)})});
+    select(4, 12); // "bold", the break, "red"
+    edit.copy();
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    ASSERT_NE(offered, nullptr);
+    for (const char* type : {"text/rtf", "application/rtf", "text/html", "text/plain"})
+        EXPECT_TRUE(offered->hasFormat(QString::fromLatin1(type))) << type;
+    EXPECT_EQ(offered->text(), QStringLiteral("bold\nred"));
+    for (const char* type : {"text/rtf", "application/rtf"})
+        expectSameDocument(offeredRtf(QString::fromLatin1(type)), selected, type);
+
+    QApplication::clipboard()->clear();
+    edit.cut();
+    expectSameDocument(offeredRtf(QStringLiteral("text/rtf")), selected, "cut");
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("one  two"));
+}
+
+TEST_F(BridgeClipboard, PasteTakesRtfFirstAndKeepsItsFormats) {
+    for (const char* type : {"text/rtf", "application/rtf"}) {
+        SCOPED_TRACE(type);
+        loadDocument(*edit.document(), doc({para({run("[]")})}));
+        offer(QString::fromLatin1(type), "{\\rtf1 plain {\\b bold}\\par next}",
+              QStringLiteral("text offered beside"));
+        placeCaret(1);
+        ASSERT_TRUE(edit.canPaste());
+        edit.paste();
+        expectSameDocument(model(),
+                           doc({para({run("[plain "), run("bold", kBold)}), para({run("next]")})}),
+                           "pasted");
+        EXPECT_EQ(edit.textCursor().position(), 16);
+    }
+}
+
+TEST_F(BridgeClipboard, PasteWithoutRtfIsQtsOwn) {
+    loadDocument(*edit.document(), doc({para({run("[]")})}));
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>html</b>"));
+    data->setText(QStringLiteral("text"));
+    QApplication::clipboard()->setMimeData(data);
+    placeCaret(1);
+    edit.paste();
+    expectSameDocument(model(), doc({para({run("["), run("html", kBold), run("]")})}), "html");
+}
+
+TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
+    const rtf::Document source = doc({para({run("日本語 ", kRed), run("bold", kBold)},
+                                           [](auto& p) { p.alignment = rtf::Alignment::Center; }),
+                                      para({picture(rtf::PictureKind::Png, 2, 2), run("\tend")})});
+    loadDocument(*edit.document(), source);
+    edit.selectAll();
+    edit.copy();
+    RichEdit other;
+    other.paste();
+    // The first paragraph joins the empty block there, which keeps its own paragraph format.
+    rtf::Document expected = source;
+    expected.paragraphs[0].alignment = rtf::Alignment::Left;
+    expectSameDocument(documentModel(*other.document()), expected, "pasted");
+}
+
+TEST_F(BridgeClipboard, ReadOnlyEditorTakesNoPaste) {
+    loadDocument(*edit.document(), doc({para({run("fixed")})}));
+    edit.setReadOnly(true);
+    offer(QStringLiteral("text/rtf"), "{\\rtf1 new}", QStringLiteral("new"));
+    placeCaret(0);
+    edit.paste();
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("fixed"));
+}
+
+} // namespace

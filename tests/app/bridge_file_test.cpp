@@ -1,0 +1,254 @@
+// RichEdit's load and save: rich text and plain text, encodings, failures.
+
+#include "bridge_support.h"
+
+#include "core/paths/paths.h"
+#include "core/rtf/reader.h"
+#include "platform/DocumentBridge.h"
+#include "platform/RichEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace bridge_support;
+using dedid::paths::FileError;
+using dedid::platform::RichEdit;
+using SaveResult = RichEdit::SaveResult;
+
+class BridgeFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    void writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    rtf::Document model() const { return dedid::platform::documentModel(*edit.document()); }
+    void type(const QString& text) {
+        QTextCursor c(edit.document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(text);
+    }
+
+    QTemporaryDir dir;
+    RichEdit edit;
+};
+
+const rtf::CharFormat kBold = fmt([](auto& f) { f.bold = true; });
+
+TEST_F(BridgeFile, LoadsRichTextInEitherMode) {
+    writeFile("doc.rtf", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}"
+                         "\\f0 plain {\\b bold} \\'93\\'fa\\'96\\'7b\\par second}");
+    for (bool plainMode : {false, true}) {
+        SCOPED_TRACE(plainMode);
+        edit.setPlainTextMode(plainMode);
+        EXPECT_FALSE(edit.loadFromFile(path("doc.rtf")));
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("plain bold 日本\nsecond"));
+        EXPECT_EQ(edit.plainTextMode(), plainMode);
+        const rtf::Document m = model();
+        ASSERT_EQ(m.paragraphs.size(), 2u);
+        ASSERT_EQ(m.paragraphs[0].content.size(), 3u);
+        EXPECT_TRUE(std::get<rtf::Run>(m.paragraphs[0].content[1]).format.bold);
+    }
+}
+
+TEST_F(BridgeFile, LoadStartsWithEmptyUndoHistoryAndTheCaretAtTheStart) {
+    type(QStringLiteral("typed before"));
+    ASSERT_TRUE(edit.document()->isUndoAvailable());
+    writeFile("doc.rtf", "{\\rtf1 loaded}");
+    edit.loadFromFile(path("doc.rtf"));
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+    EXPECT_EQ(edit.textCursor().position(), 0);
+    type(QStringLiteral("!"));
+    EXPECT_TRUE(edit.document()->isUndoAvailable());
+}
+
+// Each text file loads as plain text, and saving in plain-text mode writes the very same bytes.
+TEST_F(BridgeFile, PlainTextLoadsAndSavesInItsOwnEncoding) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-8, LF", "a\xE3\x81\x82\nb\n", QStringLiteral("aあ\nb\n")},
+        {"UTF-8 BOM, CR LF",
+         "\xEF\xBB\xBF"
+         "x\r\ny",
+         QStringLiteral("x\ny")},
+        {"UTF-16 LE BOM, CR LF",
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\x42\x30",
+                    10),
+         QStringLiteral("a\nあ")},
+        {"UTF-16 BE BOM", QByteArray("\xFE\xFF\0a\0\n\x30\x42", 8), QStringLiteral("a\nあ")},
+        {"CP932, CR", "\x83\x5c\x83\x74\x83\x67\r\x87\x40", QStringLiteral("ソフト\n①")},
+        {"RTF-like text not at the start", " {\\rtf1 x}", QStringLiteral(" {\\rtf1 x}")},
+        {"empty", "", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("in.txt", c.bytes);
+        EXPECT_TRUE(edit.loadFromFile(path("in.txt")));
+        EXPECT_EQ(edit.toPlainText(), c.text);
+        edit.setPlainTextMode(true);
+        EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
+        EXPECT_EQ(readFile("out.txt"), c.bytes);
+        edit.setPlainTextMode(false);
+    }
+}
+
+TEST_F(BridgeFile, PlainTextKeepsLineBreaksAndSpecialCharacters) {
+    writeFile("in.txt", "tab\there\xC2\xA0nbsp\n");
+    edit.loadFromFile(path("in.txt"));
+    QTextCursor c(edit.document());
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("soft"));
+    edit.setPlainTextMode(true);
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
+    EXPECT_EQ(readFile("out.txt"), QByteArray("tab\there\xC2\xA0nbsp\nsoft\n"));
+}
+
+TEST_F(BridgeFile, TextNeverReadFromAFileIsSavedAsUtf8WithLf) {
+    writeFile("cp932.txt", "\x82\xa0\r\n");
+    edit.loadFromFile(path("cp932.txt"));
+    edit.clearText(); // a new document forgets the file it was read from
+    type(QStringLiteral("あ\nい"));
+    edit.setPlainTextMode(true);
+    EXPECT_EQ(edit.saveToFile(path("new.txt")), SaveResult::Saved);
+    EXPECT_EQ(readFile("new.txt"), QByteArray("\xE3\x81\x82\n\xE3\x81\x84"));
+
+    RichEdit fresh;
+    fresh.setPlainText(QStringLiteral("a\nb"));
+    fresh.setPlainTextMode(true);
+    EXPECT_EQ(fresh.saveToFile(path("fresh.txt")), SaveResult::Saved);
+    EXPECT_EQ(readFile("fresh.txt"), QByteArray("a\nb"));
+}
+
+TEST_F(BridgeFile, CharactersOutsideTheEncodingFallBackToUtf8AndStaySo) {
+    writeFile("cp932.txt", "\x82\xa0\r\n");
+    edit.loadFromFile(path("cp932.txt"));
+    type(QStringLiteral("😀"));
+    edit.setPlainTextMode(true);
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::SavedAsUtf8);
+    const QByteArray utf8("\xE3\x81\x82\r\n\xF0\x9F\x98\x80");
+    EXPECT_EQ(readFile("out.txt"), utf8);
+    // The document now counts as UTF-8: the next save is no fallback.
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
+    EXPECT_EQ(readFile("out.txt"), utf8);
+}
+
+TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
+    writeFile("in.txt", "plain text file\n");
+    edit.loadFromFile(path("in.txt"));
+    QTextCursor c(edit.document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("太字"), bold);
+    const rtf::Document before = model();
+    ASSERT_FALSE(edit.plainTextMode());
+    EXPECT_EQ(edit.saveToFile(path("out.rtf")), SaveResult::Saved);
+    const QByteArray saved = readFile("out.rtf");
+    EXPECT_TRUE(saved.startsWith("{\\rtf"));
+    expectSameDocument(rtf::read(std::string_view(saved.constData(), saved.size())), before,
+                       "saved");
+    RichEdit other;
+    EXPECT_FALSE(other.loadFromFile(path("out.rtf")));
+    expectSameDocument(dedid::platform::documentModel(*other.document()), before, "reloaded");
+}
+
+TEST_F(BridgeFile, FailedLoadThrowsNamingTheFileAndLeavesTheEditorAlone) {
+    writeFile("doc.rtf", "{\\rtf1 kept {\\b bold}}");
+    edit.loadFromFile(path("doc.rtf"));
+    type(QStringLiteral(" typed"));
+    edit.setModified(true);
+    const rtf::Document before = model();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    for (const QString& bad : {path("missing.rtf"), path("folder"), QString()}) {
+        SCOPED_TRACE(bad.toStdString());
+        try {
+            edit.loadFromFile(bad);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.toStdString()), std::string::npos) << e.what();
+        }
+        expectSameDocument(model(), before, "after the failed load");
+        EXPECT_TRUE(edit.isModified());
+        EXPECT_TRUE(edit.document()->isUndoAvailable());
+    }
+}
+
+void expectSaveFails(RichEdit& edit, const QString& target) {
+    try {
+        (void)edit.saveToFile(target);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(target.toStdString()), std::string::npos) << what;
+        EXPECT_NE(what.find("作成できません"), std::string::npos) << what;
+    }
+}
+
+TEST_F(BridgeFile, FailedSaveThrowsInEitherMode) {
+    type(QStringLiteral("text"));
+    for (bool plainMode : {false, true}) {
+        SCOPED_TRACE(plainMode);
+        edit.setPlainTextMode(plainMode);
+        expectSaveFails(edit, path("no/such/dir/doc.rtf"));
+        expectSaveFails(edit, QStringLiteral("/dev/full"));
+    }
+}
+
+TEST_F(BridgeFile, FailedSaveToAReadOnlyFolderLeavesTheOldFile) {
+    writeFile("doc.txt", "old");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    struct Restore {
+        QString folder;
+        ~Restore() {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } restore{dir.path()};
+    if (access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
+        GTEST_SKIP() << "folder permissions do not bind this user";
+    type(QStringLiteral("new"));
+    edit.setPlainTextMode(true);
+    expectSaveFails(edit, path("doc.txt"));
+    EXPECT_EQ(readFile("doc.txt"), QByteArray("old"));
+}
+
+// A full disk, as far as this process goes: no file may grow past a few kilobytes. It binds
+// every user, root too.
+TEST_F(BridgeFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
+    writeFile("doc.rtf", "old");
+    type(QString(200000, QLatin1Char('x')));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    expectSaveFails(edit, path("doc.rtf"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(readFile("doc.rtf"), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("doc.rtf")});
+}
+
+} // namespace

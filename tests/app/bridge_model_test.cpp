@@ -1,0 +1,238 @@
+// The document bridge: the model into a QTextDocument and back.
+
+#include "bridge_support.h"
+
+#include "core/rtf/load.h"
+#include "platform/DocumentBridge.h"
+
+#include <QDirIterator>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace bridge_support;
+using dedid::platform::documentModel;
+using dedid::platform::insertDocument;
+using dedid::platform::loadDocument;
+
+struct RoundTripCase {
+    const char* name;
+    rtf::Document document;
+};
+
+std::vector<RoundTripCase> roundTripCases() {
+    rtf::Picture png = picture(rtf::PictureKind::Png, 4, 3);
+    png.widthTwips = 1200;
+    png.heightTwips = 907; // not a whole number of pixels
+    rtf::Picture jpeg = picture(rtf::PictureKind::Jpeg, 2, 2);
+
+    std::vector<rtf::TabStop> tabs = {{720, rtf::TabKind::Left},
+                                      {1441, rtf::TabKind::Center},
+                                      {2880, rtf::TabKind::Right},
+                                      {4000, rtf::TabKind::Decimal}};
+    return {
+        {"face", doc({para({run("ゴシック", fmt([](auto& f) { f.face = "ＭＳ Ｐゴシック"; })),
+                            run("Latin", fmt([](auto& f) { f.face = "Times New Roman"; }))})})},
+        {"sizes", doc({para({run("ten and a half", fmt([](auto& f) { f.sizeHalfPoints = 21; })),
+                             run("large", fmt([](auto& f) { f.sizeHalfPoints = 3276; }))})})},
+        {"styles", doc({para({run("b", fmt([](auto& f) { f.bold = true; })),
+                              run("i", fmt([](auto& f) { f.italic = true; })),
+                              run("u", fmt([](auto& f) { f.underline = true; })),
+                              run("s", fmt([](auto& f) { f.strikeOut = true; })),
+                              run("all", fmt([](auto& f) {
+                                      f.bold = f.italic = f.underline = f.strikeOut = true;
+                                  }))})})},
+        {"colours", doc({para({run("red", fmt([](auto& f) {
+                                       f.color = rtf::Rgb{255, 0, 0};
+                                   })),
+                               run("marked", fmt([](auto& f) {
+                                       f.background = rtf::Rgb{255, 255, 0};
+                                   })),
+                               run("black on grey", fmt([](auto& f) {
+                                       f.color = rtf::Rgb{0, 0, 0};
+                                       f.background = rtf::Rgb{1, 2, 3};
+                                   }))})})},
+        {"vertical",
+         doc({para(
+             {run("x"),
+              run("2", fmt([](auto& f) { f.vertical = rtf::VerticalAlignment::Superscript; })),
+              run("i", fmt([](auto& f) { f.vertical = rtf::VerticalAlignment::Subscript; }))})})},
+        {"alignment",
+         doc({para({run("left")}),
+              para({run("centre")}, [](auto& p) { p.alignment = rtf::Alignment::Center; }),
+              para({run("right")}, [](auto& p) { p.alignment = rtf::Alignment::Right; }),
+              para({run("justified")}, [](auto& p) { p.alignment = rtf::Alignment::Justify; })})},
+        {"indents and spacing",
+         doc({para({run("hanging")},
+                   [](auto& p) {
+                       p.leftIndent = 720;
+                       p.rightIndent = 7;
+                       p.firstLineIndent = -360;
+                       p.spaceBefore = 113;
+                       p.spaceAfter = 240;
+                   }),
+              para({run("first line in")}, [](auto& p) { p.firstLineIndent = 567; })})},
+        {"tab stops", doc({para({run("a\tb\tc\td")}, [&](auto& p) { p.tabStops = tabs; })})},
+        {"special characters",
+         doc({para({run("line\u2028break\ttab\u00A0nbsp\u2011hyphen\u00ADsoft")})})},
+        {"pictures", doc({para({run("before "), png, run(" after")}), para({jpeg, png})})},
+        {"paragraphs",
+         doc({para({}), para({run("after an empty one", fmt([](auto& f) { f.bold = true; }))}),
+              para({}), para({run("日本語の段落")})})},
+    };
+}
+
+TEST(BridgeModel, RoundTripKeepsEveryFormat) {
+    for (const RoundTripCase& c : roundTripCases()) {
+        QTextDocument qt;
+        loadDocument(qt, c.document);
+        expectSameDocument(documentModel(qt), c.document, c.name);
+    }
+}
+
+TEST(BridgeModel, UnformattedTextGetsNoPropertyInQt) {
+    QTextDocument qt;
+    loadDocument(qt, doc({para({run("plain")})}));
+    const QTextBlock block = qt.firstBlock();
+    EXPECT_TRUE(block.begin().fragment().charFormat().properties().isEmpty());
+    EXPECT_TRUE(block.charFormat().properties().isEmpty());
+    EXPECT_TRUE(block.blockFormat().properties().isEmpty());
+}
+
+TEST(BridgeModel, TextWithoutQtPropertiesComesOutUnset) {
+    QTextDocument qt;
+    QTextCursor c(&qt);
+    c.insertText(QStringLiteral("typed"));
+    c.insertBlock();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("bold"), bold);
+    expectSameDocument(
+        documentModel(qt),
+        doc({para({run("typed")}), para({run("bold", fmt([](auto& f) { f.bold = true; }))})}),
+        "typed");
+}
+
+TEST(BridgeModel, EmptyDocumentsComeOutAsOneEmptyParagraph) {
+    QTextDocument fresh;
+    expectSameDocument(documentModel(fresh), doc({para({})}), "fresh");
+    QTextDocument loaded;
+    loadDocument(loaded, rtf::Document{});
+    expectSameDocument(documentModel(loaded), doc({para({})}), "no paragraphs");
+}
+
+TEST(BridgeModel, LoadReplacesContentWithoutUndoHistory) {
+    QTextDocument qt;
+    QTextCursor(&qt).insertText(QStringLiteral("old text"));
+    ASSERT_TRUE(qt.isUndoAvailable());
+    loadDocument(qt, doc({para({run("new")})}));
+    EXPECT_EQ(qt.toPlainText(), QStringLiteral("new"));
+    EXPECT_FALSE(qt.isUndoAvailable());
+    EXPECT_TRUE(qt.isUndoRedoEnabled());
+}
+
+TEST(BridgeModel, HtmlFormatsComeOutAsTheModelsOwn) {
+    QTextDocument qt;
+    qt.setHtml(QStringLiteral(
+        "<p align=center><b>b</b><i>i</i><u>u</u><s>s</s>"
+        "<span style='font-family:Courier; font-size:12pt; color:#102030'>c</span>"
+        "<span style='background-color:#ffff00'>h</span><sup>2</sup><sub>n</sub></p>"));
+    const rtf::Document model = documentModel(qt);
+    ASSERT_EQ(model.paragraphs.size(), 1u);
+    EXPECT_EQ(model.paragraphs[0].alignment, rtf::Alignment::Center);
+    std::vector<rtf::CharFormat> formats;
+    for (const rtf::Inline& item : model.paragraphs[0].content)
+        formats.push_back(std::get<rtf::Run>(item).format);
+    ASSERT_EQ(formats.size(), 8u);
+    EXPECT_TRUE(formats[0].bold);
+    EXPECT_TRUE(formats[1].italic);
+    EXPECT_TRUE(formats[2].underline);
+    EXPECT_TRUE(formats[3].strikeOut);
+    EXPECT_EQ(formats[4].face, "Courier");
+    EXPECT_EQ(formats[4].sizeHalfPoints, 24);
+    EXPECT_EQ(formats[4].color, (rtf::Rgb{0x10, 0x20, 0x30}));
+    EXPECT_EQ(formats[5].background, (rtf::Rgb{0xff, 0xff, 0}));
+    EXPECT_EQ(formats[6].vertical, rtf::VerticalAlignment::Superscript);
+    EXPECT_EQ(formats[7].vertical, rtf::VerticalAlignment::Subscript);
+}
+
+// Two paragraphs "ab" and "cd": positions 0 a, 1 b, 2 break, 3 c, 4 d.
+TEST(BridgeModel, RangesCutAtTheirEnds) {
+    const rtf::CharFormat bold = fmt([](auto& f) { f.bold = true; });
+    const rtf::Document source =
+        doc({para({run("a"), run("b", bold)}),
+             para({run("cd")}, [](auto& p) { p.alignment = rtf::Alignment::Right; })});
+    const auto right = [](rtf::Paragraph& p) { p.alignment = rtf::Alignment::Right; };
+    const struct {
+        int from, to;
+        rtf::Document expected;
+    } cases[] = {
+        {1, 2, doc({para({run("b", bold)})})},
+        {1, 3, doc({para({run("b", bold)}), para({}, right)})},
+        {1, 4, doc({para({run("b", bold)}), para({run("c")}, right)})},
+        {0, 5, source},
+        {4, 4, doc({para({}, right)})},
+    };
+    QTextDocument qt;
+    loadDocument(qt, source);
+    for (const auto& c : cases) {
+        expectSameDocument(documentModel(qt, c.from, c.to), c.expected,
+                           std::to_string(c.from) + ".." + std::to_string(c.to));
+    }
+}
+
+TEST(BridgeModel, InsertJoinsTheCursorsBlockAndUndoesInOneStep) {
+    QTextDocument qt;
+    loadDocument(qt, doc({para({run("[]")}, [](auto& p) { p.leftIndent = 300; })}));
+    QTextCursor c(&qt);
+    c.setPosition(1);
+    insertDocument(c,
+                   doc({para({run("x", fmt([](auto& f) { f.italic = true; }))},
+                             [](auto& p) { p.alignment = rtf::Alignment::Center; }),
+                        para({run("y")}, [](auto& p) { p.alignment = rtf::Alignment::Right; })}));
+    expectSameDocument(
+        documentModel(qt),
+        doc({para({run("["), run("x", fmt([](auto& f) { f.italic = true; }))},
+                  [](auto& p) { p.leftIndent = 300; }),
+             para({run("y]")}, [](auto& p) { p.alignment = rtf::Alignment::Right; })}),
+        "inserted");
+    EXPECT_EQ(c.position(), 4);
+    qt.undo();
+    EXPECT_EQ(qt.toPlainText(), QStringLiteral("[]"));
+}
+
+TEST(BridgeModel, InsertReplacesTheSelection) {
+    QTextDocument qt;
+    loadDocument(qt, doc({para({run("keep DROP keep")})}));
+    QTextCursor c(&qt);
+    c.setPosition(5);
+    c.setPosition(9, QTextCursor::KeepAnchor);
+    insertDocument(c, doc({para({run("new")})}));
+    EXPECT_EQ(qt.toPlainText(), QStringLiteral("keep new keep"));
+}
+
+// Every document of the corpus passes through Qt unchanged.
+TEST(BridgeModel, CorpusDocumentsRoundTrip) {
+    const QString corpus = QStringLiteral(DEDID_CORPUS_DIR);
+    if (!QFileInfo(corpus).isDir())
+        GTEST_SKIP() << "no corpus at " << DEDID_CORPUS_DIR;
+    QDirIterator files(corpus, {QStringLiteral("*.rtf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const rtf::Document model = rtf::loadDocumentFile(path.toStdString()).document;
+        QTextDocument qt;
+        loadDocument(qt, model);
+        const rtf::Document expected = model.paragraphs.empty() ? doc({para({})}) : model;
+        expectSameDocument(documentModel(qt), expected, path.toStdString());
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
+} // namespace
