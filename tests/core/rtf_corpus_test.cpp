@@ -1,0 +1,216 @@
+// The reader against RTF that real programs wrote (the shared corpus beside the project).
+
+#include "core/paths/paths.h"
+#include "core/rtf/load.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dedid::rtf {
+namespace {
+namespace fs = std::filesystem;
+
+// Expected texts that are a habit of the tool that made them, not the text of the document.
+const std::map<std::string, std::string>& quirks() {
+    static const std::map<std::string, std::string> q = {
+        {"abiword-testsuite/abiword-written/10177-symptoms.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/1758-insane_bullets.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/7268-Vexi.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/9218-bullet_in_table.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/9225-table_in_list.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/9870-break_in_list.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/6754-hidden.abw.exp.raw.rtf",
+         "AbiWord exports hidden (\\v) text"},
+        {"abiword-testsuite/abiword-written/7420-google_hidden.abw.exp.raw.rtf",
+         "AbiWord exports hidden (\\v) text"},
+        {"abiword-testsuite/abiword-written/7081-genealogy.abw.exp.raw.rtf",
+         "AbiWord exports footnotes inline"},
+        {"abiword-testsuite/abiword-written/dbk_corner_cases_general.abw.exp.raw.rtf",
+         "a date field AbiWord evaluates; the file has no result"},
+        {"rtfde/html/multiple-encodings.rtf", "RTFDE expects the encapsulated HTML, not the text"},
+        {"rtfde/plain_text/quoted_printable_01.rtf",
+         "RTFDE expects the encapsulated quoted-printable body"},
+        {"striprtf-python/hyperlink.rtf", "striprtf appends the link target to a field's result"},
+        {"striprtf-python/hyperlinks.rtf", "striprtf appends the link target to a field's result"},
+        {"striprtf-python/mac_textedit_hyperlink.rtf",
+         "striprtf appends the link target to a field's result"},
+        {"striprtf-python/encoding.rtf",
+         "striprtf keeps text between two RTF documents in one file"},
+    };
+    return q;
+}
+
+class RtfCorpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* dir : {DEDID_CORPUS_DIR, "/work/shared/corpus/rtf"})
+            if (fs::exists(fs::path(dir) / "INDEX.tsv")) {
+                root = dir;
+                break;
+            }
+        if (root.empty())
+            GTEST_SKIP() << "the shared RTF corpus is not beside this clone";
+        std::istringstream index(paths::readFileOrThrow((root / "INDEX.tsv").string()));
+        std::string line;
+        std::getline(index, line); // the column names
+        while (std::getline(index, line)) {
+            std::vector<std::string> columns;
+            std::size_t start = 0;
+            while (true) {
+                std::size_t tab = line.find('\t', start);
+                columns.push_back(line.substr(start, tab - start));
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            if (columns.size() >= 9)
+                files.push_back({columns[0], columns[8]});
+        }
+        ASSERT_FALSE(files.empty());
+    }
+
+    std::string bytes(const std::string& relative) {
+        return paths::readFileOrThrow((root / relative).string());
+    }
+
+    struct Entry {
+        std::string path;
+        std::string expected;
+    };
+    fs::path root;
+    std::vector<Entry> files;
+};
+
+// Whitespace runs become one space, so that line wrapping and the spaces around table cells do
+// not count; striprtf marks cells with '|' where the editor puts tabs.
+std::string normalised(std::string_view text, bool barsAreCells) {
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || (barsAreCells && c == '|');
+        if (blank) {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(RtfCorpus, EveryFileLoads) {
+    for (const Entry& e : files) {
+        const std::string content = bytes(e.path);
+        LoadedDocument loaded = loadDocument(content);
+        EXPECT_EQ(loaded.plainText, !content.starts_with("{\\rtf")) << e.path;
+    }
+}
+
+TEST_F(RtfCorpus, TextMatchesTheSuitesExpectedText) {
+    int compared = 0;
+    for (const Entry& e : files) {
+        bool lines = e.expected.ends_with(".ans");
+        if (!lines && !e.expected.ends_with(".txt"))
+            continue;
+        if (quirks().contains(e.path))
+            continue;
+        ++compared;
+        const bool bars = e.path.starts_with("striprtf-python/");
+        const std::string ours = normalised(plainText(loadDocument(bytes(e.path)).document), bars);
+        const std::string expectedFile = (fs::path(e.path).parent_path() / e.expected).string();
+        const std::string expected = bytes(expectedFile);
+        if (!lines) {
+            EXPECT_EQ(ours, normalised(expected, bars)) << e.path;
+            continue;
+        }
+        // Each expected line must be there, in order.
+        std::istringstream in(expected);
+        std::string line;
+        std::size_t at = 0;
+        while (std::getline(in, line)) {
+            std::string want = normalised(line, false);
+            if (want.empty())
+                continue;
+            std::size_t found = ours.find(want, at);
+            EXPECT_NE(found, std::string::npos) << e.path << ": " << want;
+            if (found == std::string::npos)
+                break;
+            at = found + want.size();
+        }
+    }
+    EXPECT_GT(compared, 30);
+}
+
+std::string unescapeXml(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '&') {
+            out += s[i];
+            continue;
+        }
+        const std::pair<std::string_view, char> entities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto& [name, c] : entities)
+            if (s.substr(i, name.size()) == name) {
+                out += c;
+                i += name.size() - 1;
+                break;
+            }
+    }
+    return out;
+}
+
+// RTFParserKit ships the strings of each file decoded; those beyond ASCII show whether every
+// code page came out right.
+TEST_F(RtfCorpus, CodePagesMatchTheParserKitsDecodedStrings) {
+    int checked = 0;
+    for (const Entry& e : files) {
+        if (!e.path.starts_with("rtfparserkit/standard/") || !e.expected.ends_with(".xml"))
+            continue;
+        const std::string ours = normalised(plainText(loadDocument(bytes(e.path)).document), false);
+        const std::string xml = bytes((fs::path(e.path).parent_path() / e.expected).string());
+        for (std::size_t at = xml.find("<chars>"); at != std::string::npos;
+             at = xml.find("<chars>", at + 1)) {
+            std::size_t end = xml.find("</chars>", at);
+            std::string chars = unescapeXml(std::string_view(xml).substr(at + 7, end - at - 7));
+            bool beyondAscii = false;
+            for (char c : chars)
+                beyondAscii |= static_cast<unsigned char>(c) >= 0x80;
+            std::string want = normalised(chars, false);
+            // Font names end with ';' and are not body text.
+            if (!beyondAscii || want.empty() || want.back() == ';')
+                continue;
+            ++checked;
+            EXPECT_NE(ours.find(want), std::string::npos) << e.path << ": " << want;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(RtfCorpus, WritingEveryFileAndReadingItBackChangesNothing) {
+    for (const Entry& e : files) {
+        const std::string content = bytes(e.path);
+        if (!content.starts_with("{\\rtf"))
+            continue;
+        const Document doc = read(content);
+        EXPECT_TRUE(read(write(doc)) == doc) << e.path;
+    }
+}
+
+} // namespace
+} // namespace dedid::rtf
