@@ -6,6 +6,7 @@
 // configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
 // saver), PlenkMainDialogs.cpp (opening the program's dialogs).
 
+#include "core/recent/recent_files.h"
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
 
@@ -71,6 +72,8 @@ public:
     // The save-changes prompt; false when the calling command is to stop.
     [[nodiscard]] bool ConfirmSaveChanges();
     void OpenCarriedPath();
+    // The name the Save As dialog starts with.
+    const QString& LastFileName() const { return lastFileName_; }
     void Undo1Click();
     void Cut1Click();
     void Copy1Click();
@@ -182,6 +185,16 @@ private:
     dedid::saver::Saver saver_{document_, saverClock_, saverMetrics_};
     // What the widgets show now, so that a tick touches only what changed.
     std::optional<dedid::saver::Display> shownSaver_;
+
+    // Documents and recent files
+    dedid::recent::RecentFiles recent_;
+    // What the file dialogs keep from one opening to the next.
+    bool openReadOnly_ = false;
+    int openFilterIndex_ = 1;
+    int saveFilterIndex_ = 1;
+    QString saveDialogFileName_; // the name chosen in the last Save As, or the one it started with
+    void showRecentFiles();
+    void saveDocument(const QString& path);
 };
 
 // Suspends the idle timer for the length of a command and resumes it on every way out of it,

@@ -2,17 +2,149 @@
 
 #include "app/PlenkMain.h"
 
+#include "core/paths/paths.h"
+#include "platform/Colors.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorGuard.h"
 #include "ui_PlenkMain.h"
 
-void TDedidErezar::New1Click() {}
-void TDedidErezar::Open1Click() {}
-void TDedidErezar::Save1Click() {}
-void TDedidErezar::SaveAs1Click() {}
-bool TDedidErezar::ConfirmSaveChanges() {
-    return true;
+namespace {
+
+const QString kUntitled = QStringLiteral("無題");
+const QString kOpenFilter =
+    QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.rtf;*.txt|ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|"
+                   "ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのファイル ( *.* )|*.*");
+const QString kSaveFilter = QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt");
+constexpr int kRichTextType = 1;
+constexpr int kPlainTextType = 2;
+
+QString fileNameOf(const QString& path) {
+    const QByteArray utf8 = path.toUtf8();
+    const std::string_view name =
+        dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
-void TDedidErezar::OpenCarriedPath() {}
+
+} // namespace
+
+bool TDedidErezar::ConfirmSaveChanges() {
+    if (!ui->Memo1->isModified())
+        return true;
+    const QString text =
+        QStringLiteral("%1  は更新されています。保存しますか？").arg(fileNameOf(documentPath_));
+    switch (dialogs_.askSaveChanges(this, QStringLiteral("もんぱすDedidErezar"), text)) {
+    case dedid::platform::SaveAnswer::No:
+        return true;
+    case dedid::platform::SaveAnswer::Cancel:
+        return false;
+    case dedid::platform::SaveAnswer::Yes:
+        break;
+    }
+    // The command is abandoned whether or not the save succeeds. A failed save is reported
+    // here, so that no caller (the close query among them) mistakes it for permission to go on.
+    dedid::platform::guarded([this] { Save1Click(); });
+    return false;
+}
+
+void TDedidErezar::New1Click() {
+    SetSaverDelay(0);
+    ResetDocumentSettings();
+    IdleTimerPause pause(*this);
+    ui->Memo1->setBackgroundColor(
+        dedid::platform::colorFromValue(dedid::settings::FieldValue(startup_.BackColor)));
+    ui->Memo1->setPlainTextMode(false);
+    if (!ConfirmSaveChanges())
+        return;
+    SetDocumentPath(kUntitled);
+    ui->Memo1->clearText();
+    ui->Memo1->setModified(false);
+    ReadStartupConfig();
+    ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
+    ui->Memo1->setDefaultSize(startupFontSize_);
+}
+
+void TDedidErezar::Open1Click() {
+    IdleTimerPause pause(*this);
+    ui->Memo1->setPlainTextMode(false);
+    const dedid::platform::OpenRequest request{dialogDirectory_, kOpenFilter, QStringLiteral("rtf"),
+                                               openFilterIndex_, openReadOnly_};
+    if (!ConfirmSaveChanges())
+        return;
+    ui->FontSize->setText(QString::number(startupFontSize_));
+    ui->Memo1->setDefaultTextColor(ui->Memo1->selColor());
+    if (const auto chosen = dialogs_.openFile(this, request)) {
+        openReadOnly_ = chosen->readOnly;
+        openFilterIndex_ = chosen->filterIndex;
+        // Saving writes what was read: a text file stays a text file.
+        ui->Memo1->setPlainTextMode(ui->Memo1->loadFromFile(chosen->path));
+        SetDocumentPath(chosen->path);
+        ui->Memo1->setFocus();
+        ui->Memo1->setModified(false);
+        ui->Memo1->setReadOnly(chosen->readOnly);
+        lastFileName_ = chosen->path;
+        AddRecentFile(lastFileName_);
+    }
+    ReadDocumentSettingsFile();
+}
+
+void TDedidErezar::Save1Click() {
+    IdleTimerPause pause(*this);
+    if (documentPath_ != kUntitled) {
+        saveDocument(documentPath_);
+        ui->Memo1->setModified(false);
+    } else {
+        SaveAs1Click();
+    }
+    lastFileName_ = saveDialogFileName_;
+    WriteDocumentSettingsFile();
+}
+
+void TDedidErezar::SaveAs1Click() {
+    IdleTimerPause pause(*this);
+    saveDialogFileName_ = lastFileName_;
+    const auto chosen =
+        dialogs_.saveFile(this, dedid::platform::SaveRequest{dialogDirectory_, lastFileName_,
+                                                             kSaveFilter, saveFilterIndex_});
+    if (!chosen)
+        return;
+    saveFilterIndex_ = chosen->filterIndex;
+    saveDialogFileName_ = chosen->path;
+    if (chosen->filterIndex == kPlainTextType)
+        ui->Memo1->setPlainTextMode(true);
+    if (chosen->filterIndex == kRichTextType)
+        ui->Memo1->setPlainTextMode(chosen->path.toUtf8().right(3).toLower() != "rtf");
+    lastFileName_ = chosen->path;
+    saveDocument(chosen->path);
+    AddRecentFile(lastFileName_);
+    SetDocumentPath(chosen->path);
+    WriteDocumentSettingsFile();
+    ui->Memo1->setModified(false);
+}
+
+void TDedidErezar::saveDocument(const QString& path) {
+    if (ui->Memo1->saveToFile(path) == dedid::platform::RichEdit::SaveResult::SavedAsUtf8)
+        dialogs_.message(this,
+                         QStringLiteral("%1\nこのファイルの文字コードでは表せない文字があるため、"
+                                        "UTF-8 で保存しました。")
+                             .arg(path));
+}
+
+void TDedidErezar::OpenCarriedPath() {
+    const QString carried = Carrier();
+    if (carried.isEmpty() || carried == QStringLiteral("(null)"))
+        return;
+    IdleTimerPause pause(*this);
+    // The carrier encloses the path in one character on each side: quotes or blanks.
+    const QString path = carried.sliced(1, std::max<qsizetype>(carried.size() - 2, 0));
+    ui->Memo1->setPlainTextMode(false);
+    ui->Memo1->setPlainTextMode(ui->Memo1->loadFromFile(path));
+    SetDocumentPath(path);
+    ui->Memo1->setFocus();
+    ui->Memo1->setModified(false);
+    lastFileName_ = path;
+    AddRecentFile(path);
+    ReadDocumentSettingsFile();
+}
 
 void TDedidErezar::Undo1Click() {
     ui->Memo1->undo();

@@ -4,7 +4,49 @@
 
 #include "ui_PlenkMain.h"
 
-void TDedidErezar::AddRecentFile(const QString&) {}
-void TDedidErezar::LoadRecentFiles() {}
-void TDedidErezar::SaveRecentFiles() {}
-void TDedidErezar::OldNameClick(int) {}
+namespace {
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void TDedidErezar::showRecentFiles() {
+    const std::array<QAction*, 5> fileItems{ui->OldName1, ui->OldName2, ui->OldName3, ui->OldName4,
+                                            ui->OldName5};
+    const std::array<QAction*, 5> popupItems{ui->OldName11, ui->OldName21, ui->OldName31,
+                                             ui->OldName41, ui->OldName51};
+    auto show = [](QAction* action, const dedid::recent::MenuItem& item) {
+        // A menu takes '&' for a mnemonic; a path shows it as it is.
+        action->setText(fromUtf8(item.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setVisible(item.visible);
+    };
+    for (int k = 1; k <= dedid::recent::RecentFiles::kMenuSlots; ++k) {
+        show(fileItems[k - 1], recent_.fileItem(k));
+        show(popupItems[k - 1], recent_.popupItem(k));
+    }
+}
+
+void TDedidErezar::AddRecentFile(const QString& path) {
+    recent_.AddRecentFile(path.toStdString());
+    showRecentFiles();
+}
+
+void TDedidErezar::LoadRecentFiles() {
+    recent_.LoadRecentFiles(SettingsDirectory().toStdString());
+    showRecentFiles();
+}
+
+void TDedidErezar::SaveRecentFiles() {
+    recent_.SaveRecentFiles(SettingsDirectory().toStdString());
+}
+
+void TDedidErezar::OldNameClick(int slot) {
+    if (!ConfirmSaveChanges())
+        return;
+    // The popup item's caption is the File-menu item's once a path is in the list; before
+    // that only the popup's "なし" can be chosen, and it is what the command tries to open.
+    SetCarrier(QStringLiteral(" %1 ").arg(fromUtf8(recent_.popupItem(slot).caption)));
+    OpenCarriedPath();
+}

@@ -48,26 +48,55 @@ void QtDialogs::error(QWidget* owner, const QString& text) {
     QMessageBox::critical(owner, kApplicationTitle, text, QMessageBox::Ok);
 }
 
+namespace {
+
+// The dialogs show each type by its description alone, exactly as the filter text gives it,
+// and name the selected type by that description.
+class FileTypes {
+public:
+    explicit FileTypes(const QString& filter) : filters_(nameFilters(filter)) {
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            descriptions_ << parts[i];
+    }
+    void applyTo(QFileDialog& dialog, int index) const {
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setNameFilters(filters_);
+        if (index >= 1 && index <= filters_.size())
+            dialog.selectNameFilter(filters_[index - 1]);
+    }
+    // 1-based, as the filter text counts; 0 for none.
+    int indexOf(const QString& description) const {
+        return static_cast<int>(descriptions_.indexOf(description)) + 1;
+    }
+
+private:
+    QStringList filters_;
+    QStringList descriptions_;
+};
+
+} // namespace
+
 std::optional<OpenResult> QtDialogs::openFile(QWidget* owner, const OpenRequest& request) {
     QFileDialog dialog(owner);
     // Qt's native dialogs cannot carry the read-only box.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A typed name that does not exist is let through; opening it reports the missing file.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(request.directory);
-    const QStringList filters = nameFilters(request.filter);
-    dialog.setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    const FileTypes types(request.filter);
+    types.applyTo(dialog, request.filterIndex);
     dialog.setDefaultSuffix(request.defaultExtension);
-    auto* readOnly = new QCheckBox(QStringLiteral("読み取り専用で開く(&R)"), &dialog);
+    auto* readOnly = new QCheckBox(QStringLiteral("読み取り専用ファイルとして開く(&R)"), &dialog);
+    readOnly->setObjectName(QStringLiteral("readOnlyBox"));
     readOnly->setChecked(request.readOnly);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return OpenResult{dialog.selectedFiles().front(), readOnly->isChecked(),
-                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+                      types.indexOf(dialog.selectedNameFilter())};
 }
 
 std::optional<SaveResult> QtDialogs::saveFile(QWidget* owner, const SaveRequest& request) {
@@ -76,16 +105,14 @@ std::optional<SaveResult> QtDialogs::saveFile(QWidget* owner, const SaveRequest&
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(request.directory);
-    const QStringList filters = nameFilters(request.filter);
-    dialog.setNameFilters(filters);
+    const FileTypes types(request.filter);
     const QStringList suffixes{QStringLiteral("rtf"), QStringLiteral("txt")};
     auto followType = [&](const QString& selected) {
-        qsizetype i = filters.indexOf(selected);
+        const qsizetype i = types.indexOf(selected) - 1;
         dialog.setDefaultSuffix(i >= 0 && i < suffixes.size() ? suffixes[i] : QString());
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    types.applyTo(dialog, request.filterIndex);
     followType(dialog.selectedNameFilter());
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
@@ -97,9 +124,10 @@ std::optional<SaveResult> QtDialogs::saveFile(QWidget* owner, const SaveRequest&
         if (!QFileInfo::exists(path) &&
             QMessageBox::question(&dialog, dialog.windowTitle(),
                                   path + QStringLiteral("\nこのファイルは存在しません。\n"
-                                                        "作成しますか?")) != QMessageBox::Yes)
+                                                        "ファイルを作成しますか?")) !=
+                QMessageBox::Yes)
             continue;
-        return SaveResult{path, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+        return SaveResult{path, types.indexOf(dialog.selectedNameFilter())};
     }
 }
 

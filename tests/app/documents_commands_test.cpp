@@ -1,0 +1,438 @@
+#include "documents_fixture.h"
+
+#include "platform/Colors.h"
+#include "platform/ErrorGuard.h"
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using dedid::platform::SaveAnswer;
+
+const QString kUntitled = QStringLiteral("無題");
+
+// What the document commands leave behind.
+struct State {
+    bool modified = false;
+    bool plainText = false;
+    bool readOnly = false;
+    QString lastFileName;
+    QString documentPath;
+
+    bool operator==(const State&) const = default;
+    friend void PrintTo(const State& s, std::ostream* os) {
+        *os << "modified " << s.modified << ", plain " << s.plainText << ", read-only "
+            << s.readOnly << ", LastFileName \"" << s.lastFileName.toStdString()
+            << "\", DocumentPath \"" << s.documentPath.toStdString() << "\"";
+    }
+};
+
+class Documents : public DocumentsFixture {
+protected:
+    State state() {
+        return {ui().Memo1->isModified(), ui().Memo1->plainTextMode(), ui().Memo1->isReadOnly(),
+                window->LastFileName(), window->DocumentPath()};
+    }
+};
+
+TEST_F(Documents, StateAcrossNewOpenSaveAndSaveAs) {
+    start();
+    writeFile("a.txt", kText);
+    writeFile("c.rtf", kRtf);
+    const QString a = path("a.txt"), b = path("b.rtf"), c = path("c.rtf");
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        State after;
+    } steps[] = {
+        {"start", [] {}, {false, false, false, "", kUntitled}},
+        {"type", [&] { type("x"); }, {true, false, false, "", kUntitled}},
+        {"open a text file, answering No",
+         [&] {
+             dialogs.saveAnswers.push_back(SaveAnswer::No);
+             open("a.txt");
+         },
+         {false, true, false, a, a}},
+        // Save takes the name the save dialog holds, and no Save As has run yet.
+        {"type and save",
+         [&] {
+             type("y");
+             ui().Save1->trigger();
+         },
+         {false, true, false, "", a}},
+        {"save as rich text", [&] { saveAs("b.rtf", 1); }, {false, false, false, b, b}},
+        {"open read-only", [&] { open("c.rtf", true); }, {false, false, true, c, c}},
+        {"new keeps read-only and LastFileName",
+         [&] { ui().New1->trigger(); },
+         {false, false, true, c, kUntitled}},
+        {"save untitled, cancel the dialog",
+         [&] {
+             type("z");
+             dialogs.saveResults.push_back(std::nullopt);
+             ui().Save1->trigger();
+         },
+         {true, false, true, c, kUntitled}},
+        {"open with the box clear, answering No",
+         [&] {
+             dialogs.saveAnswers.push_back(SaveAnswer::No);
+             open("b.rtf");
+         },
+         {false, false, false, b, b}},
+    };
+    for (const auto& s : steps) {
+        s.run();
+        EXPECT_EQ(state(), s.after) << s.step;
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(dialogs.saveAnswers.empty());
+}
+
+TEST_F(Documents, PromptNamesTheDocument) {
+    TDedidErezar& w = start();
+    writeFile("メモ.rtf", kRtf);
+    open("メモ.rtf");
+    type("x");
+    dialogs.saveAnswers.push_back(SaveAnswer::Cancel);
+    ui().New1->trigger();
+    ASSERT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(dialogs.prompts[0].caption, QStringLiteral("もんぱすDedidErezar"));
+    EXPECT_EQ(dialogs.prompts[0].text,
+              QStringLiteral("メモ.rtf  は更新されています。保存しますか？"));
+    EXPECT_EQ(w.DocumentPath(), path("メモ.rtf"));
+}
+
+TEST_F(Documents, UnchangedDocumentIsReplacedWithoutPrompt) {
+    start();
+    writeFile("a.rtf", kRtf);
+    open("a.rtf");
+    open("a.rtf");
+    ui().New1->trigger();
+    EXPECT_TRUE(dialogs.prompts.empty());
+    EXPECT_TRUE(text().isEmpty());
+}
+
+// The four commands that replace a document, each met with the three answers.
+enum class Command { New, Open, Recent, Close };
+
+class PromptAnswer : public DocumentsFixture,
+                     public testing::WithParamInterface<std::tuple<Command, SaveAnswer>> {};
+
+TEST_P(PromptAnswer, NoGoesOnCancelStopsYesSavesAndStops) {
+    const auto [command, answer] = GetParam();
+    TDedidErezar& w = start();
+    writeFile("doc.rtf", kRtf);
+    writeFile("other.rtf", kRtf);
+    open("other.rtf");
+    open("doc.rtf"); // other.rtf is now the second recent item
+    type("changed ");
+    dialogs.saveAnswers.push_back(answer);
+    switch (command) {
+    case Command::New:
+        ui().New1->trigger();
+        break;
+    case Command::Open:
+        if (answer == SaveAnswer::No)
+            dialogs.openResults.push_back(dedid::platform::OpenResult{path("other.rtf")});
+        ui().Open1->trigger();
+        break;
+    case Command::Recent:
+        ui().OldName2->trigger();
+        break;
+    case Command::Close:
+        w.close();
+        break;
+    }
+    EXPECT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(dialogs.openResults.empty());
+
+    if (answer == SaveAnswer::No) {
+        const QString expected = command == Command::New     ? kUntitled
+                                 : command == Command::Close ? path("doc.rtf")
+                                                             : path("other.rtf");
+        EXPECT_EQ(w.DocumentPath(), expected);
+        // Closing leaves the document as it is.
+        EXPECT_EQ(ui().Memo1->isModified(), command == Command::Close);
+        EXPECT_EQ(w.isVisible(), command != Command::Close);
+        EXPECT_FALSE(readFile("doc.rtf").contains("changed"));
+        return;
+    }
+    // Cancel and Yes both stop the command; Yes saves first.
+    EXPECT_EQ(w.DocumentPath(), path("doc.rtf"));
+    EXPECT_TRUE(text().startsWith(QStringLiteral("changed ")));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ui().Memo1->isModified(), answer == SaveAnswer::Cancel);
+    EXPECT_EQ(readFile("doc.rtf").contains("changed"), answer == SaveAnswer::Yes);
+    EXPECT_EQ(dialogs.openRequests.size(), 2u);
+    EXPECT_TRUE(w.Timer1().isActive());
+}
+
+std::string caseName(const testing::TestParamInfo<std::tuple<Command, SaveAnswer>>& info) {
+    static const char* commands[] = {"New", "Open", "Recent", "Close"};
+    static const char* answers[] = {"Yes", "No", "Cancel"};
+    return std::string(commands[static_cast<int>(std::get<0>(info.param))]) +
+           answers[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PromptAnswer,
+    testing::Combine(testing::Values(Command::New, Command::Open, Command::Recent, Command::Close),
+                     testing::Values(SaveAnswer::Yes, SaveAnswer::No, SaveAnswer::Cancel)),
+    caseName);
+
+TEST_F(Documents, YesOnUntitledSavesAsThenNewRunsWithoutQuestion) {
+    TDedidErezar& w = start();
+    type("keep");
+    dialogs.saveAnswers.push_back(SaveAnswer::Yes);
+    dialogs.saveResults.push_back(dedid::platform::SaveResult{path("kept.rtf"), 1});
+    ui().New1->trigger();
+    EXPECT_EQ(w.DocumentPath(), path("kept.rtf"));
+    EXPECT_EQ(text(), QStringLiteral("keep"));
+    EXPECT_TRUE(isRtf("kept.rtf"));
+    ui().New1->trigger();
+    EXPECT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(w.DocumentPath(), kUntitled);
+    EXPECT_TRUE(text().isEmpty());
+}
+
+TEST_F(Documents, FailedSaveAtCloseKeepsTheWindowOpen) {
+    TDedidErezar& w = start();
+    type("unsaved");
+    dialogs.saveAnswers.push_back(SaveAnswer::Yes);
+    dialogs.saveResults.push_back(dedid::platform::SaveResult{path("no-such-dir/x.rtf"), 1});
+    w.close();
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(ui().Memo1->isModified());
+}
+
+TEST_F(Documents, CancelledNewHasAlreadyResetTheEditor) {
+    TDedidErezar& w = start();
+    writeFile("a.txt", kText);
+    open("a.txt");
+    type("more");
+    w.Startup().BackColor = "255"; // red, as the startup configuration was last read
+    dialogs.saveAnswers.push_back(SaveAnswer::Cancel);
+    ui().New1->trigger();
+    EXPECT_EQ(w.DocumentPath(), path("a.txt"));
+    EXPECT_TRUE(text().startsWith(QStringLiteral("more")));
+    EXPECT_EQ(ui().Memo1->backgroundColor(), dedid::platform::colorFromValue(255));
+    EXPECT_FALSE(ui().Memo1->plainTextMode());
+    EXPECT_EQ(w.SaverDelay(), 0);
+    EXPECT_TRUE(w.Timer1().isActive());
+}
+
+TEST_F(Documents, SaveAsTypeAndNameChooseTheFormat) {
+    const struct {
+        int type;
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {1, "a.RTF", false}, {1, "b.rtf", false}, {1, "c.Rtf", false}, {1, "d.txt", true},
+        {1, "e.doc", true},  {2, "f.rtf", true},  {2, "g.txt", true},
+    };
+    TDedidErezar& w = start();
+    for (const auto& c : cases) {
+        type("text");
+        saveAs(c.name, c.type);
+        EXPECT_EQ(ui().Memo1->plainTextMode(), c.plain) << c.name;
+        EXPECT_EQ(isRtf(c.name), !c.plain) << c.name;
+        EXPECT_TRUE(readFile(c.name).contains("text")) << c.name;
+        EXPECT_EQ(w.DocumentPath(), path(c.name));
+        EXPECT_FALSE(ui().Memo1->isModified());
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(Documents, SaveKeepsTheModeOfTheLastSaveAs) {
+    start();
+    type("one");
+    saveAs("p.rtf", 2);
+    type(" two");
+    ui().Save1->trigger();
+    EXPECT_TRUE(ui().Memo1->plainTextMode());
+    EXPECT_FALSE(isRtf("p.rtf"));
+    EXPECT_TRUE(readFile("p.rtf").contains("one two"));
+}
+
+// A document read as plain text is written back as plain text, not as RTF markup.
+TEST_F(Documents, LoadedContentSetsThePlainTextMode) {
+    const struct {
+        const char* content;
+        const char* name;
+        bool carried;
+        bool plain;
+    } cases[] = {
+        {kText, "a.txt", false, true},
+        {kRtf, "b.txt", false, false},
+        {kText, "c.rtf", true, true},
+        {kRtf, "d.rtf", true, false},
+    };
+    TDedidErezar& w = start();
+    for (const auto& c : cases) {
+        writeFile(c.name, c.content);
+        if (c.carried) {
+            w.SetCarrier(QLatin1Char('"') + path(c.name) + QLatin1Char('"'));
+            w.OpenCarriedPath();
+        } else {
+            open(c.name);
+        }
+        EXPECT_EQ(ui().Memo1->plainTextMode(), c.plain) << c.name;
+        type("added ");
+        ui().Save1->trigger();
+        EXPECT_EQ(isRtf(c.name), !c.plain) << c.name;
+        EXPECT_TRUE(readFile(c.name).contains("added")) << c.name;
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(Documents, OpenDialogRemembersItsStateBetweenOpenings) {
+    TDedidErezar& w = start();
+    writeFile("a.rtf", kRtf);
+    dialogs.openResults.push_back(dedid::platform::OpenResult{path("a.rtf"), true, 3});
+    ui().Open1->trigger();
+    dialogs.openResults.push_back(std::nullopt);
+    ui().Open1->trigger();
+    dialogs.openResults.push_back(std::nullopt);
+    ui().Open1->trigger();
+    ASSERT_EQ(dialogs.openRequests.size(), 3u);
+    const auto& first = dialogs.openRequests[0];
+    EXPECT_EQ(
+        first.filter,
+        QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.rtf;*.txt|ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*."
+                       "rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのファイル ( *.* )|*.*"));
+    EXPECT_EQ(first.defaultExtension, QStringLiteral("rtf"));
+    EXPECT_EQ(first.directory, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    EXPECT_EQ(first.filterIndex, 1);
+    EXPECT_FALSE(first.readOnly);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(dialogs.openRequests[i].filterIndex, 3);
+        EXPECT_TRUE(dialogs.openRequests[i].readOnly);
+    }
+    // A cancelled dialog changes nothing, and the document's settings are read again.
+    EXPECT_EQ(w.DocumentPath(), path("a.rtf"));
+    EXPECT_TRUE(ui().Memo1->isReadOnly());
+}
+
+TEST_F(Documents, SaveDialogStartsWithLastFileNameAndKeepsItsType) {
+    start();
+    type("x");
+    saveAs("first.txt", 2);
+    dialogs.saveResults.push_back(std::nullopt);
+    ui().SaveAs1->trigger();
+    ASSERT_EQ(dialogs.saveRequests.size(), 2u);
+    const auto& first = dialogs.saveRequests[0];
+    EXPECT_EQ(first.filter, QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt"));
+    EXPECT_EQ(first.fileName, QString());
+    EXPECT_EQ(first.filterIndex, 1);
+    EXPECT_EQ(first.directory, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    EXPECT_EQ(dialogs.saveRequests[1].fileName, path("first.txt"));
+    EXPECT_EQ(dialogs.saveRequests[1].filterIndex, 2);
+}
+
+TEST_F(Documents, SaveAndSaveAsWriteTheDocumentSettingsFile) {
+    start();
+    type("x");
+    saveAs("s.rtf", 1);
+    EXPECT_TRUE(exists("s.mpe"));
+    QFile::remove(path("s.mpe"));
+    ui().Save1->trigger();
+    EXPECT_TRUE(exists("s.mpe"));
+}
+
+TEST_F(Documents, CarriedPathLosesItsEnclosingCharacters) {
+    TDedidErezar& w = start();
+    writeFile("c.rtf", kRtf);
+    for (const QString& carried : {QStringLiteral("\"%1\""), QStringLiteral(" %1 ")}) {
+        w.SetCarrier(carried.arg(path("c.rtf")));
+        w.OpenCarriedPath();
+        EXPECT_EQ(w.DocumentPath(), path("c.rtf"));
+        EXPECT_EQ(w.LastFileName(), path("c.rtf"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("c.rtf - DedidErezar"));
+        EXPECT_FALSE(ui().Memo1->isModified());
+        EXPECT_TRUE(text().startsWith(QStringLiteral("rich")));
+        EXPECT_EQ(w.Carrier(), carried.arg(path("c.rtf")));
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(Documents, NothingCarriedOpensNothing) {
+    TDedidErezar& w = start();
+    for (const char* carried : {"", "(null)"}) {
+        w.SetCarrier(QString::fromLatin1(carried));
+        w.OpenCarriedPath();
+        EXPECT_EQ(w.DocumentPath(), kUntitled);
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(w.Timer1().isActive());
+}
+
+// A file that cannot be read is reported once, naming it; the editor is untouched and the saver
+// keeps working.
+TEST_F(Documents, UnreadableFileIsReportedAndLeavesTheEditor) {
+    TDedidErezar& w = start();
+    writeFile("a.rtf", kRtf);
+    open("a.rtf");
+    type("edited ");
+    const QString before = text();
+    const QString missing = path("missing.rtf");
+    const struct {
+        const char* how;
+        std::function<void()> run;
+    } attempts[] = {
+        {"open",
+         [&] {
+             dialogs.saveAnswers.push_back(SaveAnswer::No);
+             dialogs.openResults.push_back(dedid::platform::OpenResult{missing});
+             ui().Open1->trigger();
+         }},
+        {"carried",
+         [&] {
+             w.SetCarrier(QLatin1Char('"') + missing + QLatin1Char('"'));
+             dedid::platform::guarded([&] { w.OpenCarriedPath(); });
+         }},
+        // Without quotes the first and last characters are lost from the path.
+        {"carried without quotes",
+         [&] {
+             w.SetCarrier(missing);
+             dedid::platform::guarded([&] { w.OpenCarriedPath(); });
+         }},
+    };
+    for (const auto& a : attempts) {
+        dialogs.errors.clear();
+        a.run();
+        ASSERT_EQ(dialogs.errors.size(), 1u) << a.how;
+        EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("issing.rt"))) << a.how;
+        EXPECT_EQ(text(), before) << a.how;
+        EXPECT_EQ(w.DocumentPath(), path("a.rtf")) << a.how;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("a.rtf - DedidErezar")) << a.how;
+        EXPECT_EQ(w.LastFileName(), path("a.rtf")) << a.how;
+        EXPECT_TRUE(ui().Memo1->isModified()) << a.how;
+        EXPECT_TRUE(w.Timer1().isActive()) << a.how;
+    }
+}
+
+TEST_F(Documents, UnwritableFileIsReportedAndLeavesTheDocumentChanged) {
+    TDedidErezar& w = start();
+    type("text");
+    const QString target = path("no-such-dir/x.rtf");
+    dialogs.saveResults.push_back(dedid::platform::SaveResult{target, 1});
+    ui().SaveAs1->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains(target));
+    EXPECT_EQ(w.DocumentPath(), kUntitled);
+    EXPECT_EQ(w.LastFileName(), target);
+    EXPECT_TRUE(ui().Memo1->isModified());
+    EXPECT_TRUE(w.Timer1().isActive());
+
+    w.SetDocumentPath(target);
+    ui().Save1->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_TRUE(dialogs.errors[1].contains(target));
+    EXPECT_TRUE(ui().Memo1->isModified());
+    EXPECT_FALSE(QFile::exists(path("no-such-dir/x.mpe")));
+    EXPECT_TRUE(w.Timer1().isActive());
+}
+
+} // namespace
