@@ -1,0 +1,65 @@
+#include "core/paths/paths.h"
+#include "core/rtf/load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dedid::rtf {
+namespace {
+
+TEST(RtfLoad, ContentDecidesBetweenRichAndPlainText) {
+    const struct {
+        std::string bytes;
+        bool plain;
+        const char* text;
+        text::TextFormat format;
+    } cases[] = {
+        {"{\\rtf1\\ansi a\\par b\\par}", false, "a\nb", {}},
+        {"{\\rtf a}", false, "a", {}},
+        // Not at the very start: plain text, whatever the file's name or the mode.
+        {" {\\rtf1 a}", true, " {\\rtf1 a}", {}},
+        {"\xEF\xBB\xBF{\\rtf1 a}", true, "{\\rtf1 a}", {text::Encoding::Utf8, true}},
+        {"{\\RTF1 a}", true, "{\\RTF1 a}", {}},
+        {"a\r\nb\r\n", true, "a\nb\n", {text::Encoding::Utf8, false, text::LineEnd::CrLf}},
+        {"\x93\xfa\x96\x7b", true, "日本", {text::Encoding::Cp932, false}},
+        {"", true, "", {}},
+    };
+    for (const auto& c : cases) {
+        LoadedDocument loaded = loadDocument(c.bytes);
+        EXPECT_EQ(loaded.plainText, c.plain) << c.bytes;
+        EXPECT_EQ(plainText(loaded.document), c.text) << c.bytes;
+        EXPECT_EQ(loaded.textFormat, c.format) << c.bytes;
+    }
+}
+
+TEST(RtfLoad, PlainTextHasOneParagraphPerLineAndNoFormat) {
+    LoadedDocument loaded = loadDocument("a\n\nb\n");
+    ASSERT_EQ(loaded.document.paragraphs.size(), 4u);
+    EXPECT_TRUE(loaded.document.paragraphs[1].content.empty());
+    EXPECT_TRUE(loaded.document.paragraphs[3].content.empty());
+    EXPECT_EQ(std::get<rtf::Run>(loaded.document.paragraphs[2].content[0]), (rtf::Run{"b", {}}));
+}
+
+TEST(RtfLoad, AFileThatCannotBeReadNamesItself) {
+    for (const std::string path : {"/nonexistent-dir/doc.rtf", "/tmp"}) {
+        try {
+            loadDocumentFile(path);
+            ADD_FAILURE() << path;
+        } catch (const paths::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(RtfLoad, ReadsAFixtureFromDisk) {
+    LoadedDocument loaded =
+        loadDocumentFile(std::string(DEDID_FIXTURES_DIR) + "/text/utf16le-bom-crlf.txt");
+    EXPECT_TRUE(loaded.plainText);
+    EXPECT_EQ(loaded.textFormat,
+              (text::TextFormat{text::Encoding::Utf16LE, true, text::LineEnd::CrLf}));
+    EXPECT_EQ(loaded.document.paragraphs.size(), 3u);
+}
+
+} // namespace
+} // namespace dedid::rtf

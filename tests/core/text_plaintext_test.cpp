@@ -1,0 +1,165 @@
+#include "core/paths/paths.h"
+#include "core/text/codepage.h"
+#include "core/text/plaintext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dedid::text {
+namespace {
+
+const char* kText = "日本語のテキスト①ソ\nsecond line 𠮷\n";
+
+TEST(TextFiles, EachEncodingDecodesAndEncodesBackToTheSameBytes) {
+    const struct {
+        const char* file;
+        const char* text;
+        TextFormat format;
+    } cases[] = {
+        {"utf8-lf.txt", kText, {Encoding::Utf8, false, LineEnd::Lf}},
+        {"utf8-bom-crlf.txt", kText, {Encoding::Utf8, true, LineEnd::CrLf}},
+        {"utf8-cr.txt", kText, {Encoding::Utf8, false, LineEnd::Cr}},
+        {"utf16le-bom-crlf.txt", kText, {Encoding::Utf16LE, true, LineEnd::CrLf}},
+        {"utf16be-bom-lf.txt", kText, {Encoding::Utf16BE, true, LineEnd::Lf}},
+        {"cp932-crlf.txt",
+         "日本語のテキスト①ソ\nｶﾀｶﾅ 表\n",
+         {Encoding::Cp932, false, LineEnd::CrLf}},
+    };
+    for (const auto& c : cases) {
+        auto bytes = paths::readFile(std::string(DEDID_FIXTURES_DIR) + "/text/" + c.file);
+        ASSERT_TRUE(bytes) << c.file;
+        DecodedText decoded = decodeText(*bytes);
+        EXPECT_EQ(decoded.utf8, c.text) << c.file;
+        EXPECT_EQ(decoded.format, c.format) << c.file;
+        EncodedText encoded = encodeText(decoded.utf8, decoded.format);
+        EXPECT_EQ(encoded.bytes, *bytes) << c.file;
+        EXPECT_FALSE(encoded.fellBackToUtf8) << c.file;
+        EXPECT_EQ(encoded.format, c.format) << c.file;
+    }
+}
+
+TEST(TextFiles, DecodingEdgeCases) {
+    const struct {
+        std::string bytes;
+        const char* text;
+        TextFormat format;
+    } cases[] = {
+        {"", "", {}},
+        {"abc", "abc", {}},
+        {"\xEF\xBB\xBF", "", {Encoding::Utf8, true, LineEnd::Lf}},
+        // The first line end found is the one remembered; every kind becomes '\n'.
+        {"a\r\nb\nc\rd", "a\nb\nc\nd", {Encoding::Utf8, false, LineEnd::CrLf}},
+        {"a\nb\r\n", "a\nb\n", {Encoding::Utf8, false, LineEnd::Lf}},
+        {"a\r\r\n", "a\n\n", {Encoding::Utf8, false, LineEnd::Cr}},
+        // Not UTF-8: CP932, and bytes CP932 has no character for become U+FFFD.
+        {"\x83\x5c", "ソ", {Encoding::Cp932, false, LineEnd::Lf}},
+        {"a\x82", "a\uFFFD", {Encoding::Cp932, false, LineEnd::Lf}},
+        {"\xFF\xFF\x41", "\uFFFD\uFFFDA", {Encoding::Cp932, false, LineEnd::Lf}},
+        // An overlong form is not UTF-8 (and is half-width katakana in CP932).
+        {"\xC0\xAF", "ﾀｯ", {Encoding::Cp932, false, LineEnd::Lf}},
+        {"\xEF\xBB\xBF\x61\xFF", "a\uFFFD", {Encoding::Utf8, true, LineEnd::Lf}},
+        // UTF-16: an odd last byte and a lone surrogate are no characters.
+        {std::string("\xFF\xFE\x41\x00\x42", 5), "A\uFFFD", {Encoding::Utf16LE, true}},
+        {std::string("\xFE\xFF\xD8\x3D\x00\x41", 6), "\uFFFDA", {Encoding::Utf16BE, true}},
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "😀", {Encoding::Utf16LE, true}},
+    };
+    for (const auto& c : cases) {
+        DecodedText decoded = decodeText(c.bytes);
+        EXPECT_EQ(decoded.utf8, c.text) << c.bytes;
+        EXPECT_EQ(decoded.format, c.format) << c.bytes;
+    }
+}
+
+TEST(TextFiles, ANewDocumentIsSavedAsUtf8WithLf) {
+    EXPECT_EQ(TextFormat{}, (TextFormat{Encoding::Utf8, false, LineEnd::Lf}));
+    EncodedText e = encodeText("a\nb", TextFormat{});
+    EXPECT_EQ(e.bytes, "a\nb");
+    EXPECT_FALSE(e.fellBackToUtf8);
+}
+
+TEST(TextFiles, CharactersCp932CannotHoldMakeTheFileUtf8) {
+    const TextFormat cp932{Encoding::Cp932, false, LineEnd::CrLf};
+    const struct {
+        const char* text;
+        bool fallsBack;
+    } cases[] = {
+        {"日本①ｱ\\~", false},
+        {"café", true},
+        {"😀", true},
+        {"한국", true},
+        // iconv would give CP932's look-alike for these; they would not read back as themselves.
+        {"¥", true},
+        {"‖", true},
+    };
+    for (const auto& c : cases) {
+        EncodedText e = encodeText(std::string(c.text) + "\n", cp932);
+        EXPECT_EQ(e.fellBackToUtf8, c.fallsBack) << c.text;
+        if (c.fallsBack) {
+            EXPECT_EQ(e.bytes, std::string(c.text) + "\r\n") << c.text;
+            EXPECT_EQ(e.format, (TextFormat{Encoding::Utf8, false, LineEnd::CrLf})) << c.text;
+        }
+        DecodedText back = decodeText(e.bytes);
+        EXPECT_EQ(back.utf8, std::string(c.text) + "\n") << c.text;
+    }
+}
+
+TEST(TextFiles, UnicodeEncodingsHoldEverything) {
+    for (Encoding enc : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        for (bool bom : {false, true}) {
+            const TextFormat f{enc, bom, LineEnd::Lf};
+            EncodedText e = encodeText("é😀中\n", f);
+            EXPECT_FALSE(e.fellBackToUtf8);
+            EXPECT_EQ(e.format, f);
+        }
+    }
+    EXPECT_EQ(encodeText("A😀", {Encoding::Utf16BE, false, LineEnd::Lf}).bytes,
+              std::string("\x00\x41\xD8\x3D\xDE\x00", 6));
+}
+
+TEST(TextCodePages, NamesOfTheCodePagesDocumentsUse) {
+    const struct {
+        int codePage;
+        const char* charset;
+    } cases[] = {
+        {932, "CP932"},   {1252, "CP1252"},        {949, "CP949"},    {10000, "MACINTOSH"},
+        {10001, "CP932"}, {10007, "MAC-CYRILLIC"}, {20932, "EUC-JP"}, {28592, "ISO-8859-2"},
+        {65001, "UTF-8"}, {1361, "CP1361"},        {437, "CP437"},    {874, "CP874"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codePageCharset(c.codePage), c.charset) << c.codePage;
+    for (int unknown : {0, -1, 99999, 10005})
+        EXPECT_EQ(codePageCharset(unknown), std::nullopt) << unknown;
+}
+
+TEST(TextCodePages, ConverterIsLenientOnlyWhenAskedTo) {
+    Converter cp932("UTF-8", "CP932");
+    ASSERT_TRUE(cp932.valid());
+    EXPECT_EQ(cp932.convert("\x87\x40\x87\x8a"), "①㈱");
+    EXPECT_EQ(cp932.convert("\x82"), std::nullopt);
+    std::string out = "x";
+    cp932.appendLenient(out, "\x82\xa0\x82\x20\x83\x5c\xff");
+    EXPECT_EQ(out, "xあ\uFFFD ソ\uFFFD");
+    // The converter is usable again after a failure.
+    EXPECT_EQ(cp932.convert("\x82\xa0"), "あ");
+    EXPECT_FALSE(Converter("UTF-8", "NO-SUCH-CHARSET").valid());
+    std::string big;
+    cp932.appendLenient(big, std::string(100000, '\xa6'));
+    EXPECT_EQ(big.size(), 300000u);
+}
+
+TEST(TextCodePages, Utf8OfCodePoints) {
+    const struct {
+        char32_t cp;
+        const char* utf8;
+    } cases[] = {{0x41, "A"},     {0xE9, "é"},        {0x65E5, "日"},
+                 {0x20BB7, "𠮷"}, {0xD800, "\uFFFD"}, {0x110000, "\uFFFD"}};
+    for (const auto& c : cases) {
+        std::string out;
+        appendUtf8(out, c.cp);
+        EXPECT_EQ(out, c.utf8);
+    }
+}
+
+} // namespace
+} // namespace dedid::text
