@@ -20,7 +20,6 @@ enum class Kw : std::uint8_t {
     AnsiCpg,
     Deff,
     Uc,
-    U,
     Upr,
     Ud,
     FontTable,
@@ -96,7 +95,6 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
             {"ansicpg", {Kw::AnsiCpg}},
             {"deff", {Kw::Deff}},
             {"uc", {Kw::Uc}},
-            {"u", {Kw::U}},
             {"upr", {Kw::Upr}},
             {"ud", {Kw::Ud}},
             {"fonttbl", {Kw::FontTable}},
@@ -1137,6 +1135,12 @@ void Reader::controlSymbol(char symbol) {
 }
 
 void Reader::controlWord(const Token& t) {
+    // \uN is most of the control words of an East Asian document; spare it the table.
+    if (t.text == "u" && !starred_) {
+        addCodePoint(static_cast<char32_t>(t.parameter < 0 ? t.parameter + 65536 : t.parameter));
+        skipCount_ = state().uc;
+        return;
+    }
     const auto& table = keywords();
     auto it = table.find(t.text);
     bool starred = starred_;
@@ -1155,11 +1159,6 @@ void Reader::controlWord(const Token& t) {
     const bool on = !t.hasParameter || param != 0;
     GroupState& s = state();
 
-    if (k.kw == Kw::U) {
-        addCodePoint(static_cast<char32_t>(param < 0 ? param + 65536 : param));
-        skipCount_ = s.uc;
-        return;
-    }
     if (k.kw == Kw::Char) {
         addCodePoint(k.ch);
         return;
@@ -1395,7 +1394,6 @@ void Reader::controlWord(const Token& t) {
     case Kw::PicScaleY:
         picScaleY_ = param;
         break;
-    case Kw::U:
     case Kw::Char:
         break;
     }
