@@ -7,8 +7,10 @@
 #include "platform/DocumentBridge.h"
 #include "platform/RichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -77,6 +79,51 @@ TEST_F(BridgeFile, LoadStartsWithEmptyUndoHistoryAndTheCaretAtTheStart) {
     EXPECT_EQ(edit.textCursor().position(), 0);
     type(QStringLiteral("!"));
     EXPECT_TRUE(edit.document()->isUndoAvailable());
+}
+
+// Text without a colour or size of its own follows the editor's defaults, also when they change
+// after the load; text with its own keeps it.
+TEST_F(BridgeFile, EditorDefaultsApplyToTextWithoutFormatsOfItsOwn) {
+    writeFile("doc.rtf", "{\\rtf1{\\colortbl;\\red0\\green160\\blue0;}"
+                         "MMMM\\par\\cf1\\fs20 MMMM\\par}");
+    writeFile("doc.txt", "MMMM");
+    for (const char* name : {"doc.rtf", "doc.txt"}) {
+        SCOPED_TRACE(name);
+        RichEdit shown;
+        shown.resize(500, 300);
+        shown.setDefaultTextColor(QColor(255, 0, 0));
+        shown.setDefaultSize(40);
+        shown.loadFromFile(path(QString::fromLatin1(name)));
+        shown.show();
+        const auto height = [&](int block) {
+            return shown.document()
+                ->documentLayout()
+                ->blockBoundingRect(shown.document()->findBlockByNumber(block))
+                .height();
+        };
+        const auto pixels = [&](QColor color) {
+            const QImage image = shown.viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += QColor(image.pixel(x, y)) == color;
+            return count;
+        };
+        const bool rich = shown.document()->blockCount() > 1;
+        const qreal ownHeight = rich ? height(1) : 0;
+        EXPECT_GT(height(0), 2 * ownHeight);
+        EXPECT_GT(pixels(QColor(255, 0, 0)), 0);
+        EXPECT_EQ(pixels(QColor(0, 160, 0)) > 0, rich);
+
+        shown.setDefaultTextColor(QColor(0, 0, 255));
+        shown.setDefaultSize(6);
+        EXPECT_EQ(pixels(QColor(255, 0, 0)), 0);
+        EXPECT_GT(pixels(QColor(0, 0, 255)), 0);
+        if (rich) {
+            EXPECT_LT(height(0), height(1));
+            EXPECT_GT(pixels(QColor(0, 160, 0)), 0);
+        }
+    }
 }
 
 // Each text file loads as plain text, and saving in plain-text mode writes the very same bytes.
