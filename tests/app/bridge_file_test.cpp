@@ -1,5 +1,6 @@
 // RichEdit's load and save: rich text and plain text, encodings, failures.
 
+#include "AppFixture.h"
 #include "bridge_support.h"
 
 #include "core/paths/paths.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,20 +27,10 @@ using dedid::paths::FileError;
 using dedid::platform::RichEdit;
 using SaveResult = RichEdit::SaveResult;
 
-class BridgeFile : public ::testing::Test {
+// The main window's fixture for its temporary folder and file helpers; the window itself is
+// never started here.
+class BridgeFile : public AppFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-    void writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray readFile(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     rtf::Document model() const { return dedid::platform::documentModel(*edit.document()); }
     void type(const QString& text) {
         QTextCursor c(edit.document());
@@ -48,11 +38,8 @@ protected:
         c.insertText(text);
     }
 
-    QTemporaryDir dir;
     RichEdit edit;
 };
-
-const rtf::CharFormat kBold = fmt([](auto& f) { f.bold = true; });
 
 TEST_F(BridgeFile, LoadsRichTextInEitherMode) {
     writeFile("doc.rtf", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}"
@@ -295,7 +282,7 @@ TEST_F(BridgeFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(readFile("doc.rtf"), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("doc.rtf")});
+              (QStringList{QStringLiteral("doc.rtf"), QStringLiteral("win.com")}));
 }
 
 } // namespace
