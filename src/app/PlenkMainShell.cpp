@@ -24,6 +24,9 @@ const QString kUntitled = QStringLiteral("無題");
 
 TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs) {
+    // The icons and glyphs are compiled into a static library, whose resources the linker
+    // leaves out unless something refers to them.
+    Q_INIT_RESOURCE(resources);
     ui->setupUi(this);
     QIcon icon;
     for (int size : {32, 48, 64, 128, 256})
