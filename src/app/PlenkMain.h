@@ -10,6 +10,7 @@
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -59,6 +60,8 @@ public:
     void SetOuterHeight(int height);
     void SetOuterLeft(int left);
     void SetOuterTop(int top);
+    // Both also set the check marks of their toggle's two menu items: the frame items are
+    // checked exactly while the style is 2 (a number naming no style is taken as 2).
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int style);
     bool MenusVisible() const;
@@ -140,6 +143,7 @@ private:
     QString documentPath_;
     bool activated_ = false;
     int borderStyle_ = 2;
+    Qt::WindowFlags framedFlags_;
     QTimer timer1_;
 
     // Settings records and the values read beside them.
@@ -195,6 +199,10 @@ private:
     QString saveDialogFileName_; // the name chosen in the last Save As, or the one it started with
     void showRecentFiles();
     void saveDocument(const QString& path);
+
+    // Formatting and settings files
+    void toggleStyle(bool down, std::uint8_t member);
+    QColor colorDialogColor_{Qt::black}; // ColorDialog1 opens on the colour last chosen in it
 };
 
 // Suspends the idle timer for the length of a command and resumes it on every way out of it,

@@ -2,17 +2,117 @@
 
 #include "app/PlenkMain.h"
 
+#include "core/settings/fields.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/RichEdit.h"
 #include "ui_PlenkMain.h"
 
-void TDedidErezar::FillFontNames() {
-    ui->FontName->addItems(dedid::platform::sortedFontFamilies());
+#include <QSignalBlocker>
+#include <exception>
+
+using dedid::platform::cutFaceName;
+using dedid::platform::RichEdit;
+
+namespace {
+
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 1638;
+
+int sizeBoxValue(const QLineEdit& box) {
+    return dedid::settings::FieldValue(box.text().toStdString());
 }
-void TDedidErezar::Memo1SelectionChange() {}
-void TDedidErezar::FontNameChange() {}
-void TDedidErezar::FontSizeChange() {}
-void TDedidErezar::BoldButtonClick() {}
-void TDedidErezar::ItalicButtonClick() {}
-void TDedidErezar::UnderlineButtonClick() {}
-void TDedidErezar::MColorButtonClick() {}
-void TDedidErezar::ChangeFontClick() {}
+
+} // namespace
+
+void TDedidErezar::FillFontNames() {
+    // Filling the list selects nothing, as the face box's own list would not: the startup face
+    // index does that, and no face may reach the editor on the way.
+    const QSignalBlocker blocker(ui->FontName);
+    const QString text = ui->FontName->currentText();
+    ui->FontName->addItems(dedid::platform::sortedFontFamilies());
+    ui->FontName->setCurrentIndex(-1);
+    ui->FontName->setEditText(text);
+}
+
+void TDedidErezar::Memo1SelectionChange() {
+    toolbarUpdating_ = true;
+    try {
+        RichEdit& memo = *ui->Memo1;
+        ui->BoldButton->setChecked(memo.selStyle() & dedid::platform::fsBold);
+        ui->ItalicButton->setChecked(memo.selStyle() & dedid::platform::fsItalic);
+        ui->UnderlineButton->setChecked(memo.selStyle() & dedid::platform::fsUnderline);
+        ui->FontSize->setText(QString::number(memo.selSize()));
+        ui->FontName->setEditText(memo.selFaceName());
+    } catch (const std::exception&) {
+        // The toolbar only follows the selection; the next selection change tries again.
+    }
+    toolbarUpdating_ = false;
+}
+
+void TDedidErezar::FontNameChange() {
+    if (toolbarUpdating_)
+        return;
+    // itemText gives the empty text when there is no current item.
+    const QString face = ui->FontName->itemText(ui->FontName->currentIndex());
+    ui->Memo1->setSelFaceName(cutFaceName(face));
+}
+
+void TDedidErezar::FontSizeChange() {
+    const int value = sizeBoxValue(*ui->FontSize);
+    if (toolbarUpdating_ || value == 0)
+        return;
+    if (value < kMinFontSize || value > kMaxFontSize) {
+        dialogs_.message(this, QStringLiteral("1から1638の間のサイズにしてください."));
+        ui->FontSize->setText(QString::number(value < kMinFontSize ? kMinFontSize : kMaxFontSize));
+    }
+    ui->Memo1->setSelSize(sizeBoxValue(*ui->FontSize));
+}
+
+void TDedidErezar::toggleStyle(bool down, std::uint8_t member) {
+    if (toolbarUpdating_)
+        return;
+    // The whole set goes back, so the other members become, over the whole selection, what the
+    // editor reports for it.
+    std::uint8_t style = ui->Memo1->selStyle();
+    style = down ? static_cast<std::uint8_t>(style | member)
+                 : static_cast<std::uint8_t>(style & ~member);
+    ui->Memo1->setSelStyle(style);
+}
+
+void TDedidErezar::BoldButtonClick() {
+    toggleStyle(ui->BoldButton->isChecked(), dedid::platform::fsBold);
+}
+void TDedidErezar::ItalicButtonClick() {
+    toggleStyle(ui->ItalicButton->isChecked(), dedid::platform::fsItalic);
+}
+void TDedidErezar::UnderlineButtonClick() {
+    toggleStyle(ui->UnderlineButton->isChecked(), dedid::platform::fsUnderline);
+}
+
+void TDedidErezar::MColorButtonClick() {
+    if (toolbarUpdating_)
+        return;
+    if (const auto chosen = dialogs_.chooseColor(this, colorDialogColor_)) {
+        colorDialogColor_ = *chosen;
+        ui->Memo1->setSelColor(*chosen);
+    }
+}
+
+void TDedidErezar::ChangeFontClick() {
+    RichEdit& memo = *ui->Memo1;
+    dedid::platform::FontChoice current;
+    current.color = memo.selColor();
+    current.face = memo.selFaceName();
+    current.style = memo.selStyle();
+    current.size = memo.selSize();
+    current.pitch = static_cast<int>(memo.selPitch());
+    if (const auto chosen = dialogs_.chooseFont(this, current)) {
+        memo.setSelColor(chosen->color);
+        memo.setSelFaceName(cutFaceName(chosen->face));
+        memo.setSelStyle(chosen->style);
+        memo.setSelSize(chosen->size);
+        memo.setSelPitch(static_cast<dedid::platform::Pitch>(chosen->pitch));
+    }
+    memo.setFocus();
+}

@@ -2,11 +2,114 @@
 
 #include "app/PlenkMain.h"
 
+#include "core/paths/paths.h"
+#include "core/settings/document_file.h"
+#include "core/settings/startup_config.h"
+#include "platform/Colors.h"
+#include "platform/Fonts.h"
 #include "ui_PlenkMain.h"
 
-void TDedidErezar::ReadStartupConfig() {}
-void TDedidErezar::WriteStartupConfig() {}
-void TDedidErezar::WriteDocumentSettingsFile() {}
-void TDedidErezar::ReadDocumentSettingsFile() {}
-void TDedidErezar::WriteExchangeFile() {}
-void TDedidErezar::ReadExchangeFile() {}
+#include <QSignalBlocker>
+
+using dedid::platform::colorFromValue;
+using dedid::settings::DocumentFile;
+using dedid::settings::FieldValue;
+
+namespace {
+
+// The first steps of both DocumentSettings writers: the record takes the window's state.
+void takeWindowState(TDedidErezar& window) {
+    dedid::settings::DocumentSettings& doc = window.Document();
+    doc.Width.setNumber(window.OuterWidth());
+    doc.Height.setNumber(window.OuterHeight());
+    doc.Left.setNumber(window.OuterLeft());
+    doc.Top.setNumber(window.OuterTop());
+    doc.BackColor.setNumber(
+        dedid::platform::valueFromColor(window.form().Memo1->backgroundColor()));
+    // The toolbar's own state: isVisible() would also say no while the window is hidden.
+    doc.MenuVisible = window.form().Panel1->isHidden() ? "0" : "1";
+    doc.BorderStyle.setNumber(window.BorderStyle());
+}
+
+std::string documentSettingsPath(const TDedidErezar& window) {
+    return dedid::paths::settingsFilePath(window.DocumentPath().toStdString());
+}
+
+std::string exchangePath(const TDedidErezar& window) {
+    return dedid::settings::exchangeFilePath(window.SettingsDirectory().toStdString());
+}
+
+} // namespace
+
+void TDedidErezar::ReadStartupConfig() {
+    const std::string dir = SettingsDirectory().toStdString();
+    const bool found = dedid::settings::readStartupConfigFile(dir, startup_);
+    if (!found)
+        dedid::settings::setStartupDefaults(startup_);
+    SetOuterWidth(FieldValue(startup_.Width));
+    SetOuterHeight(FieldValue(startup_.Height));
+    ui->Memo1->setBackgroundColor(colorFromValue(FieldValue(startup_.BackColor)));
+    startupFontSize_ = FieldValue(startup_.FontSize);
+    ui->FontSize->setText(QString::number(startupFontSize_));
+    startupTextColor_ = FieldValue(startup_.TextColor);
+    {
+        // Choosing the startup face by its index is no user's choice: the face reaches the
+        // editor below only when the file was found.
+        const QSignalBlocker blocker(ui->FontName);
+        ui->FontName->setCurrentIndex(FieldValue(startup_.FontIndex));
+    }
+    if (found) {
+        ui->Memo1->setSelFaceName(
+            dedid::platform::cutFaceName(ui->FontName->itemText(ui->FontName->currentIndex())));
+        SetMenusVisible(true);
+        SetBorderStyle(2);
+    } else {
+        WriteStartupConfig();
+    }
+}
+
+void TDedidErezar::WriteStartupConfig() {
+    startup_.Width.setNumber(OuterWidth());
+    startup_.Height.setNumber(OuterHeight());
+    dedid::settings::writeStartupConfigFile(SettingsDirectory().toStdString(), startup_);
+}
+
+void TDedidErezar::WriteDocumentSettingsFile() {
+    const std::string path = documentSettingsPath(*this);
+    takeWindowState(*this);
+    dedid::settings::EnsureDocumentLineEnds(document_, startup_);
+    dedid::settings::writeDocumentSettingsFile(path, document_, DocumentFile::PerDocument);
+}
+
+void TDedidErezar::ReadDocumentSettingsFile() {
+    if (dedid::settings::readDocumentSettingsFile(documentSettingsPath(*this), document_,
+                                                  DocumentFile::PerDocument)) {
+        SetOuterWidth(FieldValue(document_.Width));
+        SetOuterHeight(FieldValue(document_.Height));
+        SetOuterLeft(FieldValue(document_.Left));
+        SetOuterTop(FieldValue(document_.Top));
+    } else {
+        // The window keeps its size and position.
+        dedid::settings::setMissingDocumentDefaults(document_);
+    }
+    ui->Memo1->setBackgroundColor(colorFromValue(FieldValue(document_.BackColor)));
+    SetMenusVisible(FieldValue(document_.MenuVisible) != 0);
+    SetBorderStyle(FieldValue(document_.BorderStyle));
+    SetSaverDelay(dedid::settings::saverDelaySeconds(document_));
+}
+
+void TDedidErezar::WriteExchangeFile() {
+    const std::string path = exchangePath(*this);
+    takeWindowState(*this);
+    dedid::settings::EnsureDocumentLineEnds(document_, startup_);
+    dedid::settings::writeDocumentSettingsFile(path, document_, DocumentFile::Exchange);
+}
+
+void TDedidErezar::ReadExchangeFile() {
+    // Only the saver delay and the background colour are applied; the rest read back stays in
+    // the record until the next write takes it from the window again.
+    dedid::settings::readDocumentSettingsFile(exchangePath(*this), document_,
+                                              DocumentFile::Exchange);
+    SetSaverDelay(dedid::settings::saverDelaySeconds(document_));
+    ui->Memo1->setBackgroundColor(colorFromValue(FieldValue(document_.BackColor)));
+}

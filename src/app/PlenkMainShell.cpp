@@ -120,6 +120,10 @@ void TDedidErezar::connectCommands() {
             [this] { guarded([&] { FontNameChange(); }); });
     connect(ui->FontSize, &QLineEdit::textChanged, this,
             [this] { guarded([&] { FontSizeChange(); }); });
+    // Each step writes the spin control's own position into the size box, which applies it.
+    ui->UpDown1->setRange(1, 1638);
+    ui->UpDown1->setBuddy(ui->FontSize);
+    ui->UpDown1->setPosition(1);
     connect(ui->BoldButton, &QToolButton::clicked, this,
             [this] { guarded([&] { BoldButtonClick(); }); });
     connect(ui->ItalicButton, &QToolButton::clicked, this,
@@ -170,9 +174,9 @@ void TDedidErezar::FormActivate() {
     ui->Memo1->setPlainTextMode(false);
     ui->Memo1->setModified(false);
     ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
-    const QString face =
-        ui->FontName->currentIndex() >= 0 ? ui->FontName->currentText() : QString();
-    ui->Memo1->setSelFaceName(dedid::platform::cutFaceName(face));
+    // The list item, not the box's text, which now shows the face at the caret.
+    ui->Memo1->setSelFaceName(
+        dedid::platform::cutFaceName(ui->FontName->itemText(ui->FontName->currentIndex())));
     ui->Memo1->setDefaultSize(startupFontSize_);
     ScrollDate();
 }
@@ -279,7 +283,9 @@ void TDedidErezar::SetBorderStyle(int style) {
         flags = Qt::Tool;
         break;
     default:
-        flags = Qt::Window;
+        // The flags the window was created with: a bare Qt::Window would lose its decorations
+        // under some window managers.
+        flags = framedFlags_;
         break;
     }
     const QSize client = size();
@@ -297,6 +303,8 @@ void TDedidErezar::SetBorderStyle(int style) {
         if (wasVisible)
             show();
     }
+    ui->waku1->setChecked(style == 2);
+    ui->K16->setChecked(style == 2);
 }
 
 bool TDedidErezar::MenusVisible() const {
@@ -318,8 +326,5 @@ void TDedidErezar::CustMenuClick() {
 }
 
 void TDedidErezar::waku1Click() {
-    const bool framed = borderStyle_ == 0;
-    SetBorderStyle(framed ? 2 : 0);
-    ui->waku1->setChecked(framed);
-    ui->K16->setChecked(framed);
+    SetBorderStyle(borderStyle_ == 0 ? 2 : 0);
 }

@@ -44,6 +44,7 @@ void UpDown::setRange(int minimum, int maximum) {
 
 void UpDown::setPosition(int position) {
     position_ = std::clamp(position, minimum_, maximum_);
+    writeBuddy();
 }
 
 void UpDown::step(int direction) {
@@ -51,9 +52,13 @@ void UpDown::step(int direction) {
     if (next == position_)
         return;
     position_ = next;
+    writeBuddy();
+    emit stepped(position_);
+}
+
+void UpDown::writeBuddy() {
     if (buddy_)
         buddy_->setText(QString::number(position_));
-    emit stepped(position_);
 }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {

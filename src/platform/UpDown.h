@@ -19,6 +19,7 @@ public:
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
     int position() const { return position_; }
+    // Clamped to the range, and written into the buddy like a step.
     void setPosition(int position);
     // One step up (+1) or down (-1); stops at the bounds without wrapping round.
     void step(int direction);
@@ -30,6 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void writeBuddy();
+
     QLineEdit* buddy_ = nullptr;
     QToolButton* up_;
     QToolButton* down_;

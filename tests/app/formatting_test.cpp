@@ -1,0 +1,340 @@
+#include "AppFixture.h"
+
+#include "platform/Fonts.h"
+#include "platform/RichEdit.h"
+#include "platform/UpDown.h"
+
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QToolButton>
+#include <vector>
+
+namespace {
+
+using dedid::platform::fsBold;
+using dedid::platform::fsItalic;
+using dedid::platform::fsStrikeOut;
+using dedid::platform::fsUnderline;
+
+const QString kSizeMessage = QStringLiteral("1から1638の間のサイズにしてください.");
+
+// Faces of the test's own, so that nothing depends on the fonts a machine has.
+const QStringList kFaces{"Alpha", "Beta", "ＡＢＣＤＥＦＧＨＩＪＫＬ"};
+
+void pressKey(QWidget* widget, Qt::Key key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Types `keys` one at a time; '\b' is the backspace key.
+void typeInto(QWidget* widget, const QString& keys, const std::function<void()>& afterEach) {
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\b'))
+            pressKey(widget, Qt::Key_Backspace);
+        else
+            pressKey(widget, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+        afterEach();
+    }
+}
+
+class Formatting : public AppFixture {
+protected:
+    dedid::platform::RichEdit& memo() { return *ui().Memo1; }
+
+    // The face list of the test's own faces, with `current` as its current item.
+    void useFaces(int current) {
+        ui().FontName->clear();
+        ui().FontName->addItems(kFaces);
+        ui().FontName->setCurrentIndex(current);
+    }
+
+    // "plain " then "styled" in the format given, the caret at the end.
+    void writeText(std::uint8_t style, const QString& face, int size) {
+        memo().clearText();
+        QTextCursor c(memo().document());
+        c.insertText(QStringLiteral("plain "));
+        QTextCharFormat f;
+        f.setFontWeight(style & fsBold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(style & fsItalic);
+        f.setFontUnderline(style & fsUnderline);
+        f.setFontFamilies(QStringList{face});
+        f.setFontPointSize(size);
+        c.insertText(QStringLiteral("styled"), f);
+    }
+
+    void select(int from, int to) {
+        QTextCursor c(memo().document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        memo().setTextCursor(c);
+    }
+};
+
+TEST_F(Formatting, ToolbarControlsSitWhereTheFormPutsThem) {
+    start();
+    const struct {
+        QWidget* control;
+        QRect geometry;
+        const char* hint;
+    } controls[] = {
+        {ui().FontName, {3, 5, 129, 20}, "フォント変更"},
+        {ui().FontSize, {134, 5, 33, 20}, "ﾌｫﾝﾄｻｲｽﾞ変更"},
+        {ui().UpDown1, {167, 5, 9, 20}, ""},
+        {ui().BoldButton, {180, 2, 25, 25}, "太字"},
+        {ui().ItalicButton, {207, 2, 25, 25}, "斜体"},
+        {ui().UnderlineButton, {234, 2, 25, 25}, "下線"},
+        {ui().MColorButtonClick, {261, 2, 25, 25}, "文字色"},
+    };
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.control->parentWidget(), ui().Panel1) << c.hint;
+        EXPECT_EQ(c.control->geometry(), c.geometry) << c.hint;
+        EXPECT_EQ(c.control->toolTip(), QString::fromUtf8(c.hint));
+    }
+    EXPECT_EQ(ui().Panel1->height(), 28);
+    for (QToolButton* b : {ui().BoldButton, ui().ItalicButton, ui().UnderlineButton}) {
+        EXPECT_TRUE(b->isCheckable());
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    EXPECT_FALSE(ui().MColorButtonClick->isCheckable());
+    EXPECT_EQ(ui().UpDown1->minimum(), 1);
+    EXPECT_EQ(ui().UpDown1->maximum(), 1638);
+}
+
+TEST_F(Formatting, FillingTheFaceListSortsItAndSelectsNothing) {
+    start();
+    ui().FontName->clear();
+    ui().FontName->setEditText(QStringLiteral("FontName"));
+    memo().setSelFaceName(QStringLiteral("Kept"));
+    window->FillFontNames();
+    const QStringList items = [&] {
+        QStringList out;
+        for (int i = 0; i < ui().FontName->count(); ++i)
+            out << ui().FontName->itemText(i);
+        return out;
+    }();
+    EXPECT_EQ(items, dedid::platform::sortedFontFamilies());
+    for (qsizetype i = 1; i < items.size(); ++i)
+        EXPECT_LE(QString::compare(items[i - 1], items[i], Qt::CaseInsensitive), 0);
+    EXPECT_EQ(ui().FontName->currentIndex(), -1);
+    EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("FontName"));
+    EXPECT_EQ(memo().selFaceName(), QStringLiteral("Kept"));
+}
+
+TEST_F(Formatting, SizeBoxTypingAppliesSizesInRangeAndAnswersTheRestWithAMessage) {
+    start();
+    const struct {
+        const char* name;
+        QString keys;           // typed over the selected text "12"
+        std::vector<int> sizes; // the selection's size after each key; 77 is unchanged
+        QString text;           // the box at the end
+        int messages;
+    } cases[] = {
+        {"16", "16", {1, 16}, "16", 0},         {"2000", "2000", {2, 20, 200, 1638}, "1638", 1},
+        {"-5", "-5", {77, 1}, "1", 1},          {"12pt", "12pt", {1, 12, 12, 12}, "12pt", 0},
+        {"cleared", "\b", {77}, "", 0},         {"0", "0", {77}, "0", 0},
+        {"abc", "abc", {77, 77, 77}, "abc", 0},
+    };
+    for (const auto& c : cases) {
+        ui().FontSize->setText(QStringLiteral("12"));
+        memo().setSelSize(77);
+        dialogs.messages.clear();
+        ui().FontSize->selectAll();
+        std::vector<int> sizes;
+        typeInto(ui().FontSize, c.keys, [&] { sizes.push_back(memo().selSize()); });
+        EXPECT_EQ(sizes, c.sizes) << c.name;
+        EXPECT_EQ(ui().FontSize->text(), c.text) << c.name;
+        EXPECT_EQ(dialogs.messages, std::vector<QString>(c.messages, kSizeMessage)) << c.name;
+    }
+}
+
+TEST_F(Formatting, SpinStepsItsOwnPositionWithinItsBounds) {
+    start();
+    auto* spin = ui().UpDown1;
+    const QList<QToolButton*> arrows = spin->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+    QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
+
+    spin->setPosition(999);
+    up->click();
+    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1000"));
+    EXPECT_EQ(memo().selSize(), 1000);
+
+    // What is typed into the box is the box's own: the spin goes on from its position.
+    ui().FontSize->setText(QStringLiteral("12pt"));
+    pressKey(ui().FontSize, Qt::Key_Up);
+    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1001"));
+    EXPECT_EQ(memo().selSize(), 1001);
+
+    spin->setPosition(1637);
+    up->click();
+    up->click();
+    pressKey(ui().FontSize, Qt::Key_Up);
+    EXPECT_EQ(spin->position(), 1638);
+    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1638"));
+
+    spin->setPosition(2);
+    down->click();
+    down->click();
+    pressKey(ui().FontSize, Qt::Key_Down);
+    EXPECT_EQ(spin->position(), 1);
+    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1"));
+    EXPECT_EQ(memo().selSize(), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Formatting, ToolbarFollowsTheSelectionAndWritesNothingBack) {
+    start();
+    useFaces(1);
+    writeText(fsBold | fsItalic, QStringLiteral("Zed Face"), 23);
+    memo().setModified(false);
+    const QString before = memo().document()->toHtml();
+    const struct {
+        const char* name;
+        int from, to;
+    } moves[] = {{"caret in the styled text", 8, 8}, {"selection from the styled text", 7, 10}};
+    for (const auto& m : moves) {
+        select(2, 2); // from the plain text, so every box changes
+        select(m.from, m.to);
+        EXPECT_TRUE(ui().BoldButton->isChecked()) << m.name;
+        EXPECT_TRUE(ui().ItalicButton->isChecked()) << m.name;
+        EXPECT_FALSE(ui().UnderlineButton->isChecked()) << m.name;
+        EXPECT_EQ(ui().FontSize->text(), QStringLiteral("23")) << m.name;
+        EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("Zed Face")) << m.name;
+        EXPECT_EQ(ui().FontName->currentIndex(), 1) << m.name;
+        EXPECT_EQ(memo().selFaceName(), QStringLiteral("Zed Face")) << m.name;
+        EXPECT_EQ(memo().selSize(), 23) << m.name;
+        EXPECT_EQ(memo().document()->toHtml(), before) << m.name;
+    }
+    EXPECT_FALSE(memo().isModified());
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    select(2, 2); // back onto the plain text: the toggles come up
+    EXPECT_FALSE(ui().BoldButton->isChecked());
+    EXPECT_FALSE(ui().ItalicButton->isChecked());
+}
+
+TEST_F(Formatting, FaceComesFromTheCurrentListItemCutTo31Bytes) {
+    start();
+    useFaces(1);
+    ui().FontName->setCurrentIndex(2);
+    // Twelve characters of three bytes: ten fit into 31 bytes, and the eleventh is not split.
+    EXPECT_EQ(memo().selFaceName(), QStringLiteral("ＡＢＣＤＥＦＧＨＩＪ"));
+
+    ui().FontName->setCurrentIndex(0);
+    typeInto(ui().FontName->lineEdit(), QStringLiteral("Zz"), [] {});
+    EXPECT_EQ(memo().selFaceName(), QStringLiteral("Alpha"));
+
+    ui().FontName->setCurrentIndex(-1);
+    memo().setSelFaceName(QStringLiteral("Before"));
+    typeInto(ui().FontName->lineEdit(), QStringLiteral("Beta"), [] {});
+    EXPECT_EQ(memo().selFaceName(), QString());
+}
+
+TEST_F(Formatting, StyleToggleWritesTheWholeStyleSetOfTheSelectionBack) {
+    start();
+    const struct {
+        const char* name;
+        bool firstUnderlined, secondUnderlined;
+    } cases[] = {
+        {"first underlined", true, false},
+        {"second underlined", false, true},
+    };
+    for (const auto& c : cases) {
+        memo().clearText();
+        QTextCursor cur(memo().document());
+        QTextCharFormat f;
+        f.setFontUnderline(c.firstUnderlined);
+        f.setFontStrikeOut(true);
+        cur.insertText(QStringLiteral("ab"), f);
+        f.setFontUnderline(c.secondUnderlined);
+        f.setFontStrikeOut(false);
+        cur.insertText(QStringLiteral("cd"), f);
+        select(0, 4);
+        ui().BoldButton->click();
+        // The editor reports the first character's styles; all of the selection takes them.
+        const std::uint8_t expected = fsBold | fsStrikeOut | (c.firstUnderlined ? fsUnderline : 0);
+        for (int pos = 1; pos <= 4; ++pos) {
+            QTextCursor at(memo().document());
+            at.setPosition(pos);
+            const QTextCharFormat cf = at.charFormat();
+            EXPECT_GE(cf.fontWeight(), QFont::Bold) << c.name << " at " << pos;
+            EXPECT_EQ(cf.fontUnderline(), c.firstUnderlined) << c.name << " at " << pos;
+            EXPECT_TRUE(cf.fontStrikeOut()) << c.name << " at " << pos;
+        }
+        EXPECT_EQ(memo().selStyle(), expected) << c.name;
+    }
+    const struct {
+        QToolButton* button;
+        std::uint8_t member;
+    } toggles[] = {{ui().BoldButton, fsBold},
+                   {ui().ItalicButton, fsItalic},
+                   {ui().UnderlineButton, fsUnderline}};
+    for (const auto& t : toggles) {
+        memo().clearText();
+        memo().insertPlainText(QStringLiteral("text"));
+        select(0, 4);
+        t.button->click();
+        EXPECT_EQ(memo().selStyle(), t.member);
+        t.button->click();
+        EXPECT_EQ(memo().selStyle(), 0);
+    }
+}
+
+TEST_F(Formatting, ColourButtonOpensOnTheLastChosenColour) {
+    start();
+    memo().insertPlainText(QStringLiteral("text"));
+    select(0, 4);
+    dialogs.colorResults = {QColor(Qt::red), std::nullopt, QColor(Qt::green)};
+    ui().MColorButtonClick->click();
+    EXPECT_EQ(memo().selColor(), QColor(Qt::red));
+    ui().MColorButtonClick->click(); // cancelled: nothing changes
+    EXPECT_EQ(memo().selColor(), QColor(Qt::red));
+    ui().MColorButtonClick->click();
+    EXPECT_EQ(memo().selColor(), QColor(Qt::green));
+    EXPECT_EQ(dialogs.colorRequests,
+              (std::vector<QColor>{QColor(Qt::black), QColor(Qt::red), QColor(Qt::red)}));
+}
+
+TEST_F(Formatting, FontDialogLoadsAndAppliesFiveAttributesAndReturnsTheFocus) {
+    start();
+    window->activateWindow();
+    writeText(fsItalic, QStringLiteral("Zed Face"), 23);
+    select(7, 9);
+    memo().setSelColor(QColor(0, 0, 255));
+    memo().setSelStyle(fsItalic | fsStrikeOut);
+    memo().setSelPitch(dedid::platform::Pitch::Fixed);
+
+    dedid::platform::FontChoice chosen;
+    chosen.face = QStringLiteral("ＡＢＣＤＥＦＧＨＩＪＫＬ");
+    chosen.size = 40;
+    chosen.style = fsBold | fsUnderline;
+    chosen.color = QColor(0, 128, 0);
+    chosen.pitch = static_cast<int>(dedid::platform::Pitch::Variable);
+    dialogs.fontResults = {chosen, std::nullopt};
+
+    ui().FontSize->setFocus();
+    window->ChangeFontClick();
+    ASSERT_EQ(dialogs.fontRequests.size(), 1u);
+    const auto& asked = dialogs.fontRequests[0];
+    EXPECT_EQ(asked.face, QStringLiteral("Zed Face"));
+    EXPECT_EQ(asked.size, 23);
+    EXPECT_EQ(asked.style, fsItalic | fsStrikeOut);
+    EXPECT_EQ(asked.color, QColor(0, 0, 255));
+    EXPECT_EQ(asked.pitch, static_cast<int>(dedid::platform::Pitch::Fixed));
+    EXPECT_EQ(memo().selFaceName(), QStringLiteral("ＡＢＣＤＥＦＧＨＩＪ"));
+    EXPECT_EQ(memo().selSize(), 40);
+    EXPECT_EQ(memo().selStyle(), fsBold | fsUnderline);
+    EXPECT_EQ(memo().selColor(), QColor(0, 128, 0));
+    EXPECT_EQ(memo().selPitch(), dedid::platform::Pitch::Variable);
+    EXPECT_EQ(QApplication::focusWidget(), ui().Memo1);
+
+    ui().FontSize->setFocus();
+    window->ChangeFontClick(); // cancelled: nothing changes, the focus still comes back
+    EXPECT_EQ(memo().selSize(), 40);
+    EXPECT_EQ(QApplication::focusWidget(), ui().Memo1);
+}
+
+} // namespace
