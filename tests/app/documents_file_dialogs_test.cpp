@@ -1,0 +1,154 @@
+// The real file dialogs, driven as a user would while they are open.
+
+#include "KeyInput.h"
+#include "platform/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dedid::platform::OpenRequest;
+using dedid::platform::QtDialogs;
+using dedid::platform::SaveRequest;
+
+const QString kOpenFilter =
+    QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.rtf;*.txt|ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|"
+                   "ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのファイル ( *.* )|*.*");
+const QString kSaveFilter = QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt");
+
+// Runs `act` on the modal window of type W once it shows, in place of the user.
+template <typename W> void whenShown(std::function<void(W&)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (auto* w = qobject_cast<W*>(shown)) {
+            act(*w);
+        } else {
+            ADD_FAILURE() << "expected another modal window";
+            if (shown)
+                shown->close();
+        }
+    });
+}
+
+// Answers the message box that shows next; `then` runs once it is answered.
+void answer(QMessageBox::StandardButton button, QString* text = nullptr,
+            std::function<void()> then = {}) {
+    whenShown<QMessageBox>([=](QMessageBox& box) {
+        if (text)
+            *text = box.text();
+        box.button(button)->click();
+        if (then)
+            then();
+    });
+}
+
+// The dialog's OK button, as the user presses it.
+void confirm(QDialog& dialog) {
+    dialog.accept();
+}
+
+QStringList types(QFileDialog& dialog) {
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+class DocumentsFileDialogs : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir dir;
+    QtDialogs dialogs;
+};
+
+TEST_F(DocumentsFileDialogs, OpenShowsTheTypesAsGivenAndCarriesItsState) {
+    QStringList shownTypes;
+    QString selected;
+    bool boxTicked = false;
+    whenShown<QFileDialog>([&](QFileDialog& d) {
+        shownTypes = types(d);
+        selected = d.selectedNameFilter();
+        auto* box = d.findChild<QCheckBox*>(QStringLiteral("readOnlyBox"));
+        boxTicked = box->isChecked();
+        box->setChecked(false);
+        // A typed name that does not exist is taken, with the default extension.
+        d.selectFile(QStringLiteral("typed"));
+        confirm(d);
+    });
+    const auto result =
+        dialogs.openFile(nullptr, OpenRequest{dir.path(), kOpenFilter, "rtf", 3, true});
+    EXPECT_EQ(shownTypes, (QStringList{"ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)", "ﾘｯﾁﾃｷｽﾄ形式(*.rtf)",
+                                       "ﾃｷｽﾄﾌｧｲﾙ(*.txt)", "すべてのファイル ( *.* )"}));
+    EXPECT_EQ(selected, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
+    EXPECT_TRUE(boxTicked);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->path, path("typed.rtf"));
+    EXPECT_FALSE(result->readOnly);
+    EXPECT_EQ(result->filterIndex, 3);
+}
+
+TEST_F(DocumentsFileDialogs, CancelledOpenGivesNothing) {
+    whenShown<QFileDialog>([](QFileDialog& d) { d.reject(); });
+    EXPECT_FALSE(dialogs.openFile(nullptr, OpenRequest{dir.path(), kOpenFilter, "rtf", 1, false}));
+}
+
+TEST_F(DocumentsFileDialogs, SaveExtensionFollowsTheTypeAndANewFileIsAskedFor) {
+    QStringList shownTypes;
+    QStringList suffixes;
+    QString question;
+    whenShown<QFileDialog>([&](QFileDialog& d) {
+        shownTypes = types(d);
+        suffixes << d.defaultSuffix();
+        pressKey(*d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Up);
+        suffixes << d.defaultSuffix();
+        d.selectFile(QStringLiteral("new"));
+        // No at the create prompt goes back to the dialog; Yes then takes the name.
+        answer(QMessageBox::No, &question, [] {
+            whenShown<QFileDialog>([](QFileDialog& again) {
+                answer(QMessageBox::Yes);
+                confirm(again);
+            });
+        });
+        confirm(d);
+    });
+    const auto result = dialogs.saveFile(nullptr, SaveRequest{dir.path(), {}, kSaveFilter, 2});
+    EXPECT_EQ(shownTypes, (QStringList{"ﾘｯﾁﾃｷｽﾄ形式(*.rtf)", "ﾃｷｽﾄﾌｧｲﾙ(*.txt)"}));
+    EXPECT_EQ(suffixes, (QStringList{"txt", "rtf"}));
+    EXPECT_TRUE(question.contains(path("new.rtf")));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->path, path("new.rtf"));
+    EXPECT_EQ(result->filterIndex, 1);
+    EXPECT_FALSE(QFile::exists(path("new.rtf")));
+}
+
+TEST_F(DocumentsFileDialogs, SaveOverAnExistingFileIsAskedFor) {
+    {
+        QFile f(path("old.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    int prompts = 0;
+    whenShown<QFileDialog>([&](QFileDialog& d) {
+        answer(QMessageBox::Yes, nullptr, [&] { ++prompts; });
+        confirm(d);
+    });
+    const auto result =
+        dialogs.saveFile(nullptr, SaveRequest{dir.path(), path("old.txt"), kSaveFilter, 2});
+    EXPECT_EQ(prompts, 1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->path, path("old.txt"));
+    EXPECT_EQ(result->filterIndex, 2);
+}
+
+} // namespace
