@@ -6,6 +6,7 @@
 #include "platform/DocumentBridge.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>

@@ -54,8 +54,49 @@ inline rtf::Picture picture(rtf::PictureKind kind, int width, int height) {
     return p;
 }
 
-// Compares paragraph by paragraph, so that a failure names the paragraph and its text rather
-// than printing two whole documents as bytes.
+// What differs between two paragraphs, in a few words.
+inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) {
+    if (a.alignment != e.alignment || a.leftIndent != e.leftIndent ||
+        a.rightIndent != e.rightIndent || a.firstLineIndent != e.firstLineIndent ||
+        a.spaceBefore != e.spaceBefore || a.spaceAfter != e.spaceAfter)
+        return "paragraph format";
+    if (a.tabStops != e.tabStops)
+        return "tab stops";
+    if (a.content.size() != e.content.size())
+        return "item count " + std::to_string(a.content.size()) + " vs " +
+               std::to_string(e.content.size());
+    for (std::size_t i = 0; i < a.content.size(); ++i) {
+        if (a.content[i] == e.content[i])
+            continue;
+        const auto* ar = std::get_if<rtf::Run>(&a.content[i]);
+        const auto* er = std::get_if<rtf::Run>(&e.content[i]);
+        const std::string at = "item " + std::to_string(i) + ": ";
+        if (!ar || !er)
+            return at + (ar || er ? "run vs picture" : "picture");
+        if (ar->text != er->text)
+            return at + "text \"" + ar->text + "\" vs \"" + er->text + "\"";
+        const rtf::CharFormat &af = ar->format, &ef = er->format;
+        std::string fields;
+        const auto note = [&](bool differs, const char* name) {
+            if (differs)
+                fields += std::string(fields.empty() ? "" : ", ") + name;
+        };
+        note(af.face != ef.face, "face");
+        note(af.sizeHalfPoints != ef.sizeHalfPoints, "size");
+        note(af.bold != ef.bold, "bold");
+        note(af.italic != ef.italic, "italic");
+        note(af.underline != ef.underline, "underline");
+        note(af.strikeOut != ef.strikeOut, "strike-out");
+        note(af.color != ef.color, "colour");
+        note(af.background != ef.background, "background");
+        note(af.vertical != ef.vertical, "vertical");
+        return at + "\"" + ar->text + "\" differs in " + fields;
+    }
+    return {};
+}
+
+// Compares paragraph by paragraph, so that a failure names the first paragraph that differs and
+// how, rather than printing two whole documents as bytes.
 inline void expectSameDocument(const rtf::Document& actual, const rtf::Document& expected,
                                const std::string& what) {
     SCOPED_TRACE(what);
@@ -65,11 +106,8 @@ inline void expectSameDocument(const rtf::Document& actual, const rtf::Document&
         const rtf::Paragraph& e = expected.paragraphs[i];
         if (a == e)
             continue;
-        ADD_FAILURE() << "paragraph " << i << " differs: " << rtf::plainText(rtf::Document{{a}})
-                      << " | expected " << rtf::plainText(rtf::Document{{e}})
-                      << (a.content.size() != e.content.size() ? " (item count)"
-                          : a.tabStops != e.tabStops           ? " (tab stops)"
-                                                               : "");
+        ADD_FAILURE() << "paragraph " << i << " (" << rtf::plainText(rtf::Document{{e}})
+                      << "): " << difference(a, e);
         return;
     }
 }
