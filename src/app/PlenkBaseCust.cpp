@@ -1,11 +1,173 @@
 #include "app/PlenkBaseCust.h"
 
 #include "app/PlenkMain.h"
+#include "core/settings/startup_config.h"
+#include "platform/Colors.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "ui_PlenkBaseCust.h"
 
-TForm3::TForm3(TDedidErezar& main, QWidget* parent) : QDialog(parent), main_(main) {
-    FormCreate();
+#include <QSignalBlocker>
+#include <exception>
+
+using dedid::platform::colorFromValue;
+using dedid::platform::fontColor;
+using dedid::platform::guarded;
+using dedid::platform::setFontColor;
+using dedid::platform::setPanelColor;
+using dedid::platform::valueFromColor;
+using dedid::settings::FieldValue;
+using dedid::settings::SettingsField;
+using dedid::settings::StartupSettings;
+
+namespace {
+
+constexpr std::int32_t kMinSize = 1;
+constexpr std::int32_t kMaxSize = 1638;
+
+// The dialog reads the face index with room to spare.
+constexpr std::size_t kFaceIndexCapacity = 30;
+constexpr dedid::settings::StartupReadLimits kDialogReadLimits{9, 9, 9, 9, 9, 29};
+
+StartupSettings dialogCopy() {
+    StartupSettings copy;
+    copy.FontIndex = SettingsField(kFaceIndexCapacity);
+    return copy;
+}
+
+std::int32_t boxValue(const QLineEdit& box) {
+    return FieldValue(box.text().toStdString());
+}
+
+} // namespace
+
+StartupSettings TForm3::settingsCopy_ = dialogCopy();
+
+TForm3::TForm3(TDedidErezar& main, QWidget* parent)
+    : DialogForm(parent), ui(new Ui::TForm3), main_(main) {
+    ui->setupUi(this);
+    setUpForm(12, ui->OkButton, ui->Button1);
+    ui->UpDown1->setBuddy(ui->FontSize);
+    ui->UpDown1->setRange(kMinSize, kMaxSize);
+    ui->UpDown1->setPosition(10);
+
+    onEvent(ui->FontName, &QComboBox::currentIndexChanged, [this] { FontNameChange(); });
+    onEvent(ui->FontName, &QComboBox::editTextChanged, [this] { FontNameChange(); });
+    onEvent(ui->FontSize, &QLineEdit::textChanged, [this] { FontSizeChange(); });
+    onEvent(ui->MojiColor, &QPushButton::clicked, [this] { MojiColorClick(); });
+    onEvent(ui->BackColor, &QPushButton::clicked, [this] { BackColorClick(); });
+    // RichEdit1 is never shown, so its selection never changes; FormCreate asks it once.
+    guarded([this] { FormCreate(); });
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::fillFontNames() {
+    // Filling the list selects nothing and leaves its text, as the toolbar's face list does.
+    const QSignalBlocker blocker(ui->FontName);
+    const QString text = ui->FontName->currentText();
+    ui->FontName->addItems(dedid::platform::sortedFontFamilies());
+    ui->FontName->setCurrentIndex(-1);
+    ui->FontName->setEditText(text);
+}
+
+QString TForm3::currentFace() const {
+    // itemText gives the empty text when there is no current item.
+    return dedid::platform::cutFaceName(ui->FontName->itemText(ui->FontName->currentIndex()));
+}
+
+void TForm3::setSampleFace(const QString& face) {
+    QFont f = ui->FontSample->font();
+    f.setFamily(face);
+    ui->FontSample->setFont(f);
+    ui->FontSample->adjustSize();
+}
+
+void TForm3::setSampleSize(int points) {
+    // A font has no size of 0 or less; such a size leaves the sample as it is.
+    if (points <= 0)
+        return;
+    QFont f = ui->FontSample->font();
+    f.setPointSize(points);
+    ui->FontSample->setFont(f);
+    ui->FontSample->adjustSize();
 }
 
 void TForm3::FormCreate() {
-    settingsDirectory_ = main_.SettingsDirectory();
+    dedid::settings::readStartupConfigFile(main_.SettingsDirectory().toStdString(), settingsCopy_,
+                                           kDialogReadLimits);
+    const QColor text = colorFromValue(FieldValue(settingsCopy_.TextColor));
+    setFontColor(*ui->MojiColor, text);
+    setFontColor(*ui->FontSample, text);
+    const QColor back = colorFromValue(FieldValue(settingsCopy_.BackColor));
+    setFontColor(*ui->BackColor, back);
+    setPanelColor(*ui->SampleBack, back);
+    capturedSize_ = FieldValue(settingsCopy_.FontSize);
+    fillFontNames();
+    ui->FontName->setCurrentIndex(FieldValue(settingsCopy_.FontIndex));
+    const QString face = currentFace();
+    ui->RichEdit1->setSelFaceName(face);
+    setSampleFace(face);
+    RichEdit1SelectionChange();
+}
+
+void TForm3::FormActivate() {
+    ui->RichEdit1->setSelFaceName(currentFace());
+    setSampleSize(capturedSize_);
+    ui->FontSize->setText(QString::number(capturedSize_));
+}
+
+void TForm3::RichEdit1SelectionChange() {
+    BoxesUpdating = true;
+    try {
+        ui->FontSize->setText(QString::number(ui->RichEdit1->selSize()));
+        ui->FontName->setEditText(ui->RichEdit1->selFaceName());
+    } catch (const std::exception&) {
+        // The boxes only follow RichEdit1; what could not be shown is left as it was.
+    }
+    BoxesUpdating = false;
+}
+
+void TForm3::FontNameChange() {
+    if (!BoxesUpdating) {
+        const QString face = currentFace();
+        ui->RichEdit1->setSelFaceName(face);
+        setSampleFace(face);
+    }
+    settingsCopy_.FontIndex.setNumber(ui->FontName->currentIndex());
+}
+
+void TForm3::FontSizeChange() {
+    const std::int32_t value = boxValue(*ui->FontSize);
+    if (!BoxesUpdating && value != 0) {
+        if (value < kMinSize || value > kMaxSize) {
+            main_.dialogs().message(this, QStringLiteral("1から1638の間のサイズにしてください."));
+            ui->FontSize->setText(QString::number(value < kMinSize ? kMinSize : kMaxSize));
+        }
+        ui->RichEdit1->setSelSize(boxValue(*ui->FontSize));
+        setSampleSize(boxValue(*ui->FontSize));
+    }
+    settingsCopy_.FontSize.setNumber(ui->RichEdit1->selSize());
+}
+
+void TForm3::MojiColorClick() {
+    if (const auto chosen = ColorDialog1.execute(main_.dialogs(), this)) {
+        setFontColor(*ui->MojiColor, *chosen);
+        setFontColor(*ui->FontSample, *chosen);
+    }
+    settingsCopy_.TextColor.setNumber(valueFromColor(fontColor(*ui->MojiColor)));
+}
+
+void TForm3::BackColorClick() {
+    if (const auto chosen = ColorDialog1.execute(main_.dialogs(), this)) {
+        setFontColor(*ui->BackColor, *chosen);
+        setPanelColor(*ui->SampleBack, *chosen);
+    }
+    settingsCopy_.BackColor.setNumber(valueFromColor(fontColor(*ui->BackColor)));
+}
+
+void TForm3::OkButtonClick() {
+    settingsCopy_.TextColor.setNumber(valueFromColor(fontColor(*ui->MojiColor)));
+    settingsCopy_.BackColor.setNumber(valueFromColor(fontColor(*ui->BackColor)));
+    dedid::settings::writeStartupConfigFile(main_.SettingsDirectory().toStdString(), settingsCopy_);
 }

@@ -1,17 +1,65 @@
 #pragma once
+// The document settings dialog: the editor's background colour and the built-in saver of the
+// current document. It meets the main window only through the exchange file, which the main
+// window writes before the dialog opens and reads back after it has closed.
 
-#include <QDialog>
+#include "core/settings/fields.h"
+#include "platform/DialogForm.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
 class TDedidErezar;
+namespace Ui {
+class TForm2;
+}
 
-class TForm2 : public QDialog {
+class TForm2 : public dedid::platform::DialogForm {
     Q_OBJECT
 public:
     explicit TForm2(TDedidErezar& main, QWidget* parent = nullptr);
+    ~TForm2() override;
 
 private:
     void FormCreate();
+    void FormActivate() override;
+    void SaverOnClick();
+    void SaverStartChange();
+    void TimeFontChange();
+    void DateFontChange();
+    void WordFontChange();
+    void WordChange();
+    void TimeModeClick();
+    void DateModeClick();
+    void WordModeClick();
+    void BackColorClick();
+    void OkButtonClick() override;
 
+    std::string exchangeFilePath() const;
+    void readExchangeFile();
+    // Greys each piece's box, disables it and unchecks it, then disables the boxes of sizes,
+    // motto and minutes.
+    void showSaverOff();
+    // A value outside `minimum` to 1638 is answered with `message` and replaced by the nearer
+    // limit ("1" below), which runs the box's change handler again.
+    void keepInRange(QLineEdit& box, std::int32_t minimum, const QString& message);
+
+    std::unique_ptr<Ui::TForm2> ui;
     TDedidErezar& main_;
-    QString settingsDirectory_;
+    dedid::platform::ColorDialog ColorDialog1; // starts afresh with each opening
+
+    // The decimal values of the lines the dialog shows, as they were read; SaverStart is also
+    // renewed whenever its line changes.
+    struct LineValues {
+        std::int32_t SaverStart = 0, TimeMode = 0, TimeFontSize = 0, DateMode = 0, DateFontSize = 0,
+                     MottoMode = 0, MottoFontSize = 0;
+    };
+
+    // Class-wide, kept from one opening to the next.
+    static dedid::settings::DocumentSettings settingsCopy_;
+    static LineValues lineValues_;
+    static int SaverSwitch; // 1 on, 2 off
 };

@@ -1,11 +1,11 @@
 #include "app/Ver.h"
 
-#include "app/PlenkMain.h"
+#include "ui_Ver.h"
 
-TForm1::TForm1(TDedidErezar& main, QWidget* parent) : QDialog(parent), main_(main) {
-    FormCreate();
+// The dialog shows fixed content and takes nothing from the main window.
+TForm1::TForm1(TDedidErezar&, QWidget* parent) : DialogForm(parent), ui(new Ui::TForm1) {
+    ui->setupUi(this);
+    setUpForm(12, ui->OkButton);
 }
 
-void TForm1::FormCreate() {
-    settingsDirectory_ = main_.SettingsDirectory();
-}
+TForm1::~TForm1() = default;

@@ -1,17 +1,21 @@
 #pragma once
+// The version information dialog.
 
-#include <QDialog>
+#include "platform/DialogForm.h"
+
+#include <memory>
 
 class TDedidErezar;
+namespace Ui {
+class TForm1;
+}
 
-class TForm1 : public QDialog {
+class TForm1 : public dedid::platform::DialogForm {
     Q_OBJECT
 public:
     explicit TForm1(TDedidErezar& main, QWidget* parent = nullptr);
+    ~TForm1() override;
 
 private:
-    void FormCreate();
-
-    TDedidErezar& main_;
-    QString settingsDirectory_;
+    std::unique_ptr<Ui::TForm1> ui;
 };

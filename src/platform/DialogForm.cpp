@@ -1,0 +1,73 @@
+#include "platform/DialogForm.h"
+
+#include "platform/Dialogs.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace dedid::platform {
+
+DialogForm::DialogForm(QWidget* parent) : QDialog(parent) {}
+
+void DialogForm::setUpForm(int fontPixels, QAbstractButton* okButton,
+                           QAbstractButton* cancelButton) {
+    QFont f = font();
+    f.setPixelSize(fontPixels);
+    setFont(f);
+    setFixedSize(size());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    escapeButton_ = okButton;
+    connect(okButton, &QAbstractButton::clicked, this, [this] {
+        guarded([this] { OkButtonClick(); });
+        accept();
+    });
+    if (cancelButton)
+        connect(cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void DialogForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A spontaneous show is the window system restoring the dialog, not a new activation.
+    if (!event->spontaneous())
+        guarded([this] { FormActivate(); });
+}
+
+void DialogForm::keyPressEvent(QKeyEvent* event) {
+    // QDialog would reject, which is also what the close box does; Esc presses a button instead.
+    if (escapeButton_ && event->matches(QKeySequence::Cancel)) {
+        escapeButton_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<QColor> ColorDialog::execute(Dialogs& dialogs, QWidget* owner) {
+    const auto chosen = dialogs.chooseColor(owner, last_);
+    if (chosen)
+        last_ = *chosen;
+    return chosen;
+}
+
+QColor fontColor(const QWidget& control) {
+    return control.palette().color(control.foregroundRole());
+}
+
+void setFontColor(QWidget& control, const QColor& color) {
+    QPalette p = control.palette();
+    p.setColor(control.foregroundRole(), color);
+    control.setPalette(p);
+}
+
+void setPanelColor(QWidget& panel, const QColor& color) {
+    QPalette p = panel.palette();
+    p.setColor(panel.backgroundRole(), color);
+    panel.setPalette(p);
+    panel.setAutoFillBackground(true);
+}
+
+} // namespace dedid::platform

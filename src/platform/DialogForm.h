@@ -1,0 +1,65 @@
+#pragma once
+// What the program's dialogs have in common as forms: a fixed dialog border around the client
+// area they were laid out with, centred on the screen, a font given in pixels, a button that Esc
+// presses, and an activation event each time the dialog is shown.
+
+#include "platform/ErrorGuard.h"
+
+#include <QColor>
+#include <QDialog>
+#include <optional>
+
+class QAbstractButton;
+
+namespace dedid::platform {
+
+class Dialogs;
+
+class DialogForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogForm(QWidget* parent = nullptr);
+
+protected:
+    // Called once the form's widgets are set up: fixes the client size the form was laid out
+    // with, gives the form's font `fontPixels` pixels and centres the form on the screen.
+    // `okButton` runs OkButtonClick and closes the dialog as confirmed; it is the default button
+    // and also the one that Esc presses. `cancelButton` closes it unconfirmed, as the close box
+    // does.
+    void setUpForm(int fontPixels, QAbstractButton* okButton,
+                   QAbstractButton* cancelButton = nullptr);
+
+    // Runs `handler` on each `signal` of `sender`, inside the error guard as every event handler.
+    template <typename Sender, typename Signal, typename Handler>
+    void onEvent(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, [handler] { guarded(handler); });
+    }
+
+    // Runs each time the dialog is shown, inside the error guard.
+    virtual void FormActivate() {}
+    // Runs when the dialog is confirmed, before it closes, inside the error guard.
+    virtual void OkButtonClick() {}
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAbstractButton* escapeButton_ = nullptr;
+};
+
+// A colour dialog component of a form: it opens on the colour last chosen in it, black at first.
+class ColorDialog {
+public:
+    std::optional<QColor> execute(Dialogs& dialogs, QWidget* owner);
+
+private:
+    QColor last_{Qt::black};
+};
+
+// The colour a control draws its caption or text in.
+QColor fontColor(const QWidget& control);
+void setFontColor(QWidget& control, const QColor& color);
+// The colour a panel fills its area with.
+void setPanelColor(QWidget& panel, const QColor& color);
+
+} // namespace dedid::platform
