@@ -84,9 +84,21 @@ struct Keyword {
     char32_t ch = 0;
 };
 
-const std::unordered_map<std::string_view, Keyword>& keywords() {
-    static const std::unordered_map<std::string_view, Keyword> table = [] {
-        std::unordered_map<std::string_view, Keyword> t = {
+// Control words are short; FNV-1a over them costs less than the library's general hash.
+struct WordHash {
+    std::size_t operator()(std::string_view w) const noexcept {
+        std::uint32_t h = 2166136261u;
+        for (char c : w)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+};
+
+using KeywordTable = std::unordered_map<std::string_view, Keyword, WordHash>;
+
+const KeywordTable& keywords() {
+    static const KeywordTable table = [] {
+        KeywordTable t = {
             {"rtf", {Kw::Rtf}},
             {"ansi", {Kw::Ansi}},
             {"mac", {Kw::Mac}},

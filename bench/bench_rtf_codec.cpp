@@ -1,0 +1,55 @@
+// The RTF codec on the large generated document (LibreOffice, English and Japanese, 3.4 MB):
+// reading it, writing the model back, and the plain text of it.
+
+#include "core/paths/paths.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace dedid;
+
+const std::optional<std::string>& bigRtf() {
+    static const std::optional<std::string> bytes = paths::readFile(DEDID_BIG_RTF);
+    return bytes;
+}
+
+void readBig(benchmark::State& state) {
+    if (!bigRtf()) {
+        state.SkipWithError("big.rtf is not beside the project");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rtf::read(*bigRtf()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bigRtf()->size()));
+}
+BENCHMARK(readBig)->Unit(benchmark::kMillisecond);
+
+void writeBig(benchmark::State& state) {
+    if (!bigRtf()) {
+        state.SkipWithError("big.rtf is not beside the project");
+        return;
+    }
+    const rtf::Document doc = rtf::read(*bigRtf());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rtf::write(doc));
+}
+BENCHMARK(writeBig)->Unit(benchmark::kMillisecond);
+
+void plainTextOfBig(benchmark::State& state) {
+    if (!bigRtf()) {
+        state.SkipWithError("big.rtf is not beside the project");
+        return;
+    }
+    const rtf::Document doc = rtf::read(*bigRtf());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rtf::plainText(doc));
+}
+BENCHMARK(plainTextOfBig)->Unit(benchmark::kMillisecond);
+
+} // namespace
