@@ -3,6 +3,7 @@
 #include "platform/Colors.h"
 #include "platform/ErrorGuard.h"
 
+#include <QTextCursor>
 #include <functional>
 #include <ostream>
 
@@ -433,6 +434,22 @@ TEST_F(Documents, UnwritableFileIsReportedAndLeavesTheDocumentChanged) {
     EXPECT_TRUE(ui().Memo1->isModified());
     EXPECT_FALSE(QFile::exists(path("no-such-dir/x.mpe")));
     EXPECT_TRUE(w.Timer1().isActive());
+}
+
+TEST_F(Documents, TextThatItsEncodingCannotHoldIsSavedAsUtf8WithAMessage) {
+    start();
+    writeFile("sjis.txt", "\x82\xa0\r\n"); // "あ" in Shift_JIS
+    open("sjis.txt");
+    ui().Memo1->moveCursor(QTextCursor::End);
+    type(QStringLiteral("😀"));
+    ui().Save1->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].contains(path("sjis.txt")));
+    EXPECT_EQ(readFile("sjis.txt"), QStringLiteral("あ\r\n😀").toUtf8());
+    EXPECT_FALSE(ui().Memo1->isModified());
+    type(QStringLiteral("!"));
+    ui().Save1->trigger();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 } // namespace
