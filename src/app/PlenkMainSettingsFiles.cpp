@@ -17,8 +17,9 @@ using dedid::settings::FieldValue;
 
 namespace {
 
-// The first steps of both DocumentSettings writers: the record takes the window's state.
-void takeWindowState(TDedidErezar& window) {
+// Both DocumentSettings writers: the record takes the window's state and the startup text
+// colour, and goes to `path` in the layout of `file`.
+void writeDocumentRecord(TDedidErezar& window, const std::string& path, DocumentFile file) {
     dedid::settings::DocumentSettings& doc = window.Document();
     doc.Width.setNumber(window.OuterWidth());
     doc.Height.setNumber(window.OuterHeight());
@@ -29,6 +30,8 @@ void takeWindowState(TDedidErezar& window) {
     // The toolbar's own state: isVisible() would also say no while the window is hidden.
     doc.MenuVisible = window.form().Panel1->isHidden() ? "0" : "1";
     doc.BorderStyle.setNumber(window.BorderStyle());
+    dedid::settings::EnsureDocumentLineEnds(doc, window.Startup());
+    dedid::settings::writeDocumentSettingsFile(path, doc, file);
 }
 
 std::string documentSettingsPath(const TDedidErezar& window) {
@@ -75,10 +78,7 @@ void TDedidErezar::WriteStartupConfig() {
 }
 
 void TDedidErezar::WriteDocumentSettingsFile() {
-    const std::string path = documentSettingsPath(*this);
-    takeWindowState(*this);
-    dedid::settings::EnsureDocumentLineEnds(document_, startup_);
-    dedid::settings::writeDocumentSettingsFile(path, document_, DocumentFile::PerDocument);
+    writeDocumentRecord(*this, documentSettingsPath(*this), DocumentFile::PerDocument);
 }
 
 void TDedidErezar::ReadDocumentSettingsFile() {
@@ -99,10 +99,7 @@ void TDedidErezar::ReadDocumentSettingsFile() {
 }
 
 void TDedidErezar::WriteExchangeFile() {
-    const std::string path = exchangePath(*this);
-    takeWindowState(*this);
-    dedid::settings::EnsureDocumentLineEnds(document_, startup_);
-    dedid::settings::writeDocumentSettingsFile(path, document_, DocumentFile::Exchange);
+    writeDocumentRecord(*this, exchangePath(*this), DocumentFile::Exchange);
 }
 
 void TDedidErezar::ReadExchangeFile() {

@@ -9,8 +9,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 
 namespace dedid::platform {
 
@@ -145,17 +150,46 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice
     font.setItalic(current.style & 2);
     font.setUnderline(current.style & 4);
     font.setStrikeOut(current.style & 8);
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, font, owner);
-    if (!ok)
+    QFontDialog dialog(font, owner);
+    // Qt's own dialog has no colour; the widget-based one takes a colour button among its
+    // effects, where the font dialog of the original platform has it.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QColor color = current.color.isValid() ? current.color : QColor(Qt::black);
+    auto* colorButton = new QPushButton(QStringLiteral("色(&C)..."), &dialog);
+    colorButton->setObjectName(QStringLiteral("colorButton"));
+    auto showColor = [colorButton, &color] {
+        QPixmap swatch(16, 16);
+        swatch.fill(color);
+        colorButton->setIcon(QIcon(swatch));
+    };
+    showColor();
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(color, &dialog);
+        if (chosen.isValid()) {
+            color = chosen;
+            showColor();
+        }
+    });
+    QLayout* effects = nullptr;
+    for (auto* box : dialog.findChildren<QGroupBox*>()) {
+        if (box->findChild<QCheckBox*>() && box->layout())
+            effects = box->layout();
+    }
+    if (effects)
+        effects->addWidget(colorButton);
+    else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(colorButton, grid->rowCount(), 0);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     FontChoice out = current;
     out.face = chosen.family();
     out.size = chosen.pointSize();
     out.style =
         static_cast<std::uint8_t>((chosen.bold() ? 1 : 0) | (chosen.italic() ? 2 : 0) |
                                   (chosen.underline() ? 4 : 0) | (chosen.strikeOut() ? 8 : 0));
-    out.pitch = chosen.fixedPitch() ? 2 : 1;
+    out.color = color;
+    out.pitch = QFontInfo(chosen).fixedPitch() ? 2 : 1;
     return out;
 }
 

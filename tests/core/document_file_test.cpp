@@ -1,8 +1,9 @@
 #include "core/settings/document_file.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,26 +27,28 @@ DocumentSettings filledRecord() {
     return d;
 }
 
-TEST(DocumentFile, PerDocumentFileHasEighteenLinesWithoutTheTextColour) {
-    DocumentSettings d = filledRecord();
-    StartupSettings startup;
-    startup.TextColor = "65280";
-    EnsureDocumentLineEnds(d, startup);
-    EXPECT_EQ(documentFileLines(DocumentFile::PerDocument), 18u);
-    EXPECT_EQ(saveDocumentSettings(d, DocumentFile::PerDocument),
-              "298\r\n168\r\n-4\r\n30\r\n255\r\n0\r\n2\r\n5\r\n123\r\n24\r\n101\r\n0\r\n10\r\n"
-              "102\r\n123\r\n12\r\nもんぱす\r\n103\r\n");
-}
-
-TEST(DocumentFile, ExchangeFileHasNineteenLinesWithTheStartupTextColour) {
-    DocumentSettings d = filledRecord();
-    StartupSettings startup;
-    startup.TextColor = "65280";
-    EnsureDocumentLineEnds(d, startup);
-    EXPECT_EQ(documentFileLines(DocumentFile::Exchange), 19u);
-    EXPECT_EQ(saveDocumentSettings(d, DocumentFile::Exchange),
-              "298\r\n168\r\n-4\r\n30\r\n255\r\n65280\r\n0\r\n2\r\n5\r\n123\r\n24\r\n101\r\n0\r\n"
-              "10\r\n102\r\n123\r\n12\r\nもんぱす\r\n103\r\n");
+TEST(DocumentFile, LayoutsWriteTheRecordInOrderWithCrLf) {
+    const struct {
+        DocumentFile file;
+        std::size_t lines;
+        std::string bytes;
+    } cases[] = {
+        {DocumentFile::PerDocument, 18,
+         "298\r\n168\r\n-4\r\n30\r\n255\r\n0\r\n2\r\n5\r\n123\r\n24\r\n101\r\n0\r\n10\r\n"
+         "102\r\n123\r\n12\r\nもんぱす\r\n103\r\n"},
+        // Line 6 is the startup text colour, whatever the record held there.
+        {DocumentFile::Exchange, 19,
+         "298\r\n168\r\n-4\r\n30\r\n255\r\n65280\r\n0\r\n2\r\n5\r\n123\r\n24\r\n101\r\n0\r\n"
+         "10\r\n102\r\n123\r\n12\r\nもんぱす\r\n103\r\n"},
+    };
+    for (const auto& c : cases) {
+        DocumentSettings d = filledRecord();
+        StartupSettings startup;
+        startup.TextColor = "65280";
+        EnsureDocumentLineEnds(d, startup);
+        EXPECT_EQ(documentFileLines(c.file), c.lines);
+        EXPECT_EQ(saveDocumentSettings(d, c.file), c.bytes) << c.lines;
+    }
 }
 
 TEST(DocumentFile, WriterGivesEveryWrittenFieldItsLineEnd) {
@@ -185,21 +188,10 @@ TEST(DocumentFile, SaverDelayIsMinutesTimesSixty) {
     }
 }
 
-class DocumentSettingsFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::filesystem::path dir;
-};
+using DocumentSettingsFile = TempFolder;
 
 TEST_F(DocumentSettingsFile, MissingFileLeavesTheRecordAndAWrittenOneReadsBack) {
-    const std::string path = (dir / "doc.mpe").string();
+    const std::string path = folder + "doc.mpe";
     DocumentSettings d = filledRecord();
     const std::vector<std::string> before = texts(d);
     EXPECT_FALSE(readDocumentSettingsFile(path, d, DocumentFile::PerDocument));
@@ -214,8 +206,7 @@ TEST_F(DocumentSettingsFile, MissingFileLeavesTheRecordAndAWrittenOneReadsBack) 
     expected[DocumentSettings::kTextColorIndex] = back.TextColor.text();
     EXPECT_EQ(texts(back), expected);
     EXPECT_EQ(exchangeFilePath("/cfg/"), "/cfg/DedidErezar.tmp");
-    EXPECT_FALSE(writeDocumentSettingsFile((dir / "missing" / "x.mpe").string(), d,
-                                           DocumentFile::PerDocument));
+    EXPECT_FALSE(writeDocumentSettingsFile(folder + "missing/x.mpe", d, DocumentFile::PerDocument));
 }
 
 } // namespace

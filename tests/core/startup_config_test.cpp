@@ -1,8 +1,9 @@
 #include "core/settings/startup_config.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,38 +98,26 @@ TEST(StartupConfig, ReadLimitIsAParameterPerLine) {
     EXPECT_EQ(narrow.Height.text(), "2\n");
 }
 
-class StartupConfigFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string directory() const { return dir.string() + "/"; }
-
-    std::filesystem::path dir;
-};
+using StartupConfigFile = TempFolder;
 
 TEST_F(StartupConfigFile, MissingFileLeavesTheRecordAndWriteCreatesIt) {
     StartupSettings record;
     record.Width = "7";
-    EXPECT_FALSE(readStartupConfigFile(directory(), record));
+    EXPECT_FALSE(readStartupConfigFile(folder, record));
     EXPECT_EQ(record.Width.text(), "7");
 
     setStartupDefaults(record);
-    ASSERT_TRUE(writeStartupConfigFile(directory(), record));
-    EXPECT_EQ(startupConfigPath(directory()), directory() + "DedidErezar.Cnf");
+    ASSERT_TRUE(writeStartupConfigFile(folder, record));
+    EXPECT_EQ(startupConfigPath(folder), folder + "DedidErezar.Cnf");
     StartupSettings back;
-    ASSERT_TRUE(readStartupConfigFile(directory(), back));
+    ASSERT_TRUE(readStartupConfigFile(folder, back));
     EXPECT_EQ(texts(back), texts(record));
 }
 
 TEST_F(StartupConfigFile, WriteIntoAMissingDirectoryFailsSilently) {
     StartupSettings record;
     setStartupDefaults(record);
-    EXPECT_FALSE(writeStartupConfigFile(directory() + "missing/", record));
+    EXPECT_FALSE(writeStartupConfigFile(folder + "missing/", record));
 }
 
 } // namespace
