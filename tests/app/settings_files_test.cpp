@@ -169,6 +169,24 @@ TEST_F(SettingsFiles, MenuAndFrameTogglesAreRestoredFromTheDocumentSettings) {
     }
 }
 
+TEST_F(SettingsFiles, PopupMenuTogglesAreTheWayBackFromABareEditor) {
+    start();
+    // Either item of a pair does the same; the popup's pair stays reachable throughout.
+    ui().CustMenu->trigger();
+    ui().waku1->trigger();
+    expectState({false, false}, "bare");
+    for (QAction* a : {ui().K3->menuAction(), ui().K8->menuAction(), ui().K9, ui().CustMenu,
+                       ui().waku1, ui().K1, ui().Exit2}) {
+        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << a->objectName().toStdString();
+    }
+    ui().CustMenu->trigger();
+    expectState({true, false}, "menus back");
+    ui().K16->trigger();
+    expectState({true, true}, "frame back");
+    ui().K15->trigger();
+    expectState({false, true}, "menus hidden from the main menu");
+}
+
 TEST_F(SettingsFiles, DocumentSettingsFileIsAppliedToTheWindow) {
     TDedidErezar& w = start();
     w.SetDocumentPath(path("doc.rtf"));
