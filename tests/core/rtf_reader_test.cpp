@@ -309,6 +309,19 @@ TEST(RtfReader, PicturesPngAndJpeg) {
     EXPECT_EQ(std::get<rtf::Run>(content[3]).text, "b");
 }
 
+TEST(RtfReader, PicturesOfDrawingShapesAreKeptAndTheirPropertiesNot) {
+    Document doc = readBody("a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 75}}"
+                            "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 8950}}}}"
+                            "{\\shprslt{\\pict\\wmetafile8 0102}}}b\\par");
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    const auto& content = doc.paragraphs[0].content;
+    ASSERT_EQ(content.size(), 3u);
+    EXPECT_EQ(std::get<rtf::Run>(content[0]).text, "a");
+    ASSERT_TRUE(std::holds_alternative<Picture>(content[1]));
+    EXPECT_EQ(std::get<Picture>(content[1]).data, "\x89\x50");
+    EXPECT_EQ(std::get<rtf::Run>(content[2]).text, "b");
+}
+
 TEST(RtfReader, FontAndColourTablesInTheirOtherForms) {
     // Entries without groups, a colour table without the auto entry, spaces before ';'.
     Document doc = read("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica ;\\f1\\froman Times;}"

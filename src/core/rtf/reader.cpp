@@ -26,6 +26,7 @@ enum class Kw : std::uint8_t {
     ColorTable,
     Pict,
     Container, // a destination whose content is read as it stands (\shppict)
+    Shape,     // a drawing shape: its pictures are kept, its property text is not
     Skip,      // a destination whose content is left out
     F,
     FCharset,
@@ -114,6 +115,7 @@ const KeywordTable& keywords() {
             {"pict", {Kw::Pict}},
             {"shppict", {Kw::Container}},
             {"fldrslt", {Kw::Container}},
+            {"shpinst", {Kw::Shape}},
             {"f", {Kw::F}},
             {"fcharset", {Kw::FCharset}},
             {"cpg", {Kw::Cpg}},
@@ -265,17 +267,14 @@ const KeywordTable& keywords() {
                                    "datastore",
                                    "blipuid",
                                    "picprop",
-                                   "shpinst",
-                                   "sp",
-                                   "sn",
-                                   "sv"})
+                                   "sn"})
             t.emplace(w, Keyword{Kw::Skip});
         return t;
     }();
     return table;
 }
 
-enum class Dest : std::uint8_t { Body, Ignore, FontTable, ColorTable, Pict };
+enum class Dest : std::uint8_t { Body, Ignore, Shape, FontTable, ColorTable, Pict };
 
 struct CharState {
     int font = -1;
@@ -1033,7 +1032,9 @@ void Reader::finishFontName() {
 
 void Reader::finishPicture() {
     pictDepth_ = 0;
-    if (pictKind_ && !pictData_.empty() && !state().chr.hidden && state().dest == Dest::Body) {
+    const Dest where = state().dest;
+    if (pictKind_ && !pictData_.empty() && !state().chr.hidden &&
+        (where == Dest::Body || where == Dest::Shape)) {
         flushRun();
         if (pendingCellTab_) {
             pendingCellTab_ = false;
@@ -1065,6 +1066,7 @@ void Reader::text(std::string_view bytes) {
     switch (s.dest) {
     case Dest::Body:
     case Dest::Ignore:
+    case Dest::Shape:
         addBytes(bytes);
         return;
     case Dest::FontTable:
@@ -1163,7 +1165,7 @@ void Reader::controlWord(const Token& t) {
         return;
     }
     const Keyword& k = it->second;
-    if (starred && k.kw != Kw::Ud && k.kw != Kw::Container) {
+    if (starred && k.kw != Kw::Ud && k.kw != Kw::Container && k.kw != Kw::Shape) {
         skipDestination();
         return;
     }
@@ -1228,6 +1230,9 @@ void Reader::controlWord(const Token& t) {
         picScaleX_ = picScaleY_ = 100;
         break;
     case Kw::Container:
+        break;
+    case Kw::Shape:
+        s.dest = Dest::Shape;
         break;
     case Kw::Skip:
         skipDestination();
