@@ -28,6 +28,7 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     // leaves out unless something refers to them.
     Q_INIT_RESOURCE(resources);
     ui->setupUi(this);
+    framedFlags_ = windowFlags();
     QIcon icon;
     for (int size : {32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/dedid-erezar-%1.png").arg(size));
