@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-class QCheckBox;
 class QLineEdit;
 class TDedidErezar;
 namespace Ui {

@@ -1,7 +1,8 @@
 #pragma once
 // What the program's dialogs have in common as forms: a fixed dialog border around the client
 // area they were laid out with, centred on the screen, a font given in pixels, a button that Esc
-// presses, and an activation event each time the dialog is shown.
+// presses, and an activation event each time the dialog is shown; and the colour dialog and
+// colours of the controls on such forms.
 
 #include "platform/ErrorGuard.h"
 
@@ -23,9 +24,9 @@ public:
 protected:
     // Called once the form's widgets are set up: fixes the client size the form was laid out
     // with, gives the form's font `fontPixels` pixels and centres the form on the screen.
-    // `okButton` runs OkButtonClick and closes the dialog as confirmed; it is the default button
-    // and also the one that Esc presses. `cancelButton` closes it unconfirmed, as the close box
-    // does.
+    // `okButton`, the form's default button, runs OkButtonClick and closes the dialog as
+    // confirmed; Esc presses it too. `cancelButton` closes the dialog unconfirmed, as the close
+    // box does.
     void setUpForm(int fontPixels, QAbstractButton* okButton,
                    QAbstractButton* cancelButton = nullptr);
 
