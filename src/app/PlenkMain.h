@@ -24,6 +24,9 @@ namespace dedid::platform {
 class Dialogs;
 }
 
+// The path of a document that has never been saved or opened.
+inline const QString kUntitled = QStringLiteral("無題");
+
 class TDedidErezar : public QMainWindow {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
 
     // --- Shell ---
     const QString& DocumentPath() const { return documentPath_; }
+    // The part of DocumentPath after its last '/'.
+    QString DocumentFileName() const;
     void SetDocumentPath(const QString& path);
     // The settings directory, ending in '/', as the hidden label `path` carries it.
     QString SettingsDirectory() const;

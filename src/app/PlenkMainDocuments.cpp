@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kUntitled = QStringLiteral("無題");
 const QString kOpenFilter =
     QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.rtf;*.txt|ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|"
                    "ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのファイル ( *.* )|*.*");
@@ -18,20 +17,13 @@ const QString kSaveFilter = QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*
 constexpr int kRichTextType = 1;
 constexpr int kPlainTextType = 2;
 
-QString fileNameOf(const QString& path) {
-    const QByteArray utf8 = path.toUtf8();
-    const std::string_view name =
-        dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 } // namespace
 
 bool TDedidErezar::ConfirmSaveChanges() {
     if (!ui->Memo1->isModified())
         return true;
     const QString text =
-        QStringLiteral("%1  は更新されています。保存しますか？").arg(fileNameOf(documentPath_));
+        QStringLiteral("%1  は更新されています。保存しますか？").arg(DocumentFileName());
     switch (dialogs_.askSaveChanges(this, QStringLiteral("もんぱすDedidErezar"), text)) {
     case dedid::platform::SaveAnswer::No:
         return true;

@@ -18,10 +18,6 @@
 
 using dedid::platform::guarded;
 
-namespace {
-const QString kUntitled = QStringLiteral("無題");
-}
-
 TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs) {
     // The icons and glyphs are compiled into a static library, whose resources the linker
@@ -135,14 +131,17 @@ void TDedidErezar::connectCommands() {
             [this] { guarded([&] { MColorButtonClick(); }); });
 }
 
-void TDedidErezar::SetDocumentPath(const QString& path) {
-    const QByteArray utf8 = path.toUtf8();
+QString TDedidErezar::DocumentFileName() const {
+    const QByteArray utf8 = documentPath_.toUtf8();
     const std::string_view name =
         dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
-    setWindowTitle(QStringLiteral("%1 - %2").arg(
-        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-        QStringLiteral("DedidErezar")));
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void TDedidErezar::SetDocumentPath(const QString& path) {
     documentPath_ = path;
+    setWindowTitle(
+        QStringLiteral("%1 - %2").arg(DocumentFileName(), QStringLiteral("DedidErezar")));
 }
 
 QString TDedidErezar::SettingsDirectory() const {
