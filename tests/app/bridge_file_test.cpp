@@ -1,6 +1,7 @@
 // RichEdit's load and save: rich text and plain text, encodings, failures.
 
 #include "AppFixture.h"
+#include "FullDisk.h"
 #include "bridge_support.h"
 
 #include "core/paths/paths.h"
@@ -15,9 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -266,20 +265,13 @@ TEST_F(BridgeFile, FailedSaveToAReadOnlyFolderLeavesTheOldFile) {
     EXPECT_EQ(readFile("doc.txt"), QByteArray("old"));
 }
 
-// A full disk, as far as this process goes: no file may grow past a few kilobytes. It binds
-// every user, root too.
 TEST_F(BridgeFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
     writeFile("doc.rtf", "old");
     type(QString(200000, QLatin1Char('x')));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectSaveFails(edit, path("doc.rtf"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const FullDisk full;
+        expectSaveFails(edit, path("doc.rtf"));
+    }
     EXPECT_EQ(readFile("doc.rtf"), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("doc.rtf"), QStringLiteral("win.com")}));
