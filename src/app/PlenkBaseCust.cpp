@@ -5,14 +5,17 @@
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/SizeBox.h"
 #include "ui_PlenkBaseCust.h"
 
-#include <QSignalBlocker>
 #include <exception>
 
+using dedid::platform::boxValue;
 using dedid::platform::colorFromValue;
 using dedid::platform::fontColor;
 using dedid::platform::guarded;
+using dedid::platform::keepInRange;
+using dedid::platform::kMaxSize;
 using dedid::platform::setFontColor;
 using dedid::platform::setPanelColor;
 using dedid::platform::valueFromColor;
@@ -21,9 +24,6 @@ using dedid::settings::SettingsField;
 using dedid::settings::StartupSettings;
 
 namespace {
-
-constexpr std::int32_t kMinSize = 1;
-constexpr std::int32_t kMaxSize = 1638;
 
 // The dialog reads the face index with room to spare.
 constexpr std::size_t kFaceIndexCapacity = 30;
@@ -35,10 +35,6 @@ StartupSettings dialogCopy() {
     return copy;
 }
 
-std::int32_t boxValue(const QLineEdit& box) {
-    return FieldValue(box.text().toStdString());
-}
-
 } // namespace
 
 StartupSettings TForm3::settingsCopy_ = dialogCopy();
@@ -48,7 +44,7 @@ TForm3::TForm3(TDedidErezar& main, QWidget* parent)
     ui->setupUi(this);
     setUpForm(12, ui->OkButton, ui->Button1);
     ui->UpDown1->setBuddy(ui->FontSize);
-    ui->UpDown1->setRange(kMinSize, kMaxSize);
+    ui->UpDown1->setRange(1, kMaxSize);
     ui->UpDown1->setPosition(10);
 
     onEvent(ui->FontName, &QComboBox::currentIndexChanged, [this] { FontNameChange(); });
@@ -61,15 +57,6 @@ TForm3::TForm3(TDedidErezar& main, QWidget* parent)
 }
 
 TForm3::~TForm3() = default;
-
-void TForm3::fillFontNames() {
-    // Filling the list selects nothing and leaves its text, as the toolbar's face list does.
-    const QSignalBlocker blocker(ui->FontName);
-    const QString text = ui->FontName->currentText();
-    ui->FontName->addItems(dedid::platform::sortedFontFamilies());
-    ui->FontName->setCurrentIndex(-1);
-    ui->FontName->setEditText(text);
-}
 
 QString TForm3::currentFace() const {
     // itemText gives the empty text when there is no current item.
@@ -103,7 +90,7 @@ void TForm3::FormCreate() {
     setFontColor(*ui->BackColor, back);
     setPanelColor(*ui->SampleBack, back);
     capturedSize_ = FieldValue(settingsCopy_.FontSize);
-    fillFontNames();
+    dedid::platform::fillFaceList(*ui->FontName);
     ui->FontName->setCurrentIndex(FieldValue(settingsCopy_.FontIndex));
     const QString face = currentFace();
     ui->RichEdit1->setSelFaceName(face);
@@ -140,10 +127,7 @@ void TForm3::FontNameChange() {
 void TForm3::FontSizeChange() {
     const std::int32_t value = boxValue(*ui->FontSize);
     if (!BoxesUpdating && value != 0) {
-        if (value < kMinSize || value > kMaxSize) {
-            main_.dialogs().message(this, QStringLiteral("1から1638の間のサイズにしてください."));
-            ui->FontSize->setText(QString::number(value < kMinSize ? kMinSize : kMaxSize));
-        }
+        keepInRange(*ui->FontSize, 1, main_.dialogs(), this);
         ui->RichEdit1->setSelSize(boxValue(*ui->FontSize));
         setSampleSize(boxValue(*ui->FontSize));
     }

@@ -30,7 +30,6 @@ private:
     void RichEdit1SelectionChange();
     void OkButtonClick() override;
 
-    void fillFontNames();
     // The text of the face list's current item (empty without one), cut to a face name.
     QString currentFace() const;
     void setSampleFace(const QString& face);

@@ -5,6 +5,7 @@
 #include "core/text/codepage.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
+#include "platform/SizeBox.h"
 #include "ui_PlenkEditCust.h"
 
 #include <QValidator>
@@ -14,6 +15,8 @@
 using dedid::platform::colorFromValue;
 using dedid::platform::fontColor;
 using dedid::platform::guarded;
+using dedid::platform::keepInRange;
+using dedid::platform::kMaxSize;
 using dedid::platform::setFontColor;
 using dedid::platform::setPanelColor;
 using dedid::platform::valueFromColor;
@@ -23,7 +26,6 @@ using dedid::settings::SettingsField;
 
 namespace {
 
-constexpr std::int32_t kMaxSize = 1638;
 constexpr std::int32_t kSwitchOnValue = 123;
 constexpr std::size_t kMottoBytes = 98;
 const QString kSwitchOffCaption = QStringLiteral("ｾｰﾊﾞｰOFF"); // shown while the saver is on
@@ -202,32 +204,24 @@ void TForm2::SaverOnClick() {
     lineValues_.SaverStart = FieldValue(settingsCopy_.SaverStart);
 }
 
-void TForm2::keepInRange(QLineEdit& box, std::int32_t minimum, const QString& message) {
-    const std::int32_t value = FieldValue(boxText(box));
-    if (value == 0 || (value >= minimum && value <= kMaxSize))
-        return;
-    main_.dialogs().message(this, message);
-    box.setText(value < minimum ? QStringLiteral("1") : QString::number(kMaxSize));
-}
-
 void TForm2::SaverStartChange() {
-    keepInRange(*ui->SaverStart, 0, QStringLiteral("0から1638の間のサイズにしてください."));
+    keepInRange(*ui->SaverStart, 0, main_.dialogs(), this);
     settingsCopy_.SaverStart = boxText(*ui->SaverStart);
     lineValues_.SaverStart = FieldValue(settingsCopy_.SaverStart);
 }
 
 void TForm2::TimeFontChange() {
-    keepInRange(*ui->TimeFont, 1, QStringLiteral("1から1638の間のサイズにしてください."));
+    keepInRange(*ui->TimeFont, 1, main_.dialogs(), this);
     settingsCopy_.TimeFontSize = boxText(*ui->TimeFont);
 }
 
 void TForm2::DateFontChange() {
-    keepInRange(*ui->DateFont, 1, QStringLiteral("1から1638の間のサイズにしてください."));
+    keepInRange(*ui->DateFont, 1, main_.dialogs(), this);
     settingsCopy_.DateFontSize = boxText(*ui->DateFont);
 }
 
 void TForm2::WordFontChange() {
-    keepInRange(*ui->WordFont, 1, QStringLiteral("1から1638の間のサイズにしてください."));
+    keepInRange(*ui->WordFont, 1, main_.dialogs(), this);
     settingsCopy_.MottoFontSize = boxText(*ui->WordFont);
 }
 

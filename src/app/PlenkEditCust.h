@@ -44,7 +44,6 @@ private:
     void showSaverOff();
     // A value outside `minimum` to 1638 is answered with `message` and replaced by the nearer
     // limit ("1" below), which runs the box's change handler again.
-    void keepInRange(QLineEdit& box, std::int32_t minimum, const QString& message);
 
     std::unique_ptr<Ui::TForm2> ui;
     TDedidErezar& main_;

@@ -6,33 +6,20 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/RichEdit.h"
+#include "platform/SizeBox.h"
 #include "ui_PlenkMain.h"
 
-#include <QSignalBlocker>
 #include <exception>
 
+using dedid::platform::boxValue;
 using dedid::platform::cutFaceName;
+using dedid::platform::keepInRange;
 using dedid::platform::RichEdit;
 
-namespace {
-
-constexpr int kMinFontSize = 1;
-constexpr int kMaxFontSize = 1638;
-
-int sizeBoxValue(const QLineEdit& box) {
-    return dedid::settings::FieldValue(box.text().toStdString());
-}
-
-} // namespace
+namespace {} // namespace
 
 void TDedidErezar::FillFontNames() {
-    // Filling the list selects nothing, as the face box's own list would not: the startup face
-    // index does that, and no face may reach the editor on the way.
-    const QSignalBlocker blocker(ui->FontName);
-    const QString text = ui->FontName->currentText();
-    ui->FontName->addItems(dedid::platform::sortedFontFamilies());
-    ui->FontName->setCurrentIndex(-1);
-    ui->FontName->setEditText(text);
+    dedid::platform::fillFaceList(*ui->FontName);
 }
 
 void TDedidErezar::Memo1SelectionChange() {
@@ -59,14 +46,10 @@ void TDedidErezar::FontNameChange() {
 }
 
 void TDedidErezar::FontSizeChange() {
-    const int value = sizeBoxValue(*ui->FontSize);
-    if (toolbarUpdating_ || value == 0)
+    if (toolbarUpdating_ || boxValue(*ui->FontSize) == 0)
         return;
-    if (value < kMinFontSize || value > kMaxFontSize) {
-        dialogs_.message(this, QStringLiteral("1から1638の間のサイズにしてください."));
-        ui->FontSize->setText(QString::number(value < kMinFontSize ? kMinFontSize : kMaxFontSize));
-    }
-    ui->Memo1->setSelSize(sizeBoxValue(*ui->FontSize));
+    keepInRange(*ui->FontSize, 1, dialogs_, this);
+    ui->Memo1->setSelSize(boxValue(*ui->FontSize));
 }
 
 void TDedidErezar::toggleStyle(bool down, std::uint8_t member) {

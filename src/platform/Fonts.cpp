@@ -2,8 +2,10 @@
 
 #include "core/text/codepage.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace dedid::platform {
@@ -25,6 +27,14 @@ QStringList sortedFontFamilies() {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     return families;
+}
+
+void fillFaceList(QComboBox& box) {
+    const QSignalBlocker blocker(&box);
+    const QString text = box.currentText();
+    box.addItems(sortedFontFamilies());
+    box.setCurrentIndex(-1);
+    box.setEditText(text);
 }
 
 QString cutFaceName(const QString& name) {
