@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# dedid-convert reads a file as the editor would and writes text, RTF or a dump; a file it
+# cannot read gives a message on standard error and exit status 1.
+# Arguments: BUILD_DIR SOURCE_DIR.
+set -uo pipefail
+convert="$1/bin/dedid-convert"
+fixture="$2/tests/fixtures/rtf/ja-trail-bytes.rtf"
+status=0
+fail() {
+    echo "convert: $*" >&2
+    status=1
+}
+
+[ "$("$convert" --to text "$fixture")" = "ソボマ表" ] || fail "text of $fixture"
+rtf=$("$convert" --to rtf "$fixture")
+case "$rtf" in "{\\rtf1"*) ;; *) fail "--to rtf does not write RTF" ;; esac
+# What the writer wrote reads back to the same text.
+[ "$(printf '%s' "$rtf" | "$convert" --to text /dev/stdin)" = "ソボマ表" ] || fail "RTF round trip"
+"$convert" --to dump "$fixture" | grep -q 'face="ＭＳ 明朝"' || fail "dump shows no face"
+
+err=$("$convert" --to text /nonexistent/file 2>&1 >/dev/null)
+code=$?
+[ $code -eq 1 ] || fail "unreadable file gave exit status $code"
+case "$err" in *"/nonexistent/file"*) ;; *) fail "unreadable file message does not name it: $err" ;; esac
+"$convert" --to pdf "$fixture" >/dev/null 2>&1 && fail "unknown target accepted"
+exit $status
