@@ -187,8 +187,11 @@ private:
         dedid::saver::SystemClock system_;
         const dedid::saver::Clock* source_ = &system_;
     };
-    void SetUpSaver();
-    void ShowSaverDisplay();
+    void setUpSaver();
+    // Makes the widgets look as the saver's display says.
+    void showSaver();
+    // One step of the saver, then shown.
+    void runSaver(void (dedid::saver::Saver::*step)());
     SaverMetrics saverMetrics_{*ui};
     SaverClock saverClock_;
     dedid::saver::Saver saver_{document_, saverClock_, saverMetrics_};

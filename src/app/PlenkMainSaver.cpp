@@ -40,7 +40,8 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// What a plain-text label sized to its text takes: its font's bounding box of the text.
+// What a plain-text label sized to its text takes: the box of the text laid out as QLabel lays
+// out a single line, left-aligned in a 2000-pixel square.
 dedid::saver::Size textSize(const QFont& font, std::string_view text) {
     const QSize size = QFontMetrics(font)
                            .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, toQString(text))
@@ -73,7 +74,7 @@ dedid::saver::Size TDedidErezar::SaverMetrics::iconSize() const {
     return {form_.Image1->width(), form_.Image1->height()};
 }
 
-void TDedidErezar::SetUpSaver() {
+void TDedidErezar::setUpSaver() {
     for (QLabel* label : {ui->Label5, ui->Label13, ui->Label14}) {
         // A motto is shown as typed, never read as markup.
         label->setTextFormat(Qt::PlainText);
@@ -89,10 +90,10 @@ void TDedidErezar::SetUpSaver() {
     ui->Label14->setAutoFillBackground(true);
     ui->Image1->adjustSize();
     ui->ShadowMemo->raise();
-    ShowSaverDisplay();
+    showSaver();
 }
 
-void TDedidErezar::ShowSaverDisplay() {
+void TDedidErezar::showSaver() {
     const SaverDisplay& d = saver_.display();
     const bool all = !shownSaver_;
     auto changed = [&](auto member) { return all || (*shownSaver_).*member != d.*member; };
@@ -145,45 +146,43 @@ void TDedidErezar::ShowSaverDisplay() {
     shownSaver_ = d;
 }
 
+void TDedidErezar::runSaver(void (dedid::saver::Saver::*step)()) {
+    (saver_.*step)();
+    showSaver();
+}
+
 void TDedidErezar::Timer1Timer() {
     // Also when opening the start-up document fails: what the tick did so far is shown.
-    const auto show = qScopeGuard([this] { ShowSaverDisplay(); });
+    const auto show = qScopeGuard([this] { showSaver(); });
     saver_.Timer1Timer([this] { OpenCarriedPath(); });
 }
 
 void TDedidErezar::Memo1KeyDown() {
-    saver_.Memo1KeyDown();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::Memo1KeyDown);
 }
 
 void TDedidErezar::Memo1MouseMove() {
-    saver_.Memo1MouseMove();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::Memo1MouseMove);
 }
 
 void TDedidErezar::ShadowMemoMouseMove() {
-    saver_.ShadowMemoMouseMove();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::ShadowMemoMouseMove);
 }
 
 void TDedidErezar::SuspendIdleTimer() {
-    saver_.SuspendIdleTimer();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::SuspendIdleTimer);
 }
 
 void TDedidErezar::ResumeIdleTimer() {
-    saver_.ResumeIdleTimer();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::ResumeIdleTimer);
 }
 
 void TDedidErezar::ResetDocumentSettings() {
-    saver_.ResetDocumentSettings();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::ResetDocumentSettings);
 }
 
 void TDedidErezar::ScrollDate() {
-    saver_.ScrollDate();
-    ShowSaverDisplay();
+    runSaver(&dedid::saver::Saver::ScrollDate);
 }
 
 void TDedidErezar::SetSaverDelay(int seconds) {

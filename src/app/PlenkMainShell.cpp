@@ -31,7 +31,7 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     setWindowIcon(icon);
     dedid::platform::setErrorReporter([this](const QString& text) { dialogs_.error(this, text); });
     ui->PopupMenu1->setDefaultAction(ui->CustMenu);
-    SetUpSaver();
+    setUpSaver();
     ui->FontName->setEditText(QStringLiteral("FontName"));
     connectCommands();
     SetDocumentPath(kUntitled);

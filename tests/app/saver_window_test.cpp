@@ -295,7 +295,7 @@ TEST_F(SaverWindow, ScrollingTickRepaintsOnlyAroundTheMovingLabel) {
         if (p.widget == panel())
             EXPECT_TRUE(moved.contains(p.rect)) << p.rect.width() << "x" << p.rect.height();
         else
-            EXPECT_EQ(p.widget, ui().Label14);
+            EXPECT_EQ(p.widget, ui().Label14) << p.widget->objectName().toStdString();
     }
 }
 
