@@ -3,6 +3,7 @@
 #include "app/PlenkEdit.h"
 
 #include <QMenuBar>
+#include <optional>
 
 namespace {
 
@@ -107,6 +108,48 @@ TEST_F(Shell, MenuToggleHidesMenusAndToolbarTogether) {
     EXPECT_TRUE(ui().File1->menuAction()->isVisible());
     EXPECT_TRUE(ui().Panel1->isVisible());
     EXPECT_TRUE(ui().CustMenu->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+using ShellClose = AppFixture;
+
+// The prompt comes first: only a close that goes on writes the settings files, while an exit
+// command writes the document's settings before it asks.
+TEST_F(ShellClose, SettingsFilesFollowThePrompt) {
+    const struct {
+        bool viaExit;
+        bool modified;
+        std::optional<dedid::platform::SaveAnswer> answer;
+        bool closes, mpeWritten, recentWritten;
+    } cases[] = {
+        {false, false, std::nullopt, true, true, true},
+        {false, true, dedid::platform::SaveAnswer::Cancel, false, false, false},
+        {false, true, dedid::platform::SaveAnswer::No, true, true, true},
+        {true, true, dedid::platform::SaveAnswer::Cancel, false, true, false},
+        {true, false, std::nullopt, true, true, true},
+    };
+    for (const auto& c : cases) {
+        TDedidErezar& w = start();
+        QFile::remove(path("無題.mpe"));
+        QFile::remove(path("PEdit.Cnf"));
+        ui().Memo1->setPlainText(QStringLiteral("text"));
+        ui().Memo1->setModified(c.modified);
+        if (c.answer)
+            dialogs.saveAnswers.push_back(*c.answer);
+        if (c.viaExit)
+            w.Exit1Click();
+        else
+            w.close();
+        QApplication::processEvents();
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        EXPECT_EQ(exists("無題.mpe"), c.mpeWritten);
+        EXPECT_EQ(exists("PEdit.Cnf"), c.recentWritten);
+        EXPECT_TRUE(dialogs.saveAnswers.empty());
+        window.reset();
+    }
 }
 
 } // namespace
