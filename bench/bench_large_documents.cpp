@@ -3,8 +3,9 @@
 //   bench_large_documents generate DIR   writes DIR/large.txt (20 MB of Japanese and English
 //                                        lines) and DIR/large.rtf (10 MB, from the RTF writer,
 //                                        with faces, sizes, styles, colours and alignments)
-//   bench_large_documents run FILE       opens FILE as a document named on the command line
-//                                        is opened, then steps through it; one line per step
+//   bench_large_documents run FILE       opens FILE as one named on the command line is opened,
+//                                        by the idle timer's first tick, then steps through it;
+//                                        one line per step
 //
 // One document per process, so that each one's peak memory is its own. Each step is run the way
 // the event loop would run it, and the time until the window is idle again is measured too:
@@ -123,7 +124,8 @@ public:
         clock_.start();
         longest_ = 0;
     }
-    qint64 longest() const { return longest_; }
+    // Up to now: a stall that has only just ended has had no beat after it yet.
+    qint64 longest() const { return std::max(longest_, clock_.elapsed()); }
 
 private:
     QTimer timer_;
@@ -148,12 +150,14 @@ Timing measure(Heartbeat& heartbeat, const QScrollBar& scroll, const std::functi
     heartbeat.reset();
     int range = -1;
     qint64 stillSince = clock.elapsed();
-    while (clock.elapsed() - stillSince < 500) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (;;) {
         if (scroll.maximum() != range) {
             range = scroll.maximum();
             stillSince = clock.elapsed();
         }
+        if (clock.elapsed() - stillSince >= 500)
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     t.stall = heartbeat.longest();
     t.settled = stillSince;
@@ -180,6 +184,8 @@ int run(const QString& file) {
     TDedidErezar window(dialogs);
     window.FormCreate();
     window.show();
+    // As the program entry hands over its command line; the first tick opens it.
+    window.SetCarrier(QLatin1Char('"') + document + QLatin1Char('"'));
     QApplication::processEvents();
     Ui::DedidErezar& ui = window.form();
     Heartbeat heartbeat;
@@ -190,11 +196,7 @@ int run(const QString& file) {
         const char* name;
         std::function<void()> run;
     } steps[] = {
-        {"open",
-         [&] {
-             window.SetCarrier(QLatin1Char('"') + document + QLatin1Char('"'));
-             platform::guarded([&] { window.OpenCarriedPath(); });
-         }},
+        {"open", [&] { platform::guarded([&] { window.Timer1Timer(); }); }},
         {"scroll to the end", [&] { pressKey(*ui.Memo1, Qt::Key_End, {}, Qt::ControlModifier); }},
         {"type 6 characters", [&] { typeKeys(*ui.Memo1, typed); }},
         {"save", [&] { ui.Save1->trigger(); }},
@@ -209,7 +211,8 @@ int run(const QString& file) {
     }
 
     // The run counts only when it did what it says.
-    bool ok = dialogs.errors.empty() && dialogs.messages.empty() && !ui.Memo1->isModified() &&
+    bool ok = window.DocumentPath() == document && dialogs.errors.empty() &&
+              dialogs.messages.empty() && !ui.Memo1->isModified() &&
               ui.Memo1->textCursor().atEnd() && scroll.value() > 0;
     const auto saved = paths::readFile(document.toStdString());
     ok = ok && saved && saved->find("typed") != std::string::npos;
