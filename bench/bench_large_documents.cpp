@@ -13,7 +13,6 @@
 // time the loop was kept from it. A step freezes the window for the longer of its own time and
 // that longest stall.
 
-#include "KeyInput.h"
 #include "ScriptedDialogs.h"
 #include "app/PlenkMain.h"
 #include "core/paths/paths.h"
@@ -21,12 +20,14 @@
 #include "platform/Application.h"
 #include "platform/ErrorGuard.h"
 #include "ui_PlenkMain.h"
+#include <QTest>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -154,10 +155,17 @@ Timing measure(Heartbeat& heartbeat, const QScrollBar& scroll, const std::functi
         if (scroll.maximum() != range) {
             range = scroll.maximum();
             stillSince = clock.elapsed();
+            std::fprintf(stderr, "DBG %lld range %d\n", (long long)stillSince, range);
         }
-        if (clock.elapsed() - stillSince >= 500)
+        if (clock.elapsed() - stillSince >= 8000)
             break;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        static qint64 lastPrint = 0;
+        if (clock.elapsed() - lastPrint > 1000) {
+            lastPrint = clock.elapsed();
+            std::fprintf(stderr, "T %lld range %d hb %lld\n", (long long)lastPrint,
+                         scroll.maximum(), (long long)heartbeat.longest());
+        }
     }
     t.stall = heartbeat.longest();
     t.settled = stillSince;
@@ -197,8 +205,8 @@ int run(const QString& file) {
         std::function<void()> run;
     } steps[] = {
         {"open", [&] { platform::guarded([&] { window.Timer1Timer(); }); }},
-        {"scroll to the end", [&] { pressKey(*ui.Memo1, Qt::Key_End, {}, Qt::ControlModifier); }},
-        {"type 6 characters", [&] { typeKeys(*ui.Memo1, typed); }},
+        {"scroll to the end", [&] { QTest::keyClick(ui.Memo1, Qt::Key_End, Qt::ControlModifier); }},
+        {"type 6 characters", [&] { QTest::keyClicks(ui.Memo1, typed); }},
         {"save", [&] { ui.Save1->trigger(); }},
     };
     const QString name = QFileInfo(document).fileName();

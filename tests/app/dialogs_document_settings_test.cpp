@@ -117,7 +117,7 @@ TEST_F(DialogDocumentSettings, EscAndEnterPressConfirm) {
         SCOPED_TRACE(key);
         open(savedOn(), [&](QDialog& d) {
             retype(edit(d, "SaverStart"), "7");
-            pressKey(edit(d, "SaverStart"), key);
+            QTest::keyClick(&edit(d, "SaverStart"), key);
             EXPECT_FALSE(d.isVisible());
             EXPECT_EQ(d.result(), QDialog::Accepted);
         });

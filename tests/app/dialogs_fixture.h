@@ -4,7 +4,7 @@
 // file the dialog left behind.
 
 #include "AppFixture.h"
-#include "KeyInput.h"
+#include <QTest>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -31,10 +31,17 @@ protected:
         return *w;
     }
 
-    // Replaces the text of a box by typing `text` into it.
+    // Replaces the text of a box by typing `text` into it. Qt Test names keys by ASCII only, so
+    // any other character comes as its text alone, as an input method delivers it.
     static void retype(QLineEdit& box, const QString& text) {
-        selectAllKeys(box);
-        typeKeys(box, text);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(&box, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
     }
 
     static void click(const QDialog& dialog, const char* button) {

@@ -98,7 +98,7 @@ TEST_F(DialogStartupSettings, EscAndEnterPressConfirm) {
         SCOPED_TRACE(key);
         open(kSaved, [&](QDialog& d) {
             retype(sizeBox(d), "20");
-            pressKey(sizeBox(d), key);
+            QTest::keyClick(&sizeBox(d), key);
             EXPECT_FALSE(d.isVisible());
             EXPECT_EQ(d.result(), QDialog::Accepted);
         });
@@ -172,7 +172,7 @@ TEST_F(DialogStartupSettings, TheFaceIndexChoosesTheFaceAndTheChosenIndexIsWritt
         EXPECT_EQ(faceBox(d).currentIndex(), 1);
         EXPECT_EQ(faceBox(d).currentText(), cutFaceName(faces[1]));
         EXPECT_EQ(sampleFont(d).family(), QFont(cutFaceName(faces[1])).family());
-        pressKey(faceBox(d), Qt::Key_Up);
+        QTest::keyClick(&faceBox(d), Qt::Key_Up);
         EXPECT_EQ(faceBox(d).currentIndex(), 0);
         EXPECT_EQ(sampleFont(d).family(), QFont(cutFaceName(faces[0])).family());
         click(d, "OkButton");

@@ -23,7 +23,7 @@ TEST_F(DialogVersion, OpensTwiceInARowWithTheSameContentAndClosesOnEnterOrEsc) {
             EXPECT_EQ(control<QLabel>(d, "Label2").text(), "PlenkEditor for Win95");
             EXPECT_EQ(control<QLabel>(d, "Label3").text(), "Ver.1.0");
             EXPECT_EQ(control<QPushButton>(d, "OkButton").text(), QStringLiteral("確 認"));
-            pressKey(d, key);
+            QTest::keyClick(&d, key);
             EXPECT_FALSE(d.isVisible());
             EXPECT_EQ(d.result(), QDialog::Accepted);
         });

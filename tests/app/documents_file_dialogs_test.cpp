@@ -1,7 +1,7 @@
 // The real file dialogs, driven as a user would while they are open.
 
-#include "KeyInput.h"
 #include "platform/QtDialogs.h"
+#include <QTest>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -111,7 +111,7 @@ TEST_F(DocumentsFileDialogs, SaveExtensionFollowsTheTypeAndANewFileIsAskedFor) {
     whenShown<QFileDialog>([&](QFileDialog& d) {
         shownTypes = types(d);
         suffixes << d.defaultSuffix();
-        pressKey(*d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Up);
+        QTest::keyClick(d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Up);
         suffixes << d.defaultSuffix();
         d.selectFile(QStringLiteral("new"));
         // No at the create prompt goes back to the dialog; Yes then takes the name.

@@ -1,21 +1,15 @@
 #include "documents_fixture.h"
 
 #include <QClipboard>
+#include <QTest>
 #include <QTextCursor>
-#include <QWindow>
-
-// The entry of QtGui through which Qt's own test library presses a key as the window system
-// does: the shortcut map first, then the focused widget. Qt Test itself is not linked here.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false,
-                                    ushort count = 1);
 
 namespace {
 
 void pressShortcut(QWidget& window, Qt::Key key) {
     QApplication::setActiveWindow(&window);
-    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyPress, key, Qt::ControlModifier);
-    qt_handleKeyEvent(window.windowHandle(), QEvent::KeyRelease, key, Qt::ControlModifier);
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, key,
+                    Qt::ControlModifier);
 }
 
 class Edit : public DocumentsFixture {

@@ -4,7 +4,7 @@
 #include "platform/RichEdit.h"
 #include "platform/UpDown.h"
 
-#include <QKeyEvent>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
 #include <vector>
@@ -21,20 +21,13 @@ const QString kSizeMessage = QStringLiteral("1から1638の間のサイズにし
 // Faces of the test's own, so that nothing depends on the fonts a machine has.
 const QStringList kFaces{"Alpha", "Beta", "ＡＢＣＤＥＦＧＨＩＪＫＬ"};
 
-void pressKey(QWidget* widget, Qt::Key key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
 // Types `keys` one at a time; '\b' is the backspace key.
 void typeInto(QWidget* widget, const QString& keys, const std::function<void()>& afterEach) {
     for (QChar c : keys) {
         if (c == QLatin1Char('\b'))
-            pressKey(widget, Qt::Key_Backspace);
+            QTest::keyClick(widget, Qt::Key_Backspace);
         else
-            pressKey(widget, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
+            QTest::keyClicks(widget, QString(c));
         afterEach();
     }
 }
@@ -164,21 +157,21 @@ TEST_F(Formatting, SpinStepsItsOwnPositionWithinItsBounds) {
 
     // What is typed into the box is the box's own: the spin goes on from its position.
     ui().FontSize->setText(QStringLiteral("12pt"));
-    pressKey(ui().FontSize, Qt::Key_Up);
+    QTest::keyClick(ui().FontSize, Qt::Key_Up);
     EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1001"));
     EXPECT_EQ(memo().selSize(), 1001);
 
     spin->setPosition(1637);
     up->click();
     up->click();
-    pressKey(ui().FontSize, Qt::Key_Up);
+    QTest::keyClick(ui().FontSize, Qt::Key_Up);
     EXPECT_EQ(spin->position(), 1638);
     EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1638"));
 
     spin->setPosition(2);
     down->click();
     down->click();
-    pressKey(ui().FontSize, Qt::Key_Down);
+    QTest::keyClick(ui().FontSize, Qt::Key_Down);
     EXPECT_EQ(spin->position(), 1);
     EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1"));
     EXPECT_EQ(memo().selSize(), 1);

@@ -2,8 +2,8 @@
 // the document settings dialog and closes as it would without them, reports nothing, and writes
 // back files of the usual shape.
 
-#include "KeyInput.h"
 #include "documents_fixture.h"
+#include <QTest>
 
 #include <QDialog>
 #include <QMenu>
@@ -82,7 +82,7 @@ TEST_P(ReliabilitySettings, ProgramRunsAsWithoutThem) {
     EXPECT_EQ(dialogs.modalCount, 1);
 
     ui().Memo1->moveCursor(QTextCursor::End);
-    typeKeys(*ui().Memo1, QStringLiteral("abc"));
+    QTest::keyClicks(ui().Memo1, QStringLiteral("abc"));
     EXPECT_EQ(ui().Memo1->toPlainText(), QStringLiteral("body textabc"));
     EXPECT_TRUE(ui().Memo1->isModified());
     EXPECT_TRUE(dialogs.errors.empty());
