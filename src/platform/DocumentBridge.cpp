@@ -295,9 +295,11 @@ void loadDocument(QTextDocument& target, const rtf::Document& model) {
     const bool undo = target.isUndoRedoEnabled();
     // Without undo recording the load is faster, and the history starts empty as after opening.
     target.setUndoRedoEnabled(false);
-    target.clear();
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
+    // Emptied inside the edit block, the whole document counts as new: Qt then lays it out
+    // lazily, a step at a time from its timer, instead of all at once before the load returns.
+    target.clear();
     insertParagraphs(cursor, model, true);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undo);
