@@ -203,6 +203,11 @@ void RichEdit::setSelPitch(Pitch pitch) {
 bool RichEdit::loadFromFile(const QString& path) {
     // Everything that can fail happens before the editor is touched.
     const rtf::LoadedDocument loaded = rtf::loadDocumentFile(path.toStdString());
+    // No cursor of the editor's rides along to the end while the document fills (Qt's own
+    // setPlainText does the same): putting it back at the start would then lay out the whole
+    // document at once, where Qt otherwise lays out what is shown and the rest a step at a
+    // time from its timer.
+    setTextCursor(QTextCursor());
     loadDocument(*document(), loaded.document);
     textFormat_ = loaded.textFormat;
     setTextCursor(QTextCursor(document()));
