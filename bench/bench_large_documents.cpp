@@ -20,15 +20,14 @@
 #include "platform/Application.h"
 #include "platform/ErrorGuard.h"
 #include "ui_PlenkMain.h"
-#include <QTest>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScrollBar>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -111,64 +110,68 @@ long peakMemoryKb() {
     return usage.ru_maxrss;
 }
 
-// The longest time the event loop went without getting round to a timer.
+// Beats on the event loop: the longest time it went without getting round to a timer, and when
+// it last fell behind.
 class Heartbeat {
 public:
+    static constexpr qint64 kLate = 50; // ms without a beat: the loop is busy, not idle
+
     Heartbeat() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
         timer_.start();
     }
     void reset() {
-        clock_.start();
+        since_.start();
+        lastBeat_ = 0;
         longest_ = 0;
+        lastLate_ = 0;
     }
     // Up to now: a stall that has only just ended has had no beat after it yet.
-    qint64 longest() const { return std::max(longest_, clock_.elapsed()); }
+    qint64 longest() const { return std::max(longest_, since_.elapsed() - lastBeat_); }
+    // When the last stall ended, from the reset.
+    qint64 lastLate() const { return lastLate_; }
+    qint64 sinceReset() const { return since_.elapsed(); }
+
+    // Also after every round of the loop: a stall then counts before the next beat.
+    void beat() {
+        const qint64 now = since_.elapsed();
+        const qint64 gap = now - lastBeat_;
+        longest_ = std::max(longest_, gap);
+        if (gap >= kLate)
+            lastLate_ = now;
+        lastBeat_ = now;
+    }
 
 private:
     QTimer timer_;
-    QElapsedTimer clock_;
+    QElapsedTimer since_;
+    qint64 lastBeat_ = 0;
     qint64 longest_ = 0;
+    qint64 lastLate_ = 0;
 };
 
 struct Timing {
-    qint64 step = 0;    // the step's own handler
-    qint64 stall = 0;   // the longest stall of the event loop after it
-    qint64 settled = 0; // until the layout stopped changing
+    qint64 step = 0;  // the step's own handler
+    qint64 stall = 0; // the longest stall of the event loop after it (Qt's lazy layout, painting)
+    qint64 idle = 0;  // from the step's start until the loop stopped falling behind
 };
 
-// Runs `step`, then the event loop until the editor's scroll range has been still for half a
-// second.
-Timing measure(Heartbeat& heartbeat, const QScrollBar& scroll, const std::function<void()>& step) {
+// Runs `step`, then the event loop until it has kept its beat for a second.
+Timing measure(Heartbeat& heartbeat, const std::function<void()>& step) {
     Timing t;
     QElapsedTimer clock;
     clock.start();
     step();
     t.step = clock.elapsed();
     heartbeat.reset();
-    int range = -1;
-    qint64 stillSince = clock.elapsed();
-    for (;;) {
-        if (scroll.maximum() != range) {
-            range = scroll.maximum();
-            stillSince = clock.elapsed();
-            std::fprintf(stderr, "DBG %lld range %d\n", (long long)stillSince, range);
-        }
-        if (clock.elapsed() - stillSince >= 8000)
-            break;
+    while (heartbeat.sinceReset() - heartbeat.lastLate() < 1000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        static qint64 lastPrint = 0;
-        if (clock.elapsed() - lastPrint > 1000) {
-            lastPrint = clock.elapsed();
-            std::fprintf(stderr, "T %lld range %d hb %lld\n", (long long)lastPrint,
-                         scroll.maximum(), (long long)heartbeat.longest());
-        }
+        heartbeat.beat();
     }
     t.stall = heartbeat.longest();
-    t.settled = stillSince;
+    t.idle = t.step + heartbeat.lastLate();
     return t;
 }
 
@@ -197,7 +200,6 @@ int run(const QString& file) {
     QApplication::processEvents();
     Ui::DedidErezar& ui = window.form();
     Heartbeat heartbeat;
-    const QScrollBar& scroll = *ui.Memo1->verticalScrollBar();
 
     const QString typed = QStringLiteral("typed ");
     const struct {
@@ -211,17 +213,17 @@ int run(const QString& file) {
     };
     const QString name = QFileInfo(document).fileName();
     for (const auto& s : steps) {
-        const Timing t = measure(heartbeat, scroll, s.run);
+        const Timing t = measure(heartbeat, s.run);
         std::printf("%s\t%s\t%lld\t%lld\t%lld\t%ld\n", qPrintable(name), s.name,
                     static_cast<long long>(t.step), static_cast<long long>(t.stall),
-                    static_cast<long long>(t.settled), peakMemoryKb() / 1024);
+                    static_cast<long long>(t.idle), peakMemoryKb() / 1024);
         std::fflush(stdout);
     }
 
     // The run counts only when it did what it says.
     bool ok = window.DocumentPath() == document && dialogs.errors.empty() &&
               dialogs.messages.empty() && !ui.Memo1->isModified() &&
-              ui.Memo1->textCursor().atEnd() && scroll.value() > 0;
+              ui.Memo1->textCursor().atEnd() && ui.Memo1->verticalScrollBar()->value() > 0;
     const auto saved = paths::readFile(document.toStdString());
     ok = ok && saved && saved->find("typed") != std::string::npos;
     for (const QString& e : dialogs.errors)
