@@ -273,20 +273,60 @@ void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
     }
 }
 
+bool sameParagraphFormat(const rtf::Paragraph& a, const rtf::Paragraph& b) {
+    return a.alignment == b.alignment && a.leftIndent == b.leftIndent &&
+           a.rightIndent == b.rightIndent && a.firstLineIndent == b.firstLineIndent &&
+           a.spaceBefore == b.spaceBefore && a.spaceAfter == b.spaceAfter &&
+           a.tabStops == b.tabStops;
+}
+
+// The format of all of a paragraph's text and of its mark, for a paragraph of one run or none.
+const rtf::CharFormat* singleFormat(const rtf::Paragraph& p) {
+    static const rtf::CharFormat unformatted;
+    if (p.content.empty())
+        return &unformatted;
+    const auto* run = std::get_if<rtf::Run>(&p.content.front());
+    return p.content.size() == 1 && run ? &run->format : nullptr;
+}
+
 // The first paragraph goes into the block at the cursor; its paragraph format replaces the
 // block's only when `formatFirstBlock` is set.
+//
+// Paragraphs of one run that take the paragraph and character format of the one before (the
+// lines of a plain-text file) go to Qt as one text with paragraph separators: Qt splits it into
+// the very same blocks, without a call and a format lookup for each.
 void insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock) {
+    const rtf::Paragraph* joinable = nullptr; // the paragraph the next ones may join
+    QString joined;
+    const auto flush = [&] {
+        if (!joined.isEmpty())
+            cursor.insertText(joined, toQt(*singleFormat(*joinable)));
+        joined.clear();
+    };
     bool first = true;
     for (const rtf::Paragraph& p : model.paragraphs) {
+        const rtf::CharFormat* format = singleFormat(p);
+        if (joinable && format && *format == *singleFormat(*joinable) &&
+            sameParagraphFormat(p, *joinable)) {
+            joined += QChar::ParagraphSeparator;
+            if (!p.content.empty())
+                joined += toQString(std::get<rtf::Run>(p.content.front()).text);
+            continue;
+        }
+        flush();
         if (!first) {
             cursor.insertBlock(toQt(p), markFormat(p));
         } else if (formatFirstBlock) {
             cursor.setBlockFormat(toQt(p));
             cursor.setBlockCharFormat(markFormat(p));
         }
-        first = false;
         insertContent(cursor, p);
+        // A first paragraph put into the cursor's block has that block's format, not its own:
+        // nothing may join it.
+        joinable = format && (!first || formatFirstBlock) ? &p : nullptr;
+        first = false;
     }
+    flush();
 }
 
 } // namespace

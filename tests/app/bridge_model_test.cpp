@@ -84,6 +84,15 @@ std::vector<RoundTripCase> roundTripCases() {
         {"paragraphs",
          doc({para({}), para({run("after an empty one", fmt([](auto& f) { f.bold = true; }))}),
               para({}), para({run("日本語の段落")})})},
+        // Lines alike in format go to Qt together; each keeps its own paragraph.
+        {"runs of alike paragraphs",
+         doc({para({run("one")}), para({}), para({run("two")}), para({run("three")}),
+              para({run("bold", fmt([](auto& f) { f.bold = true; }))}),
+              para({run("bolder", fmt([](auto& f) { f.bold = true; }))}), para({}),
+              para({run("centred")}, [](auto& p) { p.alignment = rtf::Alignment::Center; }),
+              para({run("centred too")}, [](auto& p) { p.alignment = rtf::Alignment::Center; }),
+              para({run("tabbed\tline")}, [&](auto& p) { p.tabStops = tabs; }),
+              para({run("tabbed\tagain")}, [&](auto& p) { p.tabStops = tabs; })})},
     };
 }
 
@@ -93,6 +102,23 @@ TEST(BridgeModel, RoundTripKeepsEveryFormat) {
         loadDocument(qt, c.document);
         expectSameDocument(documentModel(qt), c.document, c.name);
     }
+}
+
+// A paragraph mark carries the format of its paragraph's text, which Qt gives an empty paragraph
+// and text typed at a paragraph's start; also when lines alike in format go to Qt together.
+TEST(BridgeModel, EveryParagraphMarkTakesItsTextsFormat) {
+    const rtf::CharFormat bold = fmt([](auto& f) { f.bold = true; });
+    QTextDocument qt;
+    loadDocument(qt, doc({para({}), para({}), para({run("a", bold)}), para({run("b", bold)}),
+                          para({}), para({run("c")})}));
+    const bool expected[] = {false, false, true, true, false, false};
+    QTextBlock block = qt.firstBlock();
+    for (bool markBold : expected) {
+        ASSERT_TRUE(block.isValid());
+        EXPECT_EQ(block.charFormat().fontWeight() >= QFont::Bold, markBold) << block.blockNumber();
+        block = block.next();
+    }
+    EXPECT_FALSE(block.isValid());
 }
 
 TEST(BridgeModel, UnformattedTextGetsNoPropertyInQt) {
@@ -204,6 +230,22 @@ TEST(BridgeModel, InsertJoinsTheCursorsBlockAndUndoesInOneStep) {
     EXPECT_EQ(c.position(), 4);
     qt.undo();
     EXPECT_EQ(qt.toPlainText(), QStringLiteral("[]"));
+}
+
+// The cursor's block keeps its own format, and the inserted paragraphs after it keep theirs,
+// however alike they are.
+TEST(BridgeModel, InsertedParagraphsAfterTheFirstKeepTheirOwnFormat) {
+    QTextDocument qt;
+    loadDocument(qt, doc({para({run("[]")}, [](auto& p) { p.leftIndent = 300; })}));
+    QTextCursor c(&qt);
+    c.setPosition(1);
+    const auto centre = [](auto& p) { p.alignment = rtf::Alignment::Center; };
+    insertDocument(
+        c, doc({para({run("x")}, centre), para({run("y")}, centre), para({run("z")}, centre)}));
+    expectSameDocument(documentModel(qt),
+                       doc({para({run("[x")}, [](auto& p) { p.leftIndent = 300; }),
+                            para({run("y")}, centre), para({run("z]")}, centre)}),
+                       "inserted");
 }
 
 TEST(BridgeModel, InsertReplacesTheSelection) {
