@@ -16,18 +16,22 @@ LineEnd firstLineEnd(std::string_view utf8) {
     return at + 1 < utf8.size() && utf8[at + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
 }
 
-std::string toNewlines(std::string_view s) {
+// Whole stretches between carriage returns at a time: a large file goes through at the speed of
+// a copy, and one with LF alone is not copied at all.
+std::string toNewlines(std::string&& s) {
+    std::size_t cr = s.find('\r');
+    if (cr == std::string::npos)
+        return std::move(s);
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            out += '\n';
-            if (i + 1 < s.size() && s[i + 1] == '\n')
-                ++i;
-        } else {
-            out += s[i];
-        }
+    std::size_t from = 0;
+    while (cr != std::string::npos) {
+        out.append(s, from, cr - from);
+        out += '\n';
+        from = cr + (cr + 1 < s.size() && s[cr + 1] == '\n' ? 2 : 1);
+        cr = s.find('\r', from);
     }
+    out.append(s, from);
     return out;
 }
 
@@ -129,7 +133,7 @@ DecodedText decodeText(std::string_view bytes) {
         cp932.appendLenient(utf8, bytes);
     }
     result.format.lineEnd = firstLineEnd(utf8);
-    result.utf8 = toNewlines(utf8);
+    result.utf8 = toNewlines(std::move(utf8));
     return result;
 }
 
