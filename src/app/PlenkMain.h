@@ -139,15 +139,19 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void connectCommands();
+    void applyOuterSize();
 
     Ui::DedidErezar* ui;
     dedid::platform::Dialogs& dialogs_;
     QString documentPath_;
     bool activated_ = false;
     int borderStyle_ = 2;
+    QSize outerSizeWanted_;
+    bool frameAwaited_ = false;
     Qt::WindowFlags framedFlags_;
     QTimer timer1_;
 

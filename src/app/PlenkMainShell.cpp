@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QShowEvent>
 
 using dedid::platform::guarded;
@@ -232,21 +233,35 @@ int TDedidErezar::OuterTop() const {
 }
 
 void TDedidErezar::SetOuterWidth(int width) {
-    const int frame = frameGeometry().width() - this->width();
-    const QSize client(std::max(0, width - frame), height());
-    if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0)
-        resize(client);
-    else
-        setFixedSize(client);
+    if (!frameAwaited_)
+        outerSizeWanted_ = frameGeometry().size();
+    outerSizeWanted_.setWidth(width);
+    applyOuterSize();
 }
 
 void TDedidErezar::SetOuterHeight(int height) {
-    const int frame = frameGeometry().height() - this->height();
-    const QSize client(width(), std::max(0, height - frame));
+    if (!frameAwaited_)
+        outerSizeWanted_ = frameGeometry().size();
+    outerSizeWanted_.setHeight(height);
+    applyOuterSize();
+}
+
+void TDedidErezar::applyOuterSize() {
+    const QSize frame = frameGeometry().size() - size();
+    const QSize client = (outerSizeWanted_ - frame).expandedTo(QSize(0, 0));
     if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0)
         resize(client);
     else
         setFixedSize(client);
+    // The window manager frames a window only after it is shown; until then its frame is not
+    // known, and the size is applied again once it is.
+    frameAwaited_ = frame.isNull() && borderStyle_ != 0;
+}
+
+void TDedidErezar::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (frameAwaited_ && frameGeometry().size() != size())
+        applyOuterSize();
 }
 
 void TDedidErezar::SetOuterLeft(int left) {
