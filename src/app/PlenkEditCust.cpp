@@ -6,6 +6,7 @@
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/SizeBox.h"
+#include "platform/Utf8.h"
 #include "ui_PlenkEditCust.h"
 
 #include <QValidator>
@@ -19,6 +20,7 @@ using dedid::platform::keepInRange;
 using dedid::platform::kMaxSize;
 using dedid::platform::setFontColor;
 using dedid::platform::setPanelColor;
+using dedid::platform::toQString;
 using dedid::platform::valueFromColor;
 using dedid::settings::DocumentSettings;
 using dedid::settings::FieldValue;
@@ -47,10 +49,6 @@ std::string boxText(const QLineEdit& box) {
     return box.text().toStdString();
 }
 
-QString fieldText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The saver's piece switches, and the boxes that go with the saver being on.
 std::array<QCheckBox*, 3> pieceBoxes(const Ui::TForm2& ui) {
     return {ui.TimeMode, ui.DateMode, ui.WordMode};
@@ -74,7 +72,7 @@ public:
         const QByteArray utf8 = input.toUtf8();
         const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
         if (view.size() > bytes_) {
-            input = fieldText(view.substr(0, dedid::text::utf8Prefix(view, bytes_)));
+            input = toQString(view.substr(0, dedid::text::utf8Prefix(view, bytes_)));
             pos = std::min(pos, static_cast<int>(input.size()));
         }
         return Acceptable;
@@ -159,7 +157,7 @@ void TForm2::FormActivate() {
         ui->DateFont->setText(QString::number(lineValues_.DateFontSize));
         ui->WordFont->setText(QString::number(lineValues_.MottoFontSize));
         settingsCopy_.Motto = std::string(settingsCopy_.Motto.value());
-        ui->Word->setText(fieldText(settingsCopy_.Motto.text()));
+        ui->Word->setText(toQString(settingsCopy_.Motto.text()));
         if (lineValues_.TimeMode == kSwitchOnValue)
             ui->TimeMode->setChecked(true);
         if (lineValues_.DateMode == kSwitchOnValue)

@@ -210,6 +210,8 @@ private:
     int saveFilterIndex_ = 1;
     QString saveDialogFileName_; // the name chosen in the last Save As, or the one it started with
     void showRecentFiles();
+    // The menu items of recent-file slots 1 to 5: the File menu's, or the popup submenu's.
+    std::array<QAction*, 5> recentItems(bool popup) const;
     void saveDocument(const QString& path);
 
     // Formatting and settings files

@@ -2,24 +2,23 @@
 
 #include "app/PlenkMain.h"
 
+#include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
-namespace {
+using dedid::platform::toQString;
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+std::array<QAction*, 5> TDedidErezar::recentItems(bool popup) const {
+    if (popup)
+        return {ui->OldName11, ui->OldName21, ui->OldName31, ui->OldName41, ui->OldName51};
+    return {ui->OldName1, ui->OldName2, ui->OldName3, ui->OldName4, ui->OldName5};
 }
 
-} // namespace
-
 void TDedidErezar::showRecentFiles() {
-    const std::array<QAction*, 5> fileItems{ui->OldName1, ui->OldName2, ui->OldName3, ui->OldName4,
-                                            ui->OldName5};
-    const std::array<QAction*, 5> popupItems{ui->OldName11, ui->OldName21, ui->OldName31,
-                                             ui->OldName41, ui->OldName51};
+    const auto fileItems = recentItems(false);
+    const auto popupItems = recentItems(true);
     auto show = [](QAction* action, const dedid::recent::MenuItem& item) {
         // A menu takes '&' for a mnemonic; a path shows it as it is.
-        action->setText(fromUtf8(item.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setText(toQString(item.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setVisible(item.visible);
     };
     for (int k = 1; k <= dedid::recent::RecentFiles::kMenuSlots; ++k) {
@@ -47,6 +46,6 @@ void TDedidErezar::OldNameClick(int slot) {
         return;
     // The popup item's caption is the File-menu item's once a path is in the list; before
     // that only the popup's "なし" can be chosen, and it is what the command tries to open.
-    SetCarrier(QStringLiteral(" %1 ").arg(fromUtf8(recent_.popupItem(slot).caption)));
+    SetCarrier(QStringLiteral(" %1 ").arg(toQString(recent_.popupItem(slot).caption)));
     OpenCarriedPath();
 }

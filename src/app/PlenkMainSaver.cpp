@@ -6,6 +6,7 @@
 #include "app/PlenkMain.h"
 
 #include "platform/Colors.h"
+#include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 
 // Not plain Display: Qt's platform header declares the X11 one globally.
 using SaverDisplay = dedid::saver::Display;
+using dedid::platform::toQString;
 
 namespace {
 
@@ -34,10 +36,6 @@ QFont scrollFont(std::optional<int> pointSize) {
     if (pointSize && *pointSize > 0)
         font.setPointSize(*pointSize);
     return font;
-}
-
-QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // What a plain-text label sized to its text takes: the box of the text laid out as QLabel lays

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Fonts.h"
+#include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
 #include <QCloseEvent>
@@ -78,10 +79,8 @@ void TDedidErezar::connectCommands() {
     command(ui->help, &TDedidErezar::helpClick);
     command(ui->About1, &TDedidErezar::About1Click);
 
-    const std::array<QAction*, 5> fileItems{ui->OldName1, ui->OldName2, ui->OldName3, ui->OldName4,
-                                            ui->OldName5};
-    const std::array<QAction*, 5> popupItems{ui->OldName11, ui->OldName21, ui->OldName31,
-                                             ui->OldName41, ui->OldName51};
+    const auto fileItems = recentItems(false);
+    const auto popupItems = recentItems(true);
     for (int k = 1; k <= 5; ++k) {
         auto open = [this, k] { guarded([&] { OldNameClick(k); }); };
         connect(fileItems[k - 1], &QAction::triggered, this, open);
@@ -136,7 +135,7 @@ QString TDedidErezar::DocumentFileName() const {
     const QByteArray utf8 = documentPath_.toUtf8();
     const std::string_view name =
         dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return dedid::platform::toQString(name);
 }
 
 void TDedidErezar::SetDocumentPath(const QString& path) {
