@@ -6,6 +6,7 @@
 // configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
 // saver), PlenkMainDialogs.cpp (opening the program's dialogs).
 
+#include "core/files/stamp.h"
 #include "core/recent/recent_files.h"
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace Ui {
 class DedidErezar;
@@ -212,7 +214,18 @@ private:
     void showRecentFiles();
     // The menu items of recent-file slots 1 to 5: the File menu's, or the popup submenu's.
     std::array<QAction*, 5> recentItems(bool popup) const;
-    void saveDocument(const QString& path);
+    // Loads a document into the editor (rich text, else plain text) and notes its file's state.
+    void loadDocument(const QString& path);
+    // False when the user chose not to overwrite the file; nothing was written then.
+    [[nodiscard]] bool saveDocument(const QString& path);
+    // The document's file as last read or written, so that a save notices another program's
+    // change or removal of it before overwriting it.
+    struct FileState {
+        QString path;
+        dedid::files::FileStamp stamp;
+    };
+    std::optional<FileState> documentFile_;
+    void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp);
 
     // Formatting and settings files
     void toggleStyle(bool down, std::uint8_t member);

@@ -49,6 +49,7 @@ void TDedidErezar::New1Click() {
         return;
     SetDocumentPath(kUntitled);
     ui->Memo1->clearText();
+    documentFile_.reset();
     ui->Memo1->setModified(false);
     ReadStartupConfig();
     ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
@@ -67,8 +68,7 @@ void TDedidErezar::Open1Click() {
     if (const auto chosen = dialogs_.openFile(this, request)) {
         openReadOnly_ = chosen->readOnly;
         openFilterIndex_ = chosen->filterIndex;
-        // Saving writes what was read: a text file stays a text file.
-        ui->Memo1->setPlainTextMode(ui->Memo1->loadFromFile(chosen->path));
+        loadDocument(chosen->path);
         SetDocumentPath(chosen->path);
         ui->Memo1->setFocus();
         ui->Memo1->setModified(false);
@@ -82,7 +82,8 @@ void TDedidErezar::Open1Click() {
 void TDedidErezar::Save1Click() {
     IdleTimerPause pause(*this);
     if (documentPath_ != kUntitled) {
-        saveDocument(documentPath_);
+        if (!saveDocument(documentPath_))
+            return;
         ui->Memo1->setModified(false);
     } else {
         SaveAs1Click();
@@ -106,19 +107,51 @@ void TDedidErezar::SaveAs1Click() {
     if (chosen->filterIndex == kRichTextType)
         ui->Memo1->setPlainTextMode(chosen->path.toUtf8().right(3).toLower() != "rtf");
     lastFileName_ = chosen->path;
-    saveDocument(chosen->path);
+    if (!saveDocument(chosen->path))
+        return;
     AddRecentFile(lastFileName_);
     SetDocumentPath(chosen->path);
     WriteDocumentSettingsFile();
     ui->Memo1->setModified(false);
 }
 
-void TDedidErezar::saveDocument(const QString& path) {
-    if (ui->Memo1->saveToFile(path) == dedid::platform::RichEdit::SaveResult::SavedAsUtf8)
+void TDedidErezar::loadDocument(const QString& path) {
+    // Taken before the read: a change made while the file is read then shows at the next save,
+    // where one taken after it could hide that change.
+    const auto stamp = dedid::files::fileStamp(path.toStdString());
+    // Saving writes what was read: a text file stays a text file.
+    ui->Memo1->setPlainTextMode(ui->Memo1->loadFromFile(path));
+    noteFileState(path, stamp);
+}
+
+void TDedidErezar::noteFileState(const QString& path,
+                                 const std::optional<dedid::files::FileStamp>& stamp) {
+    documentFile_.reset();
+    if (stamp)
+        documentFile_ = FileState{path, *stamp};
+}
+
+bool TDedidErezar::saveDocument(const QString& path) {
+    if (documentFile_ && documentFile_->path == path) {
+        const auto now = dedid::files::fileStamp(path.toStdString());
+        if (now != documentFile_->stamp) {
+            const QString text =
+                now ? QStringLiteral("%1\nこのファイルは、開いた後か前回の保存の後に、"
+                                     "ほかのプログラムによって変更されています。上書きしますか？")
+                    : QStringLiteral("%1\nこのファイルは、開いた後か前回の保存の後に、"
+                                     "削除されたか移動されています。保存しますか？");
+            if (!dialogs_.askYesNo(this, text.arg(path)))
+                return false;
+        }
+    }
+    const auto result = ui->Memo1->saveToFile(path);
+    noteFileState(path, dedid::files::fileStamp(path.toStdString()));
+    if (result == dedid::platform::RichEdit::SaveResult::SavedAsUtf8)
         dialogs_.message(this,
                          QStringLiteral("%1\nこのファイルの文字コードでは表せない文字があるため、"
                                         "UTF-8 で保存しました。")
                              .arg(path));
+    return true;
 }
 
 void TDedidErezar::OpenCarriedPath() {
@@ -129,7 +162,7 @@ void TDedidErezar::OpenCarriedPath() {
     // The carrier encloses the path in one character on each side: quotes or blanks.
     const QString path = carried.sliced(1, std::max<qsizetype>(carried.size() - 2, 0));
     ui->Memo1->setPlainTextMode(false);
-    ui->Memo1->setPlainTextMode(ui->Memo1->loadFromFile(path));
+    loadDocument(path);
     SetDocumentPath(path);
     ui->Memo1->setFocus();
     ui->Memo1->setModified(false);

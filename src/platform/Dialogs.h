@@ -55,6 +55,9 @@ public:
     // The save-changes prompt: question icon, Yes/No/Cancel, Yes the default, Esc is Cancel.
     virtual SaveAnswer askSaveChanges(QWidget* owner, const QString& caption,
                                       const QString& text) = 0;
+    // A question with Yes and No, captioned with the application title; true for Yes. No is the
+    // default and Esc answers it, so that a stray key press never lets a file be overwritten.
+    virtual bool askYesNo(QWidget* owner, const QString& text) = 0;
     // A message with an OK button, captioned with the application title.
     virtual void message(QWidget* owner, const QString& text) = 0;
     // The standard error box, captioned with the application title.

@@ -45,6 +45,14 @@ SaveAnswer QtDialogs::askSaveChanges(QWidget* owner, const QString& caption, con
     }
 }
 
+bool QtDialogs::askYesNo(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, text,
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::message(QWidget* owner, const QString& text) {
     QMessageBox::information(owner, kApplicationTitle, text, QMessageBox::Ok);
 }

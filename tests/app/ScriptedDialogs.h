@@ -16,6 +16,7 @@ public:
     };
 
     std::deque<dedid::platform::SaveAnswer> saveAnswers;
+    std::deque<bool> yesNoAnswers;
     std::deque<std::optional<dedid::platform::OpenResult>> openResults;
     std::deque<std::optional<dedid::platform::SaveResult>> saveResults;
     std::deque<std::optional<QColor>> colorResults;
@@ -24,6 +25,7 @@ public:
     std::deque<std::function<void(QDialog&)>> modalActions;
 
     std::vector<Prompt> prompts;
+    std::vector<QString> questions;
     std::vector<QString> messages;
     std::vector<QString> errors;
     std::vector<dedid::platform::OpenRequest> openRequests;
@@ -37,6 +39,10 @@ public:
                                                const QString& text) override {
         prompts.push_back({caption, text});
         return take(saveAnswers, "save-changes prompt");
+    }
+    bool askYesNo(QWidget*, const QString& text) override {
+        questions.push_back(text);
+        return take(yesNoAnswers, "yes/no question");
     }
     void message(QWidget*, const QString& text) override { messages.push_back(text); }
     void error(QWidget*, const QString& text) override { errors.push_back(text); }

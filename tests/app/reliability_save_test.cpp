@@ -65,6 +65,12 @@ TEST_P(ReliabilitySave, FailedSaveReportsOnceAndLosesNothing) {
     type(typed);
     const QStringList listing = folderListing();
     const QString file = path(target(command));
+    // The document's file went with its folder, so Save asks before writing it again.
+    const bool asked = fault == Fault::VanishedFolder && command != Command::SaveAs;
+    auto answerYesIfAsked = [&] {
+        if (asked)
+            dialogs.yesNoAnswers.push_back(true);
+    };
 
     {
         std::optional<FullDisk> full;
@@ -79,6 +85,7 @@ TEST_P(ReliabilitySave, FailedSaveReportsOnceAndLosesNothing) {
             ASSERT_TRUE(QDir(path("docs")).removeRecursively());
             break;
         }
+        answerYesIfAsked();
         run(command);
     }
 
@@ -105,7 +112,9 @@ TEST_P(ReliabilitySave, FailedSaveReportsOnceAndLosesNothing) {
     if (fault == Fault::VanishedFolder) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("docs")));
     }
+    answerYesIfAsked();
     run(command);
+    EXPECT_EQ(dialogs.questions.size(), asked ? 2u : 0u);
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(readFile(target(command)).contains("new text"));
     EXPECT_FALSE(ui().Memo1->isModified());
