@@ -1,5 +1,7 @@
 #include "platform/UpDown.h"
 
+#include "core/settings/fields.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -48,12 +50,20 @@ void UpDown::setPosition(int position) {
 }
 
 void UpDown::step(int direction) {
-    int next = std::clamp(position_ + direction, minimum_, maximum_);
+    if (const auto shown = buddyNumber())
+        position_ = std::clamp(*shown, minimum_, maximum_);
+    const int next = std::clamp(position_ + direction, minimum_, maximum_);
     if (next == position_)
         return;
     position_ = next;
     writeBuddy();
     emit stepped(position_);
+}
+
+std::optional<int> UpDown::buddyNumber() const {
+    if (!buddy_)
+        return std::nullopt;
+    return settings::LeadingNumber(buddy_->text().toStdString());
 }
 
 void UpDown::writeBuddy() {

@@ -1,8 +1,10 @@
 #pragma once
-// The spin control beside an edit box: it keeps its own position and writes it into the box as
-// plain digits on every step; what is typed into the box is the box's own.
+// The spin control beside an edit box. A step goes on from the number the box shows, as the user
+// sees it (its own position only when the box shows no number), and writes the new position into
+// the box as plain digits.
 
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
 class QToolButton;
@@ -21,7 +23,8 @@ public:
     int position() const { return position_; }
     // Clamped to the range, and written into the buddy like a step.
     void setPosition(int position);
-    // One step up (+1) or down (-1); stops at the bounds without wrapping round.
+    // One step up (+1) or down (-1) from the number the buddy shows; stops at the bounds without
+    // wrapping round.
     void step(int direction);
 
 signals:
@@ -32,6 +35,8 @@ protected:
 
 private:
     void writeBuddy();
+    // The number the buddy's text begins with; none when it begins with no number.
+    std::optional<int> buddyNumber() const;
 
     QLineEdit* buddy_ = nullptr;
     QToolButton* up_;

@@ -252,6 +252,21 @@ TEST_F(DialogDocumentSettings, SpinControlsStepTheirBoxesAlsoWithTheSaverOff) {
                              {{9, m.constData()}, {10, "0"}, {11, "1000"}, {13, "0"}, {16, "0"}})));
 }
 
+TEST_F(DialogDocumentSettings, SpinControlsStepFromTheNumberTheirBoxShows) {
+    // The boxes show the file's numbers, not the spin controls' design-time positions.
+    open(savedOn(), [&](QDialog& d) {
+        upButton(d, "UpDown2").click();
+        EXPECT_EQ(edit(d, "SaverStart").text(), "6");
+        upButton(d, "UpDown3").click();
+        EXPECT_EQ(edit(d, "TimeFont").text(), "12");
+        retype(edit(d, "DateFont"), "41");
+        upButton(d, "UpDown4").click();
+        EXPECT_EQ(edit(d, "DateFont").text(), "42");
+        click(d, "OkButton");
+    });
+    EXPECT_EQ(readFile(kExchange), fileLines(with(savedOn(), {{9, "6"}, {11, "12"}, {14, "42"}})));
+}
+
 TEST_F(DialogDocumentSettings, BackgroundColourComesFromTheColourDialogOfThisOpening) {
     const QColor chosen(1, 2, 3); // 1 + 2 * 256 + 3 * 65536
     dialogs.colorResults = {chosen, std::nullopt};

@@ -142,7 +142,7 @@ TEST_F(Formatting, SizeBoxTypingAppliesSizesInRangeAndAnswersTheRestWithAMessage
     }
 }
 
-TEST_F(Formatting, SpinStepsItsOwnPositionWithinItsBounds) {
+TEST_F(Formatting, SpinStepsFromTheNumberTheBoxShowsWithinItsBounds) {
     start();
     auto* spin = ui().UpDown1;
     const QList<QToolButton*> arrows = spin->findChildren<QToolButton*>();
@@ -150,31 +150,49 @@ TEST_F(Formatting, SpinStepsItsOwnPositionWithinItsBounds) {
     QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
     QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
 
-    spin->setPosition(999);
-    up->click();
-    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1000"));
-    EXPECT_EQ(memo().selSize(), 1000);
+    // The box's text is set without the spin control, as typing or the toolbar following the
+    // caret sets it; the step goes on from the number shown.
+    const struct {
+        const char* name;
+        int position; // the spin control's own, left over from earlier steps
+        QString shown;
+        QToolButton* arrow; // nullptr: the arrow key in the box
+        int key;
+        QString text;
+        int size;
+    } cases[] = {
+        {"up from 999", 1, "999", up, 0, "1000", 1000},
+        {"up from the caret's 9", 1, "9", up, 0, "10", 10},
+        {"arrow key from 12pt", 1000, "12pt", nullptr, Qt::Key_Up, "13", 13},
+        {"down from 10", 1, "10", down, 0, "9", 9},
+        {"down key from 2", 500, "2", nullptr, Qt::Key_Down, "1", 1},
+        {"no number shown: its own position", 41, "abc", up, 0, "42", 42},
+    };
+    for (const auto& c : cases) {
+        spin->setPosition(c.position);
+        ui().FontSize->setText(c.shown);
+        if (c.arrow)
+            c.arrow->click();
+        else
+            QTest::keyClick(ui().FontSize, static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(ui().FontSize->text(), c.text) << c.name;
+        EXPECT_EQ(memo().selSize(), c.size) << c.name;
+    }
 
-    // What is typed into the box is the box's own: the spin goes on from its position.
-    ui().FontSize->setText(QStringLiteral("12pt"));
-    QTest::keyClick(ui().FontSize, Qt::Key_Up);
-    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1001"));
-    EXPECT_EQ(memo().selSize(), 1001);
-
-    spin->setPosition(1637);
-    up->click();
-    up->click();
-    QTest::keyClick(ui().FontSize, Qt::Key_Up);
-    EXPECT_EQ(spin->position(), 1638);
-    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1638"));
-
-    spin->setPosition(2);
-    down->click();
-    down->click();
-    QTest::keyClick(ui().FontSize, Qt::Key_Down);
-    EXPECT_EQ(spin->position(), 1);
-    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("1"));
-    EXPECT_EQ(memo().selSize(), 1);
+    // At a bound the step changes nothing, whatever position the spin control had.
+    const struct {
+        const char* name;
+        QString shown;
+        QToolButton* arrow;
+    } bounds[] = {{"1638 up", "1638", up}, {"1 down", "1", down}};
+    for (const auto& b : bounds) {
+        spin->setPosition(7);
+        ui().FontSize->setText(b.shown);
+        b.arrow->click();
+        QTest::keyClick(ui().FontSize, b.arrow == up ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(ui().FontSize->text(), b.shown) << b.name;
+        EXPECT_EQ(memo().selSize(), b.shown.toInt()) << b.name;
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -27,6 +27,18 @@ TEST(SettingsFieldValue, ReadsTheNumberTheTextBeginsWith) {
         EXPECT_EQ(FieldValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(SettingsLeadingNumber, TellsAZeroFromNoNumber) {
+    const struct {
+        const char* text;
+        std::optional<std::int32_t> value;
+    } cases[] = {
+        {"0", 0},           {" -0x", 0},         {"12pt", 12},         {"abc", std::nullopt},
+        {"", std::nullopt}, {"-", std::nullopt}, {" +", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(SettingsFieldText, NumbersAndLineEnds) {
     EXPECT_EQ(NumberText(0), "0");
     EXPECT_EQ(NumberText(-1638), "-1638");

@@ -19,7 +19,7 @@ void SettingsField::setNumber(std::int32_t n) {
     set(NumberText(n));
 }
 
-std::int32_t FieldValue(std::string_view text) {
+std::optional<std::int32_t> LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;
@@ -28,6 +28,8 @@ std::int32_t FieldValue(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
+    if (i == text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
     // Unsigned arithmetic wraps as 32-bit signed arithmetic does on the platform, without the
     // undefined behaviour of a signed overflow.
     std::uint32_t value = 0;
@@ -38,6 +40,10 @@ std::int32_t FieldValue(std::string_view text) {
     if (negative)
         value = 0u - value;
     return static_cast<std::int32_t>(value);
+}
+
+std::int32_t FieldValue(std::string_view text) {
+    return LeadingNumber(text).value_or(0);
 }
 
 std::string NumberText(std::int32_t n) {

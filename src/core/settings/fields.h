@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,10 @@ private:
     std::string text_;
 };
 
-// The number the text begins with: leading white space, an optional sign, then digits.
+// The number the text begins with: leading white space, an optional sign, then digits; none
+// when no digit follows.
+std::optional<std::int32_t> LeadingNumber(std::string_view text);
+// The same, 0 when the text begins with no number.
 std::int32_t FieldValue(std::string_view text);
 inline std::int32_t FieldValue(const SettingsField& f) {
     return FieldValue(f.text());
