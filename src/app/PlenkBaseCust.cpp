@@ -47,6 +47,7 @@ TForm3::TForm3(TDedidErezar& main, QWidget* parent)
     ui->UpDown1->setRange(1, kMaxSize);
     ui->UpDown1->setPosition(10);
 
+    dedid::platform::setUpFaceBox(*ui->FontName);
     onEvent(ui->FontName, &QComboBox::currentIndexChanged, [this] { FontNameChange(); });
     onEvent(ui->FontName, &QComboBox::editTextChanged, [this] { FontNameChange(); });
     onEvent(ui->FontSize, &QLineEdit::textChanged, [this] { FontSizeChange(); });

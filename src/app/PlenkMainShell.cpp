@@ -34,6 +34,7 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     dedid::platform::setErrorReporter([this](const QString& text) { dialogs_.error(this, text); });
     ui->PopupMenu1->setDefaultAction(ui->CustMenu);
     setUpSaver();
+    dedid::platform::setUpFaceBox(*ui->FontName);
     ui->FontName->setEditText(QStringLiteral("FontName"));
     connectCommands();
     SetDocumentPath(kUntitled);

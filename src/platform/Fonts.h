@@ -7,18 +7,31 @@ class QComboBox;
 
 namespace dedid::platform {
 
+// The face a new document is written in when the startup file names no face of the user's
+// choosing.
+inline const QString kDefaultFace = QStringLiteral("ＭＳ Ｐゴシック");
+
 // The Windows face names the program asks for, mapped to installed faces so that Japanese text
 // renders with a Japanese font.
 void installFontSubstitutions();
 
-// The installed faces in the one order used wherever a face index is stored: case-insensitive,
-// stable.
+// The faces in the one order used wherever a face index is stored: case-insensitive, stable.
+// They are the installed families by their plain names (the foundry Qt tells same-named
+// families apart by is no part of a face name: no other program would find "C059 [UKWN]") and
+// the Windows names above whose installed face is there to stand in for them.
 QStringList sortedFontFamilies();
 
-// Fills a face box with the installed faces in that order. Filling selects nothing and keeps
-// the box's text, as a face list of its own would: the stored face index does the selecting,
-// and no face may reach the editor on the way.
+// A family whose glyphs are symbols rather than letters, which would show typed text as dingbats.
+bool isSymbolFace(const QString& family);
+
+// Fills a face box with the faces in that order. Filling selects nothing and keeps the box's
+// text, as a face list of its own would: the stored face index does the selecting, and no face
+// may reach the editor on the way.
 void fillFaceList(QComboBox& box);
+
+// A face box changes its face only when a list item is chosen or text is typed: Qt's editable
+// combo box would also pick the item matching its text when it merely loses the focus.
+void setUpFaceBox(QComboBox& box);
 
 // A face name as handed to a font: at most 31 bytes of UTF-8, cut on a character boundary.
 QString cutFaceName(const QString& name);

@@ -4,6 +4,8 @@
 #include "platform/RichEdit.h"
 #include "platform/UpDown.h"
 
+#include <QFontDatabase>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
@@ -113,6 +115,24 @@ TEST_F(Formatting, FillingTheFaceListSortsItAndSelectsNothing) {
     EXPECT_EQ(ui().FontName->currentIndex(), -1);
     EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("FontName"));
     EXPECT_EQ(memo().selFaceName(), QStringLiteral("Kept"));
+}
+
+TEST_F(Formatting, TheFaceListNamesEachFaceOnceByItsPlainName) {
+    const QStringList faces = dedid::platform::sortedFontFamilies();
+    // Qt tells families of the same name from different foundries apart as "C059 [UKWN]".
+    const QRegularExpression foundry(QStringLiteral("\\[.*\\]"));
+    for (const QString& f : faces) {
+        EXPECT_FALSE(foundry.match(f).hasMatch()) << f.toStdString();
+        EXPECT_EQ(faces.count(f), 1) << f.toStdString();
+    }
+    for (const QString& f : QFontDatabase::families()) {
+        const QString plain = QString(f).remove(QRegularExpression(QStringLiteral(" \\[.*\\]$")));
+        EXPECT_TRUE(faces.contains(plain)) << f.toStdString();
+    }
+    // The Windows face is offered where a face that stands in for it is installed.
+    if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
+        EXPECT_TRUE(faces.contains(dedid::platform::kDefaultFace));
+    }
 }
 
 TEST_F(Formatting, SizeBoxTypingAppliesSizesInRangeAndAnswersTheRestWithAMessage) {
@@ -225,6 +245,34 @@ TEST_F(Formatting, ToolbarFollowsTheSelectionAndWritesNothingBack) {
     select(2, 2); // back onto the plain text: the toggles come up
     EXPECT_FALSE(ui().BoldButton->isChecked());
     EXPECT_FALSE(ui().ItalicButton->isChecked());
+}
+
+TEST_F(Formatting, LeavingTheFaceBoxAppliesNothing) {
+    start();
+    useFaces(0);
+    // The box shows the selection's face, which is another item than the current one.
+    writeText(0, QStringLiteral("Beta"), 10);
+    select(7, 10);
+    memo().setModified(false);
+    const QString before = memo().document()->toHtml();
+    ASSERT_EQ(ui().FontName->currentText(), QStringLiteral("Beta"));
+    for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason}) {
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(ui().FontName->lineEdit(), &in);
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(ui().FontName->lineEdit(), &out);
+        EXPECT_EQ(ui().FontName->currentIndex(), 0) << reason;
+        EXPECT_EQ(memo().document()->toHtml(), before) << reason;
+        EXPECT_FALSE(memo().isModified()) << reason;
+    }
+
+    // Choosing an item still applies it, and so does Enter on a typed name.
+    ui().FontName->setCurrentIndex(1);
+    EXPECT_EQ(memo().selFaceName(), QStringLiteral("Beta"));
+    ui().FontName->lineEdit()->setText(QStringLiteral("Alpha"));
+    QTest::keyClick(ui().FontName->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(ui().FontName->currentIndex(), 0);
+    EXPECT_EQ(memo().selFaceName(), QStringLiteral("Alpha"));
 }
 
 TEST_F(Formatting, FaceComesFromTheCurrentListItemCutTo31Bytes) {
