@@ -13,16 +13,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Bytes that end a text token.
 struct Stops {
     bool table[256] = {};
@@ -75,7 +65,7 @@ Token Tokenizer::next() {
                     int value = 0;
                     int digits = 0;
                     while (digits < 2 && pos_ < input_.size()) {
-                        int h = hexValue(input_[pos_]);
+                        int h = hexDigitValue(input_[pos_]);
                         if (h < 0)
                             break;
                         value = value * 16 + h;

@@ -15,19 +15,6 @@ void appendHexByte(std::string& out, unsigned char b) {
     out += kHex[b & 0xF];
 }
 
-// Decodes one code point of valid UTF-8 at `i`, moving `i` past it.
-char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + len > s.size())
-        len = s.size() - i;
-    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; k < len; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len;
-    return cp;
-}
-
 // \u takes a signed 16-bit number.
 std::string unicodeWord(char32_t unit) {
     return "\\u" + std::to_string(unit > 0x7FFF ? static_cast<int>(unit) - 0x10000
@@ -111,7 +98,7 @@ void Writer::unicode(char32_t cp, int& uc) {
 
 void Writer::text(std::string_view utf8, int& uc) {
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = nextCodePoint(utf8, i);
+        char32_t cp = text::nextCodePoint(utf8, i);
         switch (cp) {
         case '\\':
         case '{':
@@ -268,7 +255,7 @@ void Writer::fontTable(std::string& out) {
             // A face CP932 cannot spell: Unicode only, with no fallback to skip.
             name = "\\uc0";
             for (std::size_t k = 0; k < face.size();) {
-                char32_t cp = nextCodePoint(face, k);
+                char32_t cp = text::nextCodePoint(face, k);
                 if (cp >= 0x10000) {
                     cp -= 0x10000;
                     name += unicodeWord(0xD800 + (cp >> 10));

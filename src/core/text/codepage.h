@@ -24,6 +24,10 @@ std::size_t utf8Prefix(std::string_view utf8, std::size_t maxBytes);
 // A line from a settings file: UTF-8 as it stands, otherwise read as CP932.
 std::string legacyLineToUtf8(std::string_view bytes);
 
+// Decodes the code point of valid UTF-8 that starts at `i` and moves `i` past it; a sequence
+// cut off by the end of `utf8` gives what its bytes hold.
+char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
+
 // Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
 void appendUtf8(std::string& out, char32_t codePoint);
 

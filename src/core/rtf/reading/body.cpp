@@ -1,0 +1,194 @@
+#include "core/rtf/reading/body.h"
+
+#include "core/rtf/reader.h"
+
+#include <algorithm>
+
+namespace dedid::rtf::reading {
+namespace {
+
+void addTabStop(ParagraphState& state, int position) {
+    auto& tabs = state.tabStops;
+    TabStop stop{position, state.nextTabKind};
+    state.nextTabKind = TabKind::Left;
+    auto at = std::lower_bound(tabs.begin(), tabs.end(), position,
+                               [](const TabStop& a, int p) { return a.positionTwips < p; });
+    if (at != tabs.end() && at->positionTwips == position)
+        *at = stop;
+    else if (tabs.size() < kMaxTabStops)
+        tabs.insert(at, stop);
+}
+
+} // namespace
+
+void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, bool on,
+                        std::optional<int> defaultFont) {
+    switch (keyword) {
+    case Keyword::Font:
+        state.font = parameter;
+        break;
+    case Keyword::Plain:
+        state = CharacterState{};
+        if (defaultFont)
+            state.font = *defaultFont;
+        break;
+    case Keyword::FontSize:
+        if (parameter > 0)
+            state.size = std::min(parameter, 3276);
+        else
+            state.size.reset();
+        break;
+    case Keyword::Bold:
+        state.bold = on;
+        break;
+    case Keyword::Italic:
+        state.italic = on;
+        break;
+    case Keyword::Underline:
+        state.underline = on;
+        break;
+    case Keyword::UnderlineNone:
+        state.underline = false;
+        break;
+    case Keyword::StrikeOut:
+        state.strikeOut = on;
+        break;
+    case Keyword::Color:
+        state.color = parameter;
+        break;
+    case Keyword::Background:
+        state.background = parameter;
+        break;
+    case Keyword::Superscript:
+        state.vertical = VerticalAlignment::Superscript;
+        break;
+    case Keyword::Subscript:
+        state.vertical = VerticalAlignment::Subscript;
+        break;
+    case Keyword::NoSuperSub:
+        state.vertical = VerticalAlignment::Baseline;
+        break;
+    case Keyword::Up:
+        state.vertical = on ? VerticalAlignment::Superscript : VerticalAlignment::Baseline;
+        break;
+    case Keyword::Down:
+        state.vertical = on ? VerticalAlignment::Subscript : VerticalAlignment::Baseline;
+        break;
+    case Keyword::Hidden:
+        state.hidden = on;
+        break;
+    default:
+        break;
+    }
+}
+
+void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter) {
+    switch (keyword) {
+    case Keyword::ParagraphDefault:
+        state = ParagraphState{};
+        break;
+    case Keyword::AlignLeft:
+        state.alignment = Alignment::Left;
+        break;
+    case Keyword::AlignCenter:
+        state.alignment = Alignment::Center;
+        break;
+    case Keyword::AlignRight:
+        state.alignment = Alignment::Right;
+        break;
+    case Keyword::AlignJustify:
+        state.alignment = Alignment::Justify;
+        break;
+    case Keyword::LeftIndent:
+        state.leftIndent = parameter;
+        break;
+    case Keyword::RightIndent:
+        state.rightIndent = parameter;
+        break;
+    case Keyword::FirstLineIndent:
+        state.firstLineIndent = parameter;
+        break;
+    case Keyword::SpaceBefore:
+        state.spaceBefore = parameter;
+        break;
+    case Keyword::SpaceAfter:
+        state.spaceAfter = parameter;
+        break;
+    case Keyword::TabPosition:
+        addTabStop(state, parameter);
+        break;
+    case Keyword::TabRight:
+        state.nextTabKind = TabKind::Right;
+        break;
+    case Keyword::TabCenter:
+        state.nextTabKind = TabKind::Center;
+        break;
+    case Keyword::TabDecimal:
+        state.nextTabKind = TabKind::Decimal;
+        break;
+    case Keyword::TabBar:
+        state.nextTabKind = TabKind::Left; // bar tabs are not kept
+        break;
+    default:
+        break;
+    }
+}
+
+void BodyBuilder::beforeText() {
+    if (pendingCellTab_) {
+        pendingCellTab_ = false;
+        runText_ += '\t';
+    }
+}
+
+void BodyBuilder::endRun(const CharFormat& format) {
+    appendText(paragraph_, runText_, format);
+    runText_.clear();
+}
+
+void BodyBuilder::breakWord(Keyword keyword, const ParagraphState& paragraph) {
+    switch (keyword) {
+    case Keyword::Paragraph:
+    case Keyword::Row:
+        endParagraph(paragraph);
+        break;
+    case Keyword::SoftBreak:
+        if (!paragraph_.content.empty())
+            endParagraph(paragraph);
+        break;
+    case Keyword::Cell:
+        pendingCellTab_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void BodyBuilder::addPicture(Picture picture, const CharFormat& format) {
+    if (pendingCellTab_) {
+        pendingCellTab_ = false;
+        appendText(paragraph_, "\t", format);
+    }
+    paragraph_.content.emplace_back(std::move(picture));
+}
+
+void BodyBuilder::endParagraph(const ParagraphState& p) {
+    pendingCellTab_ = false;
+    paragraph_.alignment = p.alignment;
+    paragraph_.leftIndent = p.leftIndent;
+    paragraph_.rightIndent = p.rightIndent;
+    paragraph_.firstLineIndent = p.firstLineIndent;
+    paragraph_.spaceBefore = p.spaceBefore;
+    paragraph_.spaceAfter = p.spaceAfter;
+    paragraph_.tabStops = p.tabStops;
+    document_.paragraphs.push_back(std::move(paragraph_));
+    paragraph_ = {};
+}
+
+Document BodyBuilder::finish(const ParagraphState& paragraph) {
+    if (!paragraph_.content.empty())
+        endParagraph(paragraph);
+    return std::move(document_);
+}
+
+} // namespace dedid::rtf::reading

@@ -1,0 +1,48 @@
+#pragma once
+// The document's own text: the words that change the group's character and paragraph format,
+// and the paragraphs built from the runs of text between them.
+
+#include "core/rtf/document.h"
+#include "core/rtf/reading/group_state.h"
+#include "core/rtf/reading/keywords.h"
+
+#include <optional>
+#include <string>
+
+namespace dedid::rtf::reading {
+
+// A word of kind Character; `on` is false for a toggle turned off (\b0).
+void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, bool on,
+                        std::optional<int> defaultFont);
+
+// A word of kind Paragraph.
+void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter);
+
+class BodyBuilder {
+public:
+    // Where the text of the run being read goes.
+    std::string& runText() { return runText_; }
+    bool hasRunText() const { return !runText_.empty(); }
+    // Text is about to be added to the run.
+    void beforeText();
+    // The run's text so far ends with `format`.
+    void endRun(const CharFormat& format);
+
+    // A word of kind Break, with the run before it ended.
+    void breakWord(Keyword keyword, const ParagraphState& paragraph);
+    void addPicture(Picture picture, const CharFormat& format);
+
+    // The document, with a last paragraph that no mark ended.
+    Document finish(const ParagraphState& paragraph);
+
+private:
+    void endParagraph(const ParagraphState& paragraph);
+
+    std::string runText_;
+    // Cells are read as text separated by tabs; the tab comes only when more text does.
+    bool pendingCellTab_ = false;
+    Paragraph paragraph_;
+    Document document_;
+};
+
+} // namespace dedid::rtf::reading

@@ -1,0 +1,85 @@
+#include "core/rtf/reading/font_table.h"
+
+#include "core/rtf/reading/charsets.h"
+
+namespace dedid::rtf::reading {
+
+void FontTable::word(Keyword keyword, int parameter, TextDecoder& decoder) {
+    switch (keyword) {
+    case Keyword::Font:
+        finishName(decoder);
+        definingFont_ = parameter;
+        fonts_.try_emplace(parameter);
+        break;
+    case Keyword::FontCharset:
+        if (definingFont_ >= 0)
+            fonts_[definingFont_].charset = parameter;
+        break;
+    case Keyword::FontCodePage:
+        if (definingFont_ >= 0 && text::codePageCharset(parameter))
+            fonts_[definingFont_].codePage = parameter;
+        break;
+    default:
+        break;
+    }
+}
+
+void FontTable::text(std::string_view bytes, TextDecoder& decoder) {
+    while (!bytes.empty()) {
+        std::size_t semi = bytes.find(';');
+        decoder.addBytes(name_, bytes.substr(0, semi),
+                         codePage(definingFont_, decoder.documentCodePage()));
+        if (semi == std::string_view::npos)
+            return;
+        finishName(decoder);
+        bytes.remove_prefix(semi + 1);
+    }
+}
+
+void FontTable::finishName(TextDecoder& decoder) {
+    decoder.flushBytes(&name_);
+    if (definingFont_ < 0 && name_.empty())
+        return;
+    // Some writers put spaces before the terminating semicolon.
+    while (!name_.empty() && name_.back() == ' ')
+        name_.pop_back();
+    std::size_t lead = name_.find_first_not_of(' ');
+    name_.erase(0, lead == std::string::npos ? name_.size() : lead);
+    if (definingFont_ >= 0 && !name_.empty()) {
+        Font& font = fonts_[definingFont_];
+        if (font.name.empty())
+            font.name = name_;
+    }
+    name_.clear();
+}
+
+int FontTable::codePage(int font, int documentCodePage) const {
+    auto it = fonts_.find(font);
+    if (it == fonts_.end())
+        return documentCodePage;
+    if (it->second.codePage > 0)
+        return it->second.codePage;
+    int charset = it->second.charset;
+    if (charset == kSymbolCharset) {
+        const std::string& name = it->second.name;
+        if (name.starts_with("Symbol"))
+            return kSymbolCodePage;
+        if (name.starts_with("Wingdings") && name.size() == 9)
+            return kWingdingsCodePage;
+        return 1252;
+    }
+    // The Mac code page of the document says which script a Mac character set is.
+    if (isMacScriptCharset(charset) && isMacCodePage(documentCodePage))
+        return documentCodePage;
+    if (int cp = charsetCodePage(charset); cp > 0)
+        return cp;
+    return documentCodePage;
+}
+
+const std::string& FontTable::face(int font) const {
+    static const std::string none;
+    auto it = fonts_.find(font);
+    return it == fonts_.end() ? none : it->second.name;
+}
+
+} // namespace dedid::rtf::reading

@@ -1,0 +1,48 @@
+#pragma once
+// The font table: the faces that \fN names and the code page each font's text is in.
+
+#include "core/rtf/reading/keywords.h"
+#include "core/rtf/reading/text_decoder.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace dedid::rtf::reading {
+
+class FontTable {
+public:
+    void word(Keyword keyword, int parameter, TextDecoder& decoder);
+    void text(std::string_view bytes, TextDecoder& decoder);
+    // Where the font table's own text (the font names) goes.
+    std::string& nameText() { return name_; }
+    // The table's group closes.
+    void close(TextDecoder& decoder) { finishName(decoder); }
+
+    void setDefaultFont(int font) { defaultFont_ = font; }
+    std::optional<int> defaultFont() const { return defaultFont_; }
+
+    // The font being defined, for the code page of its name.
+    int definingFont() const { return definingFont_; }
+    // The code page of the text of `font`: its own \cpg, else its character set's, else the
+    // document's.
+    int codePage(int font, int documentCodePage) const;
+    // The face of `font`; empty when there is no such font.
+    const std::string& face(int font) const;
+
+private:
+    struct Font {
+        std::string name;
+        int charset = -1;
+        int codePage = 0;
+    };
+
+    void finishName(TextDecoder& decoder);
+
+    std::unordered_map<int, Font> fonts_;
+    std::optional<int> defaultFont_;
+    int definingFont_ = -1;
+    std::string name_;
+};
+
+} // namespace dedid::rtf::reading

@@ -1,0 +1,47 @@
+#pragma once
+// The state that every RTF group starts with a copy of, and gives up when it closes.
+
+#include "core/rtf/document.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dedid::rtf::reading {
+
+// Where the text of a group goes.
+enum class Destination : std::uint8_t { Body, Ignore, Shape, FontTable, ColorTable, Picture };
+
+struct CharacterState {
+    int font = -1;
+    std::optional<int> size;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool hidden = false;
+    int color = -1;
+    int background = -1;
+    VerticalAlignment vertical = VerticalAlignment::Baseline;
+};
+
+struct ParagraphState {
+    Alignment alignment = Alignment::Left;
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int firstLineIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    TabKind nextTabKind = TabKind::Left;
+    std::vector<TabStop> tabStops;
+};
+
+struct GroupState {
+    bool isDocument = false; // the group that \rtf opened
+    Destination destination = Destination::Body;
+    int unicodeSkip = 1; // \uc
+    CharacterState character;
+    ParagraphState paragraph;
+};
+
+} // namespace dedid::rtf::reading

@@ -1,0 +1,227 @@
+#include "core/rtf/reading/keywords.h"
+
+#include <unordered_map>
+
+namespace dedid::rtf::reading {
+namespace {
+
+struct Row {
+    std::string_view word;
+    Keyword keyword;
+};
+
+struct SymbolRow {
+    std::string_view word;
+    char32_t character;
+};
+
+constexpr Row kDocumentWords[] = {
+    {"rtf", Keyword::Rtf},          {"ansi", Keyword::Ansi},
+    {"mac", Keyword::Mac},          {"pc", Keyword::Pc},
+    {"pca", Keyword::Pca},          {"ansicpg", Keyword::AnsiCpg},
+    {"deff", Keyword::DefaultFont}, {"uc", Keyword::UnicodeSkip},
+};
+
+constexpr Row kDestinationWords[] = {
+    {"fonttbl", Keyword::FontTable}, {"colortbl", Keyword::ColorTable}, {"pict", Keyword::Picture},
+    {"shppict", Keyword::Container}, {"fldrslt", Keyword::Container},   {"shpinst", Keyword::Shape},
+    {"upr", Keyword::LegacyText},    {"ud", Keyword::UnicodeText},
+};
+
+// Destinations whose text is not document text. Those written with \* are left out anyway;
+// these are the ones writers give without it.
+constexpr std::string_view kSkippedDestinations[] = {
+    "stylesheet",
+    "info",
+    "header",
+    "headerl",
+    "headerr",
+    "headerf",
+    "footer",
+    "footerl",
+    "footerr",
+    "footerf",
+    "footnote",
+    "annotation",
+    "pn",
+    "pntxta",
+    "pntxtb",
+    "fldinst",
+    "xe",
+    "tc",
+    "txe",
+    "rxe",
+    "bkmkstart",
+    "bkmkend",
+    "nonshppict",
+    "objdata",
+    "objclass",
+    "objname",
+    "template",
+    "comment",
+    "title",
+    "subject",
+    "author",
+    "operator",
+    "keywords",
+    "doccomm",
+    "private",
+    "revtbl",
+    "listtable",
+    "listoverridetable",
+    "filetbl",
+    "rsidtbl",
+    "generator",
+    "ftnsep",
+    "ftnsepc",
+    "ftncn",
+    "aftnsep",
+    "aftnsepc",
+    "aftncn",
+    "pgdsctbl",
+    "falt",
+    "panose",
+    "fontemb",
+    "fontfile",
+    "userprops",
+    "docvar",
+    "atnid",
+    "atnauthor",
+    "atrfstart",
+    "atrfend",
+    "atndate",
+    "atnref",
+    "pnseclvl",
+    "xmlnstbl",
+    "mmathPr",
+    "themedata",
+    "colorschememapping",
+    "latentstyles",
+    "datastore",
+    "blipuid",
+    "picprop",
+    "sn",
+};
+
+constexpr Row kCharacterWords[] = {
+    {"f", Keyword::Font},
+    {"plain", Keyword::Plain},
+    {"fs", Keyword::FontSize},
+    {"b", Keyword::Bold},
+    {"i", Keyword::Italic},
+    {"ulnone", Keyword::UnderlineNone},
+    {"strike", Keyword::StrikeOut},
+    {"striked", Keyword::StrikeOut},
+    {"cf", Keyword::Color},
+    {"highlight", Keyword::Background},
+    {"cb", Keyword::Background},
+    {"chcbpat", Keyword::Background},
+    {"super", Keyword::Superscript},
+    {"sub", Keyword::Subscript},
+    {"nosupersub", Keyword::NoSuperSub},
+    {"up", Keyword::Up},
+    {"dn", Keyword::Down},
+    {"v", Keyword::Hidden},
+};
+
+// Every kind of underline is underline here.
+constexpr std::string_view kUnderlineWords[] = {
+    "ul",         "uld",       "uldash",     "uldashd", "uldashdd", "uldb",
+    "ulhwave",    "ulldash",   "ulth",       "ulthd",   "ulthdash", "ulthdashd",
+    "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave",
+};
+
+constexpr Row kParagraphWords[] = {
+    {"pard", Keyword::ParagraphDefault}, {"ql", Keyword::AlignLeft},
+    {"qc", Keyword::AlignCenter},        {"qr", Keyword::AlignRight},
+    {"qj", Keyword::AlignJustify},       {"qd", Keyword::AlignJustify},
+    {"li", Keyword::LeftIndent},         {"ri", Keyword::RightIndent},
+    {"fi", Keyword::FirstLineIndent},    {"sb", Keyword::SpaceBefore},
+    {"sa", Keyword::SpaceAfter},         {"tx", Keyword::TabPosition},
+    {"tqr", Keyword::TabRight},          {"tqc", Keyword::TabCenter},
+    {"tqdec", Keyword::TabDecimal},      {"tb", Keyword::TabBar},
+};
+
+constexpr Row kBreakWords[] = {
+    {"par", Keyword::Paragraph},    {"page", Keyword::SoftBreak}, {"sect", Keyword::SoftBreak},
+    {"column", Keyword::SoftBreak}, {"row", Keyword::Row},        {"nestrow", Keyword::Row},
+    {"cell", Keyword::Cell},        {"nestcell", Keyword::Cell},
+};
+
+constexpr SymbolRow kSymbolWords[] = {
+    {"line", 0x2028},    {"tab", '\t'},       {"emdash", 0x2014},    {"endash", 0x2013},
+    {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},   {"bullet", 0x2022},
+    {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+    {"zwj", 0x200D},     {"zwnj", 0x200C},    {"ltrmark", 0x200E},   {"rtlmark", 0x200F},
+};
+
+constexpr Row kFontTableWords[] = {
+    {"fcharset", Keyword::FontCharset},
+    {"cpg", Keyword::FontCodePage},
+};
+
+constexpr Row kColorTableWords[] = {
+    {"red", Keyword::Red},
+    {"green", Keyword::Green},
+    {"blue", Keyword::Blue},
+};
+
+constexpr Row kPictureWords[] = {
+    {"pngblip", Keyword::PngBlip},           {"jpegblip", Keyword::JpegBlip},
+    {"picw", Keyword::PictureWidth},         {"pich", Keyword::PictureHeight},
+    {"picwgoal", Keyword::PictureGoalWidth}, {"pichgoal", Keyword::PictureGoalHeight},
+    {"picscalex", Keyword::PictureScaleX},   {"picscaley", Keyword::PictureScaleY},
+};
+
+// Picture formats the editor cannot show: their data is not even looked at.
+constexpr std::string_view kOtherBlips[] = {
+    "emfblip", "wmetafile", "macpict", "pmmetafile", "dibitmap", "wbitmap",
+};
+
+// Control words are short; FNV-1a over them costs less than the library's general hash.
+struct WordHash {
+    std::size_t operator()(std::string_view w) const noexcept {
+        std::uint32_t h = 2166136261u;
+        for (char c : w)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+};
+
+using KeywordTable = std::unordered_map<std::string_view, KeywordEntry, WordHash>;
+
+KeywordTable buildTable() {
+    KeywordTable t;
+    auto add = [&t](KeywordKind kind, const auto& rows) {
+        for (const Row& r : rows)
+            t.emplace(r.word, KeywordEntry{kind, r.keyword});
+    };
+    auto addAll = [&t](KeywordKind kind, Keyword keyword, const auto& words) {
+        for (std::string_view w : words)
+            t.emplace(w, KeywordEntry{kind, keyword});
+    };
+    add(KeywordKind::Document, kDocumentWords);
+    add(KeywordKind::Destination, kDestinationWords);
+    addAll(KeywordKind::Destination, Keyword::Skip, kSkippedDestinations);
+    add(KeywordKind::Character, kCharacterWords);
+    addAll(KeywordKind::Character, Keyword::Underline, kUnderlineWords);
+    add(KeywordKind::Paragraph, kParagraphWords);
+    add(KeywordKind::Break, kBreakWords);
+    for (const SymbolRow& r : kSymbolWords)
+        t.emplace(r.word, KeywordEntry{KeywordKind::Symbol, Keyword::Character, r.character});
+    add(KeywordKind::FontTable, kFontTableWords);
+    add(KeywordKind::ColorTable, kColorTableWords);
+    add(KeywordKind::Picture, kPictureWords);
+    addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
+    return t;
+}
+
+} // namespace
+
+const KeywordEntry* findKeyword(std::string_view word) {
+    static const KeywordTable table = buildTable();
+    auto it = table.find(word);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+} // namespace dedid::rtf::reading

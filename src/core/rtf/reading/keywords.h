@@ -1,0 +1,110 @@
+#pragma once
+// The control words the reader acts on. Words that are not here are read past (and, after
+// \*, their whole group).
+
+#include <cstdint>
+#include <string_view>
+
+namespace dedid::rtf::reading {
+
+// Which part of the reader a word goes to.
+enum class KeywordKind : std::uint8_t {
+    Document,    // the document's character set, default font, \uc
+    Destination, // starts a group whose content goes somewhere else, or nowhere
+    Character,   // changes the character format of the group
+    Paragraph,   // changes the paragraph format of the group
+    Break,       // ends a paragraph or a cell
+    Symbol,      // stands for one character
+    FontTable,
+    ColorTable,
+    Picture,
+};
+
+enum class Keyword : std::uint8_t {
+    // Document
+    Rtf,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCpg,
+    DefaultFont,
+    UnicodeSkip,
+    // Destination
+    FontTable,
+    ColorTable,
+    Picture,
+    Container,   // content read as it stands (\shppict, \fldrslt)
+    Shape,       // a drawing shape: its pictures are kept, its property text is not
+    Skip,        // content left out
+    LegacyText,  // \upr: its first part repeats the \ud part in a legacy code page
+    UnicodeText, // \ud
+    // Character
+    Font,
+    Plain,
+    FontSize,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    StrikeOut,
+    Color,
+    Background,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    Up,
+    Down,
+    Hidden,
+    // Paragraph
+    ParagraphDefault,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstLineIndent,
+    SpaceBefore,
+    SpaceAfter,
+    TabPosition,
+    TabRight,
+    TabCenter,
+    TabDecimal,
+    TabBar,
+    // Break
+    Paragraph,
+    SoftBreak, // \page \sect \column: a paragraph break unless one has just been made
+    Row,
+    Cell,
+    // Symbol
+    Character,
+    // FontTable
+    FontCharset,
+    FontCodePage,
+    // ColorTable
+    Red,
+    Green,
+    Blue,
+    // Picture
+    PngBlip,
+    JpegBlip,
+    OtherBlip,
+    PictureWidth,
+    PictureHeight,
+    PictureGoalWidth,
+    PictureGoalHeight,
+    PictureScaleX,
+    PictureScaleY,
+};
+
+struct KeywordEntry {
+    KeywordKind kind;
+    Keyword keyword;
+    char32_t character = 0; // a Symbol's character
+};
+
+// The entry of a control word, or nullptr for one the reader does not act on.
+const KeywordEntry* findKeyword(std::string_view word);
+
+} // namespace dedid::rtf::reading

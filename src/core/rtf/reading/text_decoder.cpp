@@ -1,0 +1,117 @@
+#include "core/rtf/reading/text_decoder.h"
+
+#include "core/rtf/reading/glyphs.h"
+
+#include <algorithm>
+
+namespace dedid::rtf::reading {
+
+void TextDecoder::endSurrogate(std::string& out) {
+    if (highSurrogate_) {
+        // A high surrogate not followed by a low one is no character.
+        text::appendUtf8(out, 0xFFFD);
+        highSurrogate_ = 0;
+    }
+}
+
+void TextDecoder::addBytes(std::string& out, std::string_view bytes, int codePage) {
+    endSurrogate(out);
+    if (!pendingBytes_.empty() && pendingCodePage_ != codePage)
+        flushBytes(&out);
+    if (pendingBytes_.empty() && codePage > 0) {
+        // The common case: ASCII with nothing held. Control characters are not text.
+        bool plain = true;
+        for (char c : bytes)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80) {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            out.append(bytes);
+            return;
+        }
+    }
+    pendingCodePage_ = codePage;
+    pendingBytes_.append(bytes);
+}
+
+void TextDecoder::addCodePoint(std::string& out, char32_t cp, int codePage) {
+    if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_) {
+        cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00);
+        highSurrogate_ = 0;
+    }
+    endSurrogate(out);
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+        highSurrogate_ = cp;
+        return;
+    }
+    if (cp < 0x20 && cp != '\t')
+        return;
+    if (isGlyphCodePoint(cp)) {
+        if (codePage == kSymbolCodePage)
+            cp = symbolGlyph(cp - 0xF000);
+        else if (codePage == kWingdingsCodePage)
+            cp = wingdingsGlyph(cp - 0xF000);
+    }
+    text::appendUtf8(out, cp);
+}
+
+void TextDecoder::flushBytes(std::string* out) {
+    if (pendingBytes_.empty())
+        return;
+    if (out)
+        decodeInto(*out, pendingBytes_, pendingCodePage_);
+    pendingBytes_.clear();
+}
+
+void TextDecoder::flush(std::string* out) {
+    flushBytes(out);
+    if (out)
+        endSurrogate(*out);
+    highSurrogate_ = 0;
+}
+
+bool TextDecoder::skipFallbackPart(Token& t) {
+    if (t.kind != TokenKind::Text) {
+        --fallbackLeft_;
+        return true;
+    }
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(fallbackLeft_), t.text.size());
+    fallbackLeft_ -= static_cast<int>(n);
+    t.text.remove_prefix(n);
+    return t.text.empty();
+}
+
+text::Converter& TextDecoder::converter(int codePage) {
+    auto& converter = converters_[codePage];
+    if (!converter) {
+        auto charset = text::codePageCharset(codePage);
+        converter =
+            std::make_unique<text::Converter>("UTF-8", charset ? charset->c_str() : "CP1252");
+    }
+    return *converter;
+}
+
+void TextDecoder::decodeInto(std::string& out, std::string_view bytes, int codePage) {
+    std::size_t start = out.size();
+    if (codePage == kSymbolCodePage || codePage == kWingdingsCodePage) {
+        for (char c : bytes) {
+            auto b = static_cast<unsigned char>(c);
+            text::appendUtf8(out, codePage == kSymbolCodePage ? symbolGlyph(b) : wingdingsGlyph(b));
+        }
+    } else if (bytes.size() == 1 && codePage != documentCodePage_ &&
+               !converter(codePage).convert(bytes)) {
+        // A lone byte that the font's double-byte code page has no character for: the writer
+        // gave the font the wrong character set, and the document's code page is meant.
+        converter(documentCodePage_).appendLenient(out, bytes);
+    } else {
+        converter(codePage).appendLenient(out, bytes);
+    }
+    // Control characters from \'hh are not text; keep tabs only.
+    auto end =
+        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+    out.erase(end, out.end());
+}
+
+} // namespace dedid::rtf::reading
