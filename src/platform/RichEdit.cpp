@@ -241,11 +241,13 @@ bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
+    // A clipboard or selection that no client owns offers no format at all, and Qt 6.4's own
+    // paste then takes the first of none.
+    if (source == nullptr || source->formats().isEmpty() || isReadOnly())
+        return;
     for (const QString& type : kRtfMimeTypes) {
         if (!source->hasFormat(type))
             continue;
-        if (isReadOnly())
-            return;
         const QByteArray bytes = source->data(type);
         QTextCursor c = textCursor();
         insertDocument(c, rtf::read(std::string_view(bytes.constData(), bytes.size())));

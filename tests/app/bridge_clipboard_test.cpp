@@ -110,6 +110,27 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     expectSameDocument(documentModel(*other.document()), expected, "pasted");
 }
 
+// On X a clipboard that no client owns offers data with no format at all.
+TEST_F(BridgeClipboard, PasteOfNothingLeavesTheTextAlone) {
+    const struct {
+        const char* name;
+        void (*empty)();
+    } cases[] = {
+        {"cleared", [] { QApplication::clipboard()->clear(); }},
+        {"no formats", [] { QApplication::clipboard()->setMimeData(new QMimeData); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadDocument(*edit.document(), doc({para({run("kept")})}));
+        edit.setModified(false);
+        c.empty();
+        placeCaret(2);
+        edit.paste();
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("kept"));
+        EXPECT_FALSE(edit.isModified());
+    }
+}
+
 TEST_F(BridgeClipboard, ReadOnlyEditorTakesNoPaste) {
     loadDocument(*edit.document(), doc({para({run("fixed")})}));
     edit.setReadOnly(true);
