@@ -9,7 +9,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth x11-utils openbox imagemagick xdotool
+    xvfb xauth x11-utils openbox imagemagick xdotool xclip
     desktop-file-utils appstream
 )
 missing=()

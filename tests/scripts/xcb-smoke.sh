@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real window on the X platform (xcb, under Xvfb with openbox), driven from outside as a user
+# would: what the offscreen platform cannot show (a clipboard owned by another client or by
+# nobody, the window manager's frame, closing through it). Each case of tests/smoke/cases/ runs
+# on an X server of its own, so cases never see each other's clipboard or windows.
+# Arguments: BUILD_DIR SOURCE_DIR. SMOKE_CASES=REGEX runs only the cases whose names match;
+# SMOKE_TRACE=1 traces every command of a case into its log.
+set -uo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
+    command -v "$tool" >/dev/null || {
+        echo "xcb-smoke: $tool is missing (scripts/setup-debian.sh installs it)" >&2
+        exit 1
+    }
+done
+
+. "$source_dir/tests/smoke/lib.sh"
+for file in "$source_dir"/tests/smoke/cases/*.sh; do
+    . "$file"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=()
+for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
+    [[ $name =~ ${SMOKE_CASES:-.} ]] || continue
+    case_dir=$work/${name#smoke_}
+    mkdir -p "$case_dir/home" "$case_dir/runtime"
+    chmod 700 "$case_dir/runtime"
+    : >"$case_dir/win.com"
+    started=$SECONDS
+    (
+        set -e
+        [ -z "${SMOKE_TRACE:-}" ] || set -x
+        cd "$case_dir"
+        # Nothing of the user's own account is read or written, whatever the case does.
+        export HOME=$case_dir/home XDG_CONFIG_HOME=$case_dir/home/.config
+        export XDG_STATE_HOME=$case_dir/home/.local/state XDG_RUNTIME_DIR=$case_dir/runtime
+        trap stop_display EXIT
+        start_display
+        "$name"
+    ) >"$case_dir/case.log" 2>&1
+    status=$?
+    if [ "$status" -eq 0 ]; then
+        echo "ok     ${name#smoke_} ($((SECONDS - started)) s)"
+    else
+        echo "FAILED ${name#smoke_} ($((SECONDS - started)) s)"
+        sed 's/^/    /' "$case_dir/case.log"
+        [ -s "$case_dir/editor.log" ] && sed 's/^/    editor: /' "$case_dir/editor.log"
+        failed+=("${name#smoke_}")
+    fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "xcb-smoke: failed: ${failed[*]}" >&2
+    exit 1
+fi

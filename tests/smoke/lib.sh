@@ -1,0 +1,147 @@
+# Helpers of the smoke suite: each case runs the real editor on the xcb platform under a private
+# Xvfb with openbox, and drives it from outside with xdotool as a user would. Everything waits
+# for what it expects with a deadline instead of sleeping a fixed time, so that a slow machine
+# only runs slower.
+#
+# A case is a shell function named smoke_<name> in a file of tests/smoke/cases/. It runs in a
+# subshell of its own, inside a fresh folder ($case_dir, also the current directory, which holds
+# a "win.com" so that it is the settings directory too), with a fresh X server and window
+# manager and an empty clipboard. It fails through `fail` or any failing command.
+
+smoke_timeout=${SMOKE_TIMEOUT:-20}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs a command until it succeeds or the deadline passes: wait_for "what" command...
+wait_for() {
+    local what=$1 deadline=$((SECONDS + smoke_timeout))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+# Starts Xvfb on a display it picks itself, then openbox, and waits until both serve.
+start_display() {
+    local fd_file="$case_dir/.display"
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    wait_for "the X server" grep -q '[0-9]' "$fd_file"
+    export DISPLAY=:$(tr -dc 0-9 <"$fd_file")
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+stop_display() {
+    local pid
+    for pid in ${editor_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+
+# The editor's visible top-level windows, one X window id a line.
+editor_windows() {
+    xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null
+}
+
+# The editor's main window: the widest of its visible windows (the others are menus and dialogs).
+main_window() {
+    local w best= width max=0
+    for w in $(editor_windows); do
+        width=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/ {print $2}')
+        if [ "${width:-0}" -gt "$max" ]; then
+            max=$width
+            best=$w
+        fi
+    done
+    [ -n "$best" ] && echo "$best"
+}
+
+editor_alive() {
+    kill -0 "$editor_pid" 2>/dev/null
+}
+
+expect_alive() {
+    editor_alive || fail "the editor died ($*)"
+}
+
+# Starts the editor, optionally on a document, and waits until its window is shown and has the
+# keyboard focus, and the document (opened at the first tick of the timer) is named in its
+# caption.
+start_editor() {
+    QT_QPA_PLATFORM=xcb "$build_dir/bin/dedid-erezar" "$@" >>"$case_dir/editor.log" 2>&1 &
+    editor_pid=$!
+    wait_for "the main window" main_window
+    if [ $# -gt 0 ]; then
+        wait_for "$1 in the caption" caption_names "$(basename "$1")"
+    fi
+    focus_main_window
+}
+
+caption_names() {
+    case "$(xdotool getwindowname "$(main_window)")" in
+    "$1 "*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
+focus_main_window() {
+    local w
+    w=$(main_window) || fail "no main window"
+    xdotool windowactivate "$w" 2>/dev/null || true
+    wait_for "the focus on the main window" sh -c "[ \"\$(xdotool getactivewindow)\" = $w ]"
+}
+
+# Keys as xdotool names them, pressed one after another into the focused window.
+keys() {
+    xdotool key --delay 40 "$@"
+}
+
+type_text() {
+    xdotool type --delay 40 "$1"
+}
+
+# Waits until a window other than the main window has the focus (a dialog or a message box).
+wait_for_dialog() {
+    wait_for "a dialog" sh -c "[ \"\$(xdotool getactivewindow)\" != \"$(main_window)\" ]"
+}
+
+# Waits until the editor has ended and checks that it exited normally.
+expect_exit() {
+    local deadline=$((SECONDS + smoke_timeout)) status
+    while editor_alive; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the editor did not end ($*)"
+        sleep 0.05
+    done
+    wait "$editor_pid" && status=0 || status=$?
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status ($*)"
+    editor_pid=
+}
+
+# Makes another client own a selection: own_selection clipboard|primary TYPE FILE
+own_selection() {
+    xclip -selection "$1" -t "$2" -i "$3" >/dev/null 2>&1
+    wait_for "the $1 owner" sh -c "xclip -selection $1 -t TARGETS -o | grep -qx '$2'"
+}
+
+# Saves with Ctrl+S and waits until the file has been written again (a save replaces it).
+save_document() {
+    local file=$1 before
+    before=$(stat -c '%i %y' "$file")
+    keys ctrl+s
+    wait_for "$file to be saved" sh -c "[ \"\$(stat -c '%i %y' '$file')\" != '$before' ]"
+}
+
+expect_contains() {
+    grep -qF -- "$2" "$1" || fail "$1 does not hold '$2': $(head -c 400 "$1")"
+}
+
+expect_lacks() {
+    ! grep -qF -- "$2" "$1" || fail "$1 holds '$2'"
+}
