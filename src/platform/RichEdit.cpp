@@ -5,9 +5,12 @@
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "platform/DocumentBridge.h"
+#include "platform/PlainTextLayout.h"
+#include "platform/Utf8.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -68,8 +71,34 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
 
 void RichEdit::clearText() {
     clear();
+    showAsPlainText(false);
     setCurrentCharFormat(QTextCharFormat());
     textFormat_ = {};
+}
+
+void RichEdit::setPlainTextMode(bool on) {
+    if (plainTextMode_ && !on)
+        showAsPlainText(false);
+    plainTextMode_ = on;
+}
+
+void RichEdit::showAsPlainText(bool on) {
+    if (on == showsPlainText_)
+        return;
+    showsPlainText_ = on;
+    setAcceptRichText(!on);
+    if (on) {
+        document()->setDocumentLayout(new PlainTextLayout(document()));
+        return;
+    }
+    {
+        // Qt makes its own layout when the document is next asked for one. Unheard, the
+        // removal does not make the text control ask while the document has none, which would
+        // tell it of the new layout twice.
+        const QSignalBlocker quiet(document());
+        document()->setDocumentLayout(nullptr);
+    }
+    document()->documentLayout();
 }
 
 bool RichEdit::isModified() const {
@@ -122,7 +151,18 @@ QTextCharFormat RichEdit::selectionFormat() const {
 }
 
 void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
-    mergeCurrentCharFormat(format);
+    if (!showsPlainText_) {
+        mergeCurrentCharFormat(format);
+        return;
+    }
+    // Text typed later takes the format of the text around it, so the caret needs no format
+    // of its own. One undo step.
+    QTextCursor all(document());
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    all.mergeBlockCharFormat(format);
+    all.endEditBlock();
 }
 
 QString RichEdit::selFaceName() const {
@@ -208,6 +248,11 @@ bool RichEdit::loadFromFile(const QString& path) {
     // document at once, where Qt otherwise lays out what is shown and the rest a step at a
     // time from its timer.
     setTextCursor(QTextCursor());
+    if (loaded.plainText != showsPlainText_) {
+        // Emptied first, so that the new layout is not set over the old text.
+        document()->clear();
+        showAsPlainText(loaded.plainText);
+    }
     loadDocument(*document(), loaded.document);
     textFormat_ = loaded.textFormat;
     setTextCursor(QTextCursor(document()));
@@ -246,11 +291,17 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || source->formats().isEmpty() || isReadOnly())
         return;
     for (const QString& type : kRtfMimeTypes) {
-        if (!source->hasFormat(type))
+        // A document shown as plain text takes the text alone, which Qt's paste gives when
+        // there is any.
+        if (!source->hasFormat(type) || (showsPlainText_ && source->hasText()))
             continue;
         const QByteArray bytes = source->data(type);
+        const rtf::Document pasted = rtf::read(std::string_view(bytes.constData(), bytes.size()));
         QTextCursor c = textCursor();
-        insertDocument(c, rtf::read(std::string_view(bytes.constData(), bytes.size())));
+        if (showsPlainText_)
+            c.insertText(toQString(rtf::plainText(pasted)));
+        else
+            insertDocument(c, pasted);
         setTextCursor(c);
         ensureCursorVisible();
         return;

@@ -28,7 +28,14 @@ public:
     bool isModified() const;
     void setModified(bool modified);
     bool plainTextMode() const { return plainTextMode_; }
-    void setPlainTextMode(bool on) { plainTextMode_ = on; }
+    // Turning the mode off shows a document read from a text file as rich text again.
+    void setPlainTextMode(bool on);
+    // A document read from a text file is shown as plain text until the plain-text mode is
+    // turned off or another document is begun or loaded: all of it in one character format
+    // (the toolbar's and the font dialog's choice is that of the whole text, and a paste brings
+    // text alone), laid out only where it is seen, so that a file of many megabytes opens,
+    // scrolls and takes keys at once.
+    bool showsPlainText() const { return showsPlainText_; }
 
     // The editor's default attributes: those of text that carries no format of its own.
     QColor defaultTextColor() const;
@@ -92,8 +99,10 @@ protected:
 private:
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
+    void showAsPlainText(bool on);
 
     bool plainTextMode_ = false;
+    bool showsPlainText_ = false;
     text::TextFormat textFormat_; // how the document's text file was written
     QList<QKeySequence> commandShortcuts_;
 };

@@ -87,14 +87,7 @@ TEST_F(BridgeFile, EditorDefaultsApplyToTextWithoutFormatsOfItsOwn) {
                 ->blockBoundingRect(shown.document()->findBlockByNumber(block))
                 .height();
         };
-        const auto pixels = [&](QColor color) {
-            const QImage image = shown.viewport()->grab().toImage();
-            int count = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    count += QColor(image.pixel(x, y)) == color;
-            return count;
-        };
+        const auto pixels = [&](QColor color) { return countPixels(*shown.viewport(), color); };
         const bool rich = shown.document()->blockCount() > 1;
         const qreal ownHeight = rich ? height(1) : 0;
         EXPECT_GT(height(0), 2 * ownHeight);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -110,6 +111,16 @@ inline void expectSameDocument(const rtf::Document& actual, const rtf::Document&
                       << "): " << difference(a, e);
         return;
     }
+}
+
+// The number of pixels of one colour that a widget shows.
+inline int countPixels(QWidget& widget, const QColor& color) {
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += QColor(image.pixel(x, y)) == color;
+    return count;
 }
 
 } // namespace bridge_support
