@@ -15,7 +15,7 @@
 
 #include "ScriptedDialogs.h"
 #include "app/PlenkMain.h"
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/writer.h"
 #include "platform/Application.h"
 #include "platform/ErrorGuard.h"
@@ -177,9 +177,10 @@ Timing measure(Heartbeat& heartbeat, const std::function<void()>& step) {
 
 int generate(const QString& dir) {
     const std::string base = QDir(dir).absolutePath().toStdString() + "/";
-    paths::writeFileAtomic(base + "large.txt", generateText());
-    paths::writeFileAtomic(base + "large.rtf", generateRtf());
-    return 0;
+    const bool written =
+        files::writeFileAtomic(base + "large.txt", generateText(), files::Links::Refuse).ok() &&
+        files::writeFileAtomic(base + "large.rtf", generateRtf(), files::Links::Refuse).ok();
+    return written ? 0 : 1;
 }
 
 int run(const QString& file) {
@@ -188,8 +189,9 @@ int run(const QString& file) {
     // window of a usual size.
     QTemporaryDir settings;
     QDir::setCurrent(settings.path());
-    paths::writeFileAtomic("win.com", "");
-    paths::writeFileAtomic("DedidErezar.Cnf", "1024\r\n768\r\n16777215\r\n9\r\n0\r\n34\r\n");
+    files::writeFileAtomic("win.com", "", files::Links::Refuse);
+    files::writeFileAtomic("DedidErezar.Cnf", "1024\r\n768\r\n16777215\r\n9\r\n0\r\n34\r\n",
+                           files::Links::Refuse);
 
     ScriptedDialogs dialogs; // nothing is asked: a question or an error ends the run
     TDedidErezar window(dialogs);
@@ -224,8 +226,9 @@ int run(const QString& file) {
     bool ok = window.DocumentPath() == document && dialogs.errors.empty() &&
               dialogs.messages.empty() && !ui.Memo1->isModified() &&
               ui.Memo1->textCursor().atEnd() && ui.Memo1->verticalScrollBar()->value() > 0;
-    const auto saved = paths::readFile(document.toStdString());
-    ok = ok && saved && saved->find("typed") != std::string::npos;
+    const files::ReadResult saved =
+        files::readFile(document.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
+    ok = ok && saved.status.ok() && saved.bytes.find("typed") != std::string::npos;
     for (const QString& e : dialogs.errors)
         std::fprintf(stderr, "error: %s\n", qPrintable(e));
     if (!ok)

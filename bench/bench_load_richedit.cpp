@@ -6,7 +6,8 @@
 // One mode per process, so that `/usr/bin/time -v` gives each one's peak memory. Both modes
 // use the same widget at the same size, so they differ only in how the document gets in.
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
+#include "platform/FileErrors.h"
 #include "platform/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -39,10 +40,13 @@ int main(int argc, char** argv) {
         if (rtf) {
             edit.loadFromFile(args[2]);
         } else {
-            const std::string bytes = dedid::paths::readFileOrThrow(args[2].toStdString());
-            edit.setHtml(QString::fromStdString(bytes));
+            const dedid::files::ReadResult read =
+                dedid::files::readFile(args[2].toStdString(), dedid::files::kDocumentCap,
+                                       dedid::files::Links::AsKernelWould);
+            dedid::platform::throwIfFailed(read.status);
+            edit.setHtml(QString::fromStdString(read.bytes));
         }
-    } catch (const dedid::paths::FileError& e) {
+    } catch (const dedid::platform::FileError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

@@ -1,7 +1,7 @@
 // The RTF codec on the large generated document (LibreOffice, English and Japanese, 3.4 MB):
 // reading it, writing the model back, and the plain text of it.
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 
@@ -15,7 +15,11 @@ namespace {
 using namespace dedid;
 
 const std::optional<std::string>& bigRtf() {
-    static const std::optional<std::string> bytes = paths::readFile(DEDID_BIG_RTF);
+    static const std::optional<std::string> bytes = [] {
+        files::ReadResult read =
+            files::readFile(DEDID_BIG_RTF, files::kDocumentCap, files::Links::AsKernelWould);
+        return read.status.ok() ? std::optional(std::move(read.bytes)) : std::nullopt;
+    }();
     return bytes;
 }
 

@@ -2,11 +2,12 @@
 // Reads FILE as the editor does (rich text when it starts with "{\rtf", else plain text) and
 // writes it to standard output as UTF-8 text, as the editor's RTF, or as a dump of the model.
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/load.h"
 #include "core/rtf/writer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -102,6 +103,18 @@ std::string dump(const rtf::Document& doc) {
     return out;
 }
 
+// The editor's own words are Japanese and live with its window; this is a tool's message.
+std::string reason(const files::Status& status) {
+    switch (status.failure) {
+    case files::Failure::NotRegularFile:
+        return "not a regular file";
+    case files::Failure::TooLarge:
+        return "larger than " + std::to_string(files::kDocumentCap >> 20) + " MB";
+    default:
+        return std::strerror(status.error);
+    }
+}
+
 int usage() {
     std::cerr << "使い方: dedid-convert --to text|rtf|dump FILE\n";
     return 2;
@@ -115,13 +128,13 @@ int main(int argc, char** argv) {
     std::string_view to = argv[2];
     if (to != "text" && to != "rtf" && to != "dump")
         return usage();
-    rtf::LoadedDocument loaded;
-    try {
-        loaded = rtf::loadDocumentFile(argv[3]);
-    } catch (const paths::FileError& e) {
-        std::cerr << "dedid-convert: " << e.what() << '\n';
+    const files::ReadResult read =
+        files::readFile(argv[3], files::kDocumentCap, files::Links::AsKernelWould);
+    if (!read.status.ok()) {
+        std::cerr << "dedid-convert: " << argv[3] << ": " << reason(read.status) << '\n';
         return 1;
     }
+    const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
     std::string out;
     if (to == "text") {
         out = rtf::plainText(loaded.document);

@@ -129,9 +129,9 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::readExchangeFile() {
-    if (!dedid::settings::readDocumentSettingsFile(exchangeFilePath(), settingsCopy_,
-                                                   dedid::settings::DocumentFile::Exchange,
-                                                   kDialogReadLimits))
+    if (dedid::settings::readDocumentSettingsFile(
+            exchangeFilePath(), settingsCopy_, dedid::settings::DocumentFile::Exchange,
+            kDialogReadLimits) != dedid::settings::SettingsFileUse::Done)
         return;
     lineValues_ = {FieldValue(settingsCopy_.SaverStart),   FieldValue(settingsCopy_.TimeMode),
                    FieldValue(settingsCopy_.TimeFontSize), FieldValue(settingsCopy_.DateMode),

@@ -229,6 +229,11 @@ private:
 
     // Formatting and settings files
     void toggleStyle(bool down, std::uint8_t member);
+    std::string documentSettingsPath() const;
+    // Says once for each file that a file under the settings file's name is no settings file
+    // and is left as it is.
+    void tellSettingsFileLeftAlone(const std::string& path);
+    QString settingsFileLeftAlone_;      // the file last told of
     QColor colorDialogColor_{Qt::black}; // ColorDialog1 opens on the colour last chosen in it
 };
 

@@ -6,20 +6,25 @@
 #include "core/settings/document_file.h"
 #include "core/settings/startup_config.h"
 #include "platform/Colors.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 using dedid::platform::colorFromValue;
 using dedid::settings::DocumentFile;
 using dedid::settings::FieldValue;
+using dedid::settings::SettingsFileUse;
 
 namespace {
 
 // Both DocumentSettings writers: the record takes the window's state and the startup text
 // colour, and goes to `path` in the layout of `file`.
-void writeDocumentRecord(TDedidErezar& window, const std::string& path, DocumentFile file) {
+SettingsFileUse writeDocumentRecord(TDedidErezar& window, const std::string& path,
+                                    DocumentFile file) {
     dedid::settings::DocumentSettings& doc = window.Document();
     doc.Width.setNumber(window.OuterWidth());
     doc.Height.setNumber(window.OuterHeight());
@@ -31,11 +36,15 @@ void writeDocumentRecord(TDedidErezar& window, const std::string& path, Document
     doc.MenuVisible = window.form().Panel1->isHidden() ? "0" : "1";
     doc.BorderStyle.setNumber(window.BorderStyle());
     dedid::settings::EnsureDocumentLineEnds(doc, window.Startup());
-    dedid::settings::writeDocumentSettingsFile(path, doc, file);
+    return dedid::settings::writeDocumentSettingsFile(path, doc, file);
 }
 
-std::string documentSettingsPath(const TDedidErezar& window) {
-    return dedid::paths::settingsFilePath(window.DocumentPath().toStdString());
+// A document named like its settings file ("notes.mpe") is never also read or written as one.
+bool isTheDocument(const QString& settingsPath, const QString& documentPath) {
+    if (settingsPath == documentPath)
+        return true;
+    const QString canonical = QFileInfo(settingsPath).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(documentPath).canonicalFilePath();
 }
 
 std::string exchangePath(const TDedidErezar& window) {
@@ -77,13 +86,36 @@ void TDedidErezar::WriteStartupConfig() {
     dedid::settings::writeStartupConfigFile(SettingsDirectory().toStdString(), startup_);
 }
 
+std::string TDedidErezar::documentSettingsPath() const {
+    return dedid::paths::settingsFilePath(documentPath_.toStdString());
+}
+
+void TDedidErezar::tellSettingsFileLeftAlone(const std::string& path) {
+    const QString shown = dedid::platform::toQString(path);
+    if (shown == settingsFileLeftAlone_)
+        return;
+    settingsFileLeftAlone_ = shown;
+    dialogs_.message(
+        this, QStringLiteral("%1 はこの文書の設定ファイルではないため、そのままにします。"
+                             "ウィンドウの大きさや位置などの設定は、この文書には保存されません。")
+                  .arg(shown));
+}
+
 void TDedidErezar::WriteDocumentSettingsFile() {
-    writeDocumentRecord(*this, documentSettingsPath(*this), DocumentFile::PerDocument);
+    const std::string path = documentSettingsPath();
+    if (isTheDocument(dedid::platform::toQString(path), documentPath_) ||
+        writeDocumentRecord(*this, path, DocumentFile::PerDocument) == SettingsFileUse::Foreign)
+        tellSettingsFileLeftAlone(path);
 }
 
 void TDedidErezar::ReadDocumentSettingsFile() {
-    if (dedid::settings::readDocumentSettingsFile(documentSettingsPath(*this), document_,
-                                                  DocumentFile::PerDocument)) {
+    const std::string path = documentSettingsPath();
+    SettingsFileUse use = SettingsFileUse::Foreign;
+    if (!isTheDocument(dedid::platform::toQString(path), documentPath_))
+        use = dedid::settings::readDocumentSettingsFile(path, document_, DocumentFile::PerDocument);
+    if (use == SettingsFileUse::Foreign)
+        tellSettingsFileLeftAlone(path);
+    if (use == SettingsFileUse::Done) {
         SetOuterWidth(FieldValue(document_.Width));
         SetOuterHeight(FieldValue(document_.Height));
         SetOuterLeft(FieldValue(document_.Left));

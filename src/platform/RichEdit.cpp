@@ -1,10 +1,11 @@
 #include "platform/RichEdit.h"
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/load.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "platform/DocumentBridge.h"
+#include "platform/FileErrors.h"
 #include "platform/PlainTextLayout.h"
 #include "platform/Utf8.h"
 
@@ -242,7 +243,10 @@ void RichEdit::setSelPitch(Pitch pitch) {
 
 bool RichEdit::loadFromFile(const QString& path) {
     // Everything that can fail happens before the editor is touched.
-    const rtf::LoadedDocument loaded = rtf::loadDocumentFile(path.toStdString());
+    const files::ReadResult read =
+        files::readFile(path.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
+    throwIfFailed(read.status);
+    const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
     // No cursor of the editor's rides along to the end while the document fills (Qt's own
     // setPlainText does the same): putting it back at the start would then lay out the whole
     // document at once, where Qt otherwise lays out what is shown and the rest a step at a
@@ -262,11 +266,13 @@ bool RichEdit::loadFromFile(const QString& path) {
 RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
     const rtf::Document model = documentModel(*document());
     if (!plainTextMode_) {
-        paths::writeFileAtomic(path.toStdString(), rtf::write(model));
+        throwIfFailed(files::writeFileAtomic(path.toStdString(), rtf::write(model),
+                                             files::Links::AsKernelWould));
         return SaveResult::Saved;
     }
     const text::EncodedText encoded = text::encodeText(rtf::plainText(model), textFormat_);
-    paths::writeFileAtomic(path.toStdString(), encoded.bytes);
+    throwIfFailed(
+        files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
     textFormat_ = encoded.format;
     return encoded.fellBackToUtf8 ? SaveResult::SavedAsUtf8 : SaveResult::Saved;
 }

@@ -61,7 +61,8 @@ public:
     // Loads a file: as rich text when its content starts with "{\rtf", as plain text otherwise,
     // whatever the plain-text mode; returns true when it was read as plain text. The undo history
     // is empty afterwards; the plain-text mode and the modified flag are left to the caller.
-    // A file that cannot be read throws paths::FileError naming it, and the editor is untouched.
+    // Only a regular file of at most files::kDocumentCap bytes is read. A file that cannot be read
+    // throws FileError naming it, and the editor is untouched.
     bool loadFromFile(const QString& path);
 
     enum class SaveResult {
@@ -75,8 +76,9 @@ public:
     // Writes the content to a file, replacing it whole: rich text while the plain-text mode is
     // off; plain text while it is on, in the encoding, byte-order mark and line-end style the
     // document was read with (UTF-8 and LF for a document that never came from a text file).
-    // Throws paths::FileError ("cannot be created", naming the file) when the file cannot be
-    // written; the old file is then as it was. The modified flag is left to the caller.
+    // Throws FileError, naming the file, when the file cannot be written (a symbolic link is
+    // followed only as files::Links::AsKernelWould says); the old file is then as it was. The
+    // modified flag is left to the caller.
     [[nodiscard]] SaveResult saveToFile(const QString& path);
 
     // Key combinations that belong to the window's commands, not to the editor's own handling.

@@ -4,9 +4,9 @@
 #include "FullDisk.h"
 #include "bridge_support.h"
 
-#include "core/paths/paths.h"
 #include "core/rtf/reader.h"
 #include "platform/DocumentBridge.h"
+#include "platform/FileErrors.h"
 #include "platform/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -22,7 +22,7 @@
 namespace {
 
 using namespace bridge_support;
-using dedid::paths::FileError;
+using dedid::platform::FileError;
 using dedid::platform::RichEdit;
 using SaveResult = RichEdit::SaveResult;
 
@@ -220,14 +220,15 @@ TEST_F(BridgeFile, FailedLoadThrowsNamingTheFileAndLeavesTheEditorAlone) {
     }
 }
 
-void expectSaveFails(RichEdit& edit, const QString& target) {
+void expectSaveFails(RichEdit& edit, const QString& target,
+                     std::string_view reason = "作成できません") {
     try {
         (void)edit.saveToFile(target);
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
         const std::string what = e.what();
         EXPECT_NE(what.find(target.toStdString()), std::string::npos) << what;
-        EXPECT_NE(what.find("作成できません"), std::string::npos) << what;
+        EXPECT_NE(what.find(reason), std::string::npos) << what;
     }
 }
 
@@ -237,7 +238,7 @@ TEST_F(BridgeFile, FailedSaveThrowsInEitherMode) {
         SCOPED_TRACE(plainMode);
         edit.setPlainTextMode(plainMode);
         expectSaveFails(edit, path("no/such/dir/doc.rtf"));
-        expectSaveFails(edit, QStringLiteral("/dev/full"));
+        expectSaveFails(edit, QStringLiteral("/dev/full"), "通常のファイルではない");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "bridge_support.h"
 
+#include "core/files/files.h"
 #include "core/rtf/load.h"
 #include "platform/DocumentBridge.h"
 
@@ -268,7 +269,11 @@ TEST(BridgeModel, CorpusDocumentsRoundTrip) {
     int count = 0;
     while (files.hasNext()) {
         const QString path = files.next();
-        const rtf::Document model = rtf::loadDocumentFile(path.toStdString()).document;
+        const rtf::Document model =
+            rtf::loadDocument(dedid::files::readFile(path.toStdString(), dedid::files::kDocumentCap,
+                                                     dedid::files::Links::AsKernelWould)
+                                  .bytes)
+                .document;
         QTextDocument qt;
         loadDocument(qt, model);
         const rtf::Document expected = model.paragraphs.empty() ? doc({para({})}) : model;

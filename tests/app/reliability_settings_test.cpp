@@ -1,6 +1,7 @@
 // Settings files that hold anything but settings: the program starts, opens a document, shows
 // the document settings dialog and closes as it would without them, reports nothing, and writes
-// back files of the usual shape.
+// back files of the usual shape. A file under the document's settings-file name that holds
+// anything else is no settings file: it is left as it is, and the user is told once.
 
 #include "documents_fixture.h"
 #include <QTest>
@@ -89,6 +90,11 @@ TEST_P(ReliabilitySettings, ProgramRunsAsWithoutThem) {
 
     dialogs.saveAnswers.push_back(SaveAnswer::No);
     EXPECT_TRUE(w.close());
+    const bool leftAlone = file == std::string_view("doc.mpe") && content != Content::Empty;
+    EXPECT_EQ(dialogs.messages.size(), leftAlone ? 1u : 0u);
+    if (leftAlone) {
+        EXPECT_TRUE(dialogs.messages.front().contains(path("doc.mpe")));
+    }
     // Every file the program wrote is in its own shape, each field within its size. The startup
     // configuration is written only when it is missing.
     const struct {
@@ -102,7 +108,8 @@ TEST_P(ReliabilitySettings, ProgramRunsAsWithoutThem) {
     };
     for (const auto& f : written) {
         SCOPED_TRACE(f.name);
-        if (f.name == std::string_view(file) && file == std::string_view("DedidErezar.Cnf")) {
+        if (f.name == std::string_view(file) &&
+            (file == std::string_view("DedidErezar.Cnf") || leftAlone)) {
             EXPECT_EQ(readFile(f.name), bytesOf(content));
             continue;
         }

@@ -2,8 +2,10 @@
 
 #include "temp_folder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
-
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -194,19 +196,86 @@ TEST_F(DocumentSettingsFile, MissingFileLeavesTheRecordAndAWrittenOneReadsBack) 
     const std::string path = folder + "doc.mpe";
     DocumentSettings d = filledRecord();
     const std::vector<std::string> before = texts(d);
-    EXPECT_FALSE(readDocumentSettingsFile(path, d, DocumentFile::PerDocument));
+    EXPECT_EQ(readDocumentSettingsFile(path, d, DocumentFile::PerDocument),
+              SettingsFileUse::Failed);
     EXPECT_EQ(texts(d), before);
 
     StartupSettings startup;
     EnsureDocumentLineEnds(d, startup);
-    ASSERT_TRUE(writeDocumentSettingsFile(path, d, DocumentFile::PerDocument));
+    ASSERT_EQ(writeDocumentSettingsFile(path, d, DocumentFile::PerDocument), SettingsFileUse::Done);
     DocumentSettings back;
-    ASSERT_TRUE(readDocumentSettingsFile(path, back, DocumentFile::PerDocument));
+    ASSERT_EQ(readDocumentSettingsFile(path, back, DocumentFile::PerDocument),
+              SettingsFileUse::Done);
     std::vector<std::string> expected = texts(d);
     expected[DocumentSettings::kTextColorIndex] = back.TextColor.text();
     EXPECT_EQ(texts(back), expected);
     EXPECT_EQ(exchangeFilePath("/cfg/"), "/cfg/DedidErezar.tmp");
-    EXPECT_FALSE(writeDocumentSettingsFile(folder + "missing/x.mpe", d, DocumentFile::PerDocument));
+    EXPECT_EQ(writeDocumentSettingsFile(folder + "missing/x.mpe", d, DocumentFile::PerDocument),
+              SettingsFileUse::Failed);
+}
+
+TEST(DocumentFile, OnlySettingsLinesReadAsASettingsFile) {
+    DocumentSettings d = filledRecord();
+    StartupSettings startup;
+    EnsureDocumentLineEnds(d, startup);
+    const std::string perDocument = saveDocumentSettings(d, DocumentFile::PerDocument);
+    const std::string exchange = saveDocumentSettings(d, DocumentFile::Exchange);
+    const struct {
+        const char* name;
+        std::string bytes;
+        DocumentFile file;
+        bool settings;
+    } cases[] = {
+        {"as written", perDocument, DocumentFile::PerDocument, true},
+        {"exchange as written", exchange, DocumentFile::Exchange, true},
+        {"empty", "", DocumentFile::PerDocument, true},
+        {"fewer lines, LF alone", "640\n480\n", DocumentFile::PerDocument, true},
+        {"a forerunner's Shift-JIS motto",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n1\r\n2\r\n0\r\n0\r\n"
+         "9\r\n\r\n0\r\n9\r\n\r\n0\r\n9\r\n\x82\xa0\r\n\r\n",
+         DocumentFile::PerDocument, true},
+        {"a hand-edited size", " +12xy\n", DocumentFile::PerDocument, true},
+        {"exchange lines in a per-document file", exchange, DocumentFile::PerDocument, false},
+        {"a video's bytes",
+         std::string("\0\0\0\x18"
+                     "ftypmp42",
+                     12),
+         DocumentFile::PerDocument, false},
+        {"notes", "buy milk\nand bread\n", DocumentFile::PerDocument, false},
+        {"a long line", "1\n2\n" + std::string(120, '3') + "\n", DocumentFile::PerDocument, false},
+        {"a word where the frame's number goes", "1\n2\n3\n4\n5\n1\nframe\n",
+         DocumentFile::PerDocument, false},
+        {"an RTF document", "{\\rtf1\\ansi hello}", DocumentFile::PerDocument, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksLikeDocumentSettings(c.bytes, c.file), c.settings) << c.name;
+}
+
+TEST_F(DocumentSettingsFile, AnotherFileOfTheNameIsNeitherReadNorReplaced) {
+    DocumentSettings d = filledRecord();
+    StartupSettings startup;
+    EnsureDocumentLineEnds(d, startup);
+    const std::string video(5000, '\0');
+    const std::string path = folder + "holiday.mpe";
+    std::ofstream(path, std::ios::binary) << video;
+    const std::vector<std::string> before = texts(d);
+    EXPECT_EQ(readDocumentSettingsFile(path, d, DocumentFile::PerDocument),
+              SettingsFileUse::Foreign);
+    EXPECT_EQ(texts(d), before);
+    EXPECT_EQ(writeDocumentSettingsFile(path, d, DocumentFile::PerDocument),
+              SettingsFileUse::Foreign);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), video);
+
+    // A symbolic link, even to a settings file, is left as it is.
+    const std::string real = folder + "real.mpe";
+    ASSERT_EQ(writeDocumentSettingsFile(real, d, DocumentFile::PerDocument), SettingsFileUse::Done);
+    std::filesystem::create_symlink(real, folder + "link.mpe");
+    EXPECT_EQ(readDocumentSettingsFile(folder + "link.mpe", d, DocumentFile::PerDocument),
+              SettingsFileUse::Foreign);
+    EXPECT_EQ(writeDocumentSettingsFile(folder + "link.mpe", d, DocumentFile::PerDocument),
+              SettingsFileUse::Foreign);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "link.mpe"));
 }
 
 } // namespace

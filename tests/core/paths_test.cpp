@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace dedid::paths {
@@ -62,50 +62,16 @@ TEST_F(PathsTemp, SettingsDirectorySearchOrder) {
     EXPECT_EQ(settingsDirectory(env), (root / "xdg/dedid-erezar").string() + "/");
 }
 
-TEST_F(PathsTemp, AtomicWriteReplacesWholeAndKeepsMode) {
-    const fs::path file = root / "doc.txt";
-    writeFileAtomic(file.string(), "first");
-    chmod(file.c_str(), 0640);
-    writeFileAtomic(file.string(), "second");
-    EXPECT_EQ(readFile(file.string()), "second");
-    struct stat st {};
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    // Nothing but the file itself is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator{}), 1);
-}
-
-TEST_F(PathsTemp, AtomicWriteGoesThroughASymbolicLink) {
-    const fs::path target = root / "real.rtf";
-    const fs::path link = root / "link.rtf";
-    touch(target, "old");
-    fs::create_symlink("real.rtf", link);
-    writeFileAtomic(link.string(), "new");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readFile(target.string()), "new");
-}
-
-TEST_F(PathsTemp, FailedWritesLeaveTheOldFileAndNameIt) {
-    const fs::path readOnly = root / "ro.txt";
-    touch(readOnly, "old");
-    chmod(readOnly.c_str(), 0444);
-    const std::string missingDir = (root / "gone/x.txt").string();
-    for (const std::string& path : {readOnly.string(), missingDir, std::string("/dev/full")}) {
-        try {
-            writeFileAtomic(path, "new");
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-        }
-    }
-    EXPECT_EQ(readFile(readOnly.string()), "old");
-    EXPECT_FALSE(tryWriteFileAtomic(missingDir, "x"));
-}
-
-TEST_F(PathsTemp, ReadingMissingFileOrFolderFails) {
-    EXPECT_FALSE(readFile((root / "none").string()));
-    EXPECT_FALSE(readFile(root.string()));
-    EXPECT_THROW(readFileOrThrow((root / "none").string()), FileError);
+TEST(PathsEnvironment, WithoutHomeTheAccountsHomeIsUsed) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved ? saved : "";
+    unsetenv("HOME");
+    const SearchEnvironment env = SearchEnvironment::fromProcess();
+    if (saved)
+        setenv("HOME", home.c_str(), 1);
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(env.home, std::optional<std::string>(account->pw_dir));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/recent/recent_files.h"
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +211,7 @@ TEST_F(RecentFilesOnDisk, SavedFileLoadsBack) {
     first.AddRecentFile("/home/u/b.txt");
     first.AddRecentFile("/home/u/a.rtf");
     first.SaveRecentFiles(dir_);
-    EXPECT_EQ(paths::readFile(dir_ + "PEdit.Cnf"),
+    EXPECT_EQ(files::readFile(dir_ + "PEdit.Cnf", files::kSettingsCap, files::Links::Refuse).bytes,
               "/home/u/a.rtf\r\n/home/u/b.txt\r\n(null)\r\n(null)\r\n(null)\r\n");
 
     RecentFiles second;

@@ -1,6 +1,6 @@
 // The reader against RTF that real programs wrote (the shared corpus beside the project).
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/load.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
@@ -63,7 +63,9 @@ protected:
             }
         if (root.empty())
             GTEST_SKIP() << "the shared RTF corpus is not beside this clone";
-        std::istringstream index(paths::readFileOrThrow((root / "INDEX.tsv").string()));
+        std::istringstream index(files::readFile((root / "INDEX.tsv").string(), files::kDocumentCap,
+                                                 files::Links::AsKernelWould)
+                                     .bytes);
         std::string line;
         std::getline(index, line); // the column names
         while (std::getline(index, line)) {
@@ -83,7 +85,10 @@ protected:
     }
 
     std::string bytes(const std::string& relative) {
-        return paths::readFileOrThrow((root / relative).string());
+        const files::ReadResult read = files::readFile(
+            (root / relative).string(), files::kDocumentCap, files::Links::AsKernelWould);
+        EXPECT_TRUE(read.status.ok()) << relative;
+        return read.bytes;
     }
 
     struct Entry {

@@ -1,4 +1,4 @@
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/load.h"
 
 #include <gtest/gtest.h>
@@ -41,20 +41,11 @@ TEST(RtfLoad, PlainTextHasOneParagraphPerLineAndNoFormat) {
     EXPECT_EQ(std::get<rtf::Run>(loaded.document.paragraphs[2].content[0]), (rtf::Run{"b", {}}));
 }
 
-TEST(RtfLoad, AFileThatCannotBeReadNamesItself) {
-    for (const std::string path : {"/nonexistent-dir/doc.rtf", "/tmp"}) {
-        try {
-            loadDocumentFile(path);
-            ADD_FAILURE() << path;
-        } catch (const paths::FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-        }
-    }
-}
-
 TEST(RtfLoad, ReadsAFixtureFromDisk) {
     LoadedDocument loaded =
-        loadDocumentFile(std::string(DEDID_FIXTURES_DIR) + "/text/utf16le-bom-crlf.txt");
+        loadDocument(files::readFile(std::string(DEDID_FIXTURES_DIR) + "/text/utf16le-bom-crlf.txt",
+                                     files::kDocumentCap, files::Links::AsKernelWould)
+                         .bytes);
     EXPECT_TRUE(loaded.plainText);
     EXPECT_EQ(loaded.textFormat,
               (text::TextFormat{text::Encoding::Utf16LE, true, text::LineEnd::CrLf}));

@@ -1,4 +1,4 @@
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/rtf/reader.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +50,11 @@ TEST(RtfJapanese, EveryEncodingOfJapaneseDecodes) {
         {"ja-upr.rtf", "日本"},
     };
     for (const auto& c : cases) {
-        auto bytes = paths::readFile(std::string(DEDID_FIXTURES_DIR) + "/rtf/" + c.file);
-        ASSERT_TRUE(bytes) << c.file;
-        EXPECT_EQ(plainText(read(*bytes)), c.text) << c.file;
+        const files::ReadResult file =
+            files::readFile(std::string(DEDID_FIXTURES_DIR) + "/rtf/" + c.file, files::kDocumentCap,
+                            files::Links::AsKernelWould);
+        ASSERT_TRUE(file.status.ok()) << c.file;
+        EXPECT_EQ(plainText(read(file.bytes)), c.text) << c.file;
     }
 }
 

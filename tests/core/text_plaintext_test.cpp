@@ -1,4 +1,4 @@
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/text/codepage.h"
 #include "core/text/plaintext.h"
 
@@ -27,13 +27,15 @@ TEST(TextFiles, EachEncodingDecodesAndEncodesBackToTheSameBytes) {
          {Encoding::Cp932, false, LineEnd::CrLf}},
     };
     for (const auto& c : cases) {
-        auto bytes = paths::readFile(std::string(DEDID_FIXTURES_DIR) + "/text/" + c.file);
-        ASSERT_TRUE(bytes) << c.file;
-        DecodedText decoded = decodeText(*bytes);
+        const files::ReadResult file =
+            files::readFile(std::string(DEDID_FIXTURES_DIR) + "/text/" + c.file,
+                            files::kDocumentCap, files::Links::AsKernelWould);
+        ASSERT_TRUE(file.status.ok()) << c.file;
+        DecodedText decoded = decodeText(file.bytes);
         EXPECT_EQ(decoded.utf8, c.text) << c.file;
         EXPECT_EQ(decoded.format, c.format) << c.file;
         EncodedText encoded = encodeText(decoded.utf8, decoded.format);
-        EXPECT_EQ(encoded.bytes, *bytes) << c.file;
+        EXPECT_EQ(encoded.bytes, file.bytes) << c.file;
         EXPECT_FALSE(encoded.fellBackToUtf8) << c.file;
         EXPECT_EQ(encoded.format, c.format) << c.file;
     }

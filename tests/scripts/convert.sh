@@ -14,8 +14,13 @@ fail() {
 [ "$("$convert" --to text "$fixture")" = "ソボマ表" ] || fail "text of $fixture"
 rtf=$("$convert" --to rtf "$fixture")
 case "$rtf" in "{\\rtf1"*) ;; *) fail "--to rtf does not write RTF" ;; esac
-# What the writer wrote reads back to the same text.
-[ "$(printf '%s' "$rtf" | "$convert" --to text /dev/stdin)" = "ソボマ表" ] || fail "RTF round trip"
+# What the writer wrote reads back to the same text. Like the editor, the tool reads only
+# regular files: a pipe is refused.
+written=$(mktemp)
+trap 'rm -f "$written"' EXIT
+printf '%s' "$rtf" >"$written"
+[ "$("$convert" --to text "$written")" = "ソボマ表" ] || fail "RTF round trip"
+printf '%s' "$rtf" | "$convert" --to text /dev/stdin >/dev/null 2>&1 && fail "a pipe was read"
 "$convert" --to dump "$fixture" | grep -q 'face="ＭＳ 明朝"' || fail "dump shows no face"
 
 err=$("$convert" --to text /nonexistent/file 2>&1 >/dev/null)

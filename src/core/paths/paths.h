@@ -1,18 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace dedid::paths {
-
-// A file that could not be read or written; what() names the file and the reason, as the
-// error box shows it.
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Where a settings directory is looked for. Kept apart from the process so tests can point it
 // anywhere.
@@ -20,7 +12,7 @@ struct SearchEnvironment {
     std::string currentDir;   // the current directory
     std::string pathVariable; // PATH, entries separated by ':'
     std::optional<std::string> xdgConfigHome;
-    std::optional<std::string> home;
+    std::optional<std::string> home; // HOME, else the account's home in the password database
 
     static SearchEnvironment fromProcess();
 };
@@ -36,20 +28,5 @@ std::string_view fileName(std::string_view path);
 // `documentPath` with the extension of its file name replaced by ".mpe" (appended when the file
 // name has no '.'); a '.' in a directory name is never taken for one.
 std::string settingsFilePath(std::string_view documentPath);
-
-// Reads a whole file; nothing when it cannot be opened.
-std::optional<std::string> readFile(const std::string& path);
-
-// Reads a whole file, or throws FileError naming it.
-std::string readFileOrThrow(const std::string& path);
-
-// Writes `bytes` to `path` so that the file is either the old one or the new one whole: a
-// temporary file beside it, flushed, then renamed over it. The old file's permissions are kept,
-// and a symbolic link is written through to its target. Throws FileError when it fails; the old
-// file is then untouched.
-void writeFileAtomic(const std::string& path, std::string_view bytes);
-
-// The same, for settings files, whose failures are never reported.
-bool tryWriteFileAtomic(const std::string& path, std::string_view bytes) noexcept;
 
 } // namespace dedid::paths

@@ -1,6 +1,6 @@
 #include "core/recent/recent_files.h"
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
 #include "core/text/codepage.h"
 
 #include <limits>
@@ -107,12 +107,14 @@ std::string RecentFiles::save() const {
 }
 
 void RecentFiles::LoadRecentFiles(const std::string& settingsDirectory) {
-    if (auto bytes = paths::readFile(filePath(settingsDirectory)))
-        load(*bytes);
+    const files::ReadResult read =
+        files::readFile(filePath(settingsDirectory), files::kSettingsCap, files::Links::Refuse);
+    if (read.status.ok())
+        load(read.bytes);
 }
 
 void RecentFiles::SaveRecentFiles(const std::string& settingsDirectory) const {
-    paths::tryWriteFileAtomic(filePath(settingsDirectory), save());
+    files::writeFileAtomic(filePath(settingsDirectory), save(), files::Links::Refuse);
 }
 
 } // namespace dedid::recent

@@ -1,6 +1,5 @@
 #include "core/rtf/load.h"
 
-#include "core/paths/paths.h"
 #include "core/rtf/reader.h"
 
 namespace dedid::rtf {
@@ -16,10 +15,6 @@ LoadedDocument loadDocument(std::string_view bytes) {
     loaded.plainText = true;
     loaded.textFormat = decoded.format;
     return loaded;
-}
-
-LoadedDocument loadDocumentFile(const std::string& path) {
-    return loadDocument(paths::readFileOrThrow(path));
 }
 
 } // namespace dedid::rtf

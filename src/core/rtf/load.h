@@ -5,7 +5,6 @@
 #include "core/rtf/document.h"
 #include "core/text/plaintext.h"
 
-#include <string>
 #include <string_view>
 
 namespace dedid::rtf {
@@ -17,8 +16,5 @@ struct LoadedDocument {
 };
 
 LoadedDocument loadDocument(std::string_view bytes);
-
-// Throws paths::FileError, naming the file and the reason, when it cannot be read.
-LoadedDocument loadDocumentFile(const std::string& path);
 
 } // namespace dedid::rtf

@@ -1,6 +1,8 @@
 #include "core/settings/document_file.h"
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
+
+#include <cerrno>
 
 namespace dedid::settings {
 namespace {
@@ -41,18 +43,62 @@ std::string saveDocumentSettings(DocumentSettings& record, DocumentFile file) {
     return writer.bytes();
 }
 
-bool readDocumentSettingsFile(const std::string& path, DocumentSettings& record, DocumentFile file,
-                              const DocumentReadLimits& limits) {
-    const auto bytes = paths::readFile(path);
-    if (!bytes)
-        return false;
-    loadDocumentSettings(*bytes, record, file, limits);
+bool looksLikeDocumentSettings(std::string_view bytes, DocumentFile file) {
+    // Longer than any line this program or its forerunner writes, the motto's included.
+    constexpr std::size_t kLongestLine = SettingsField::kMottoCapacity - 1;
+    // Width, height, left, top, colour, menus and frame: what the window writes as numbers.
+    constexpr std::size_t kNumberLines = 7;
+    std::size_t lines = 0;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (++lines > documentFileLines(file) || line.size() > kLongestLine)
+            return false;
+        for (char c : line) {
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                return false;
+        }
+        if (lines <= kNumberLines) {
+            const std::size_t first = line.find_first_not_of(" \t");
+            std::string_view number = first == std::string_view::npos ? "" : line.substr(first);
+            if (number.starts_with('-') || number.starts_with('+'))
+                number.remove_prefix(1);
+            if (first != std::string_view::npos &&
+                (number.empty() || number[0] < '0' || number[0] > '9'))
+                return false;
+        }
+    }
     return true;
 }
 
-bool writeDocumentSettingsFile(const std::string& path, DocumentSettings& record,
-                               DocumentFile file) {
-    return paths::tryWriteFileAtomic(path, saveDocumentSettings(record, file));
+SettingsFileUse readDocumentSettingsFile(const std::string& path, DocumentSettings& record,
+                                         DocumentFile file, const DocumentReadLimits& limits) {
+    const files::ReadResult read = files::readFile(path, files::kSettingsCap, files::Links::Refuse);
+    const bool missing = read.status.failure == files::Failure::Open && read.status.error == ENOENT;
+    // The exchange file lives in the program's own folder; a per-document one beside documents,
+    // among other people's files.
+    if (file == DocumentFile::PerDocument && !missing &&
+        (!read.status.ok() || !looksLikeDocumentSettings(read.bytes, file)))
+        return SettingsFileUse::Foreign;
+    if (!read.status.ok())
+        return SettingsFileUse::Failed;
+    loadDocumentSettings(read.bytes, record, file, limits);
+    return SettingsFileUse::Done;
+}
+
+SettingsFileUse writeDocumentSettingsFile(const std::string& path, DocumentSettings& record,
+                                          DocumentFile file) {
+    // What is there now decides, not what was there when the document was opened.
+    DocumentSettings unused;
+    if (readDocumentSettingsFile(path, unused, file) == SettingsFileUse::Foreign)
+        return SettingsFileUse::Foreign;
+    return files::writeFileAtomic(path, saveDocumentSettings(record, file), files::Links::Refuse)
+                   .ok()
+               ? SettingsFileUse::Done
+               : SettingsFileUse::Failed;
 }
 
 void setMissingDocumentDefaults(DocumentSettings& record) {

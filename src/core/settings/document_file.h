@@ -43,13 +43,26 @@ void loadDocumentSettings(std::string_view bytes, DocumentSettings& record, Docu
 // calls EnsureDocumentLineEnds first, for the copy of the startup text colour.
 std::string saveDocumentSettings(DocumentSettings& record, DocumentFile file);
 
-// The same through a file at `path`. A file that cannot be read leaves the record as it was and
-// gives false; writing replaces the file atomically and gives false when it fails. Neither is ever
-// reported.
-bool readDocumentSettingsFile(const std::string& path, DocumentSettings& record, DocumentFile file,
-                              const DocumentReadLimits& limits = kDocumentReadLimits);
-bool writeDocumentSettingsFile(const std::string& path, DocumentSettings& record,
-                               DocumentFile file);
+// Whether `bytes` read as a settings file of that layout: no more lines than it holds, short
+// text lines, and a number (or nothing) on each of the lines the main window writes as numbers.
+// A file that does not is someone else's and is never read or replaced as a settings file.
+bool looksLikeDocumentSettings(std::string_view bytes, DocumentFile file);
+
+enum class SettingsFileUse : std::uint8_t {
+    Done,    // read into the record, or written
+    Failed,  // no file to read (the record is as it was), or the write failed; never reported
+    Foreign, // a file under a per-document settings file's name that is no settings file, or a
+             // symbolic link: left alone
+};
+
+// The same through a file at `path`, read up to files::kSettingsCap and never through a
+// symbolic link; a write replaces the file atomically. Beside a document, only a file that reads
+// as a settings file (or no file) is read or replaced.
+SettingsFileUse readDocumentSettingsFile(const std::string& path, DocumentSettings& record,
+                                         DocumentFile file,
+                                         const DocumentReadLimits& limits = kDocumentReadLimits);
+SettingsFileUse writeDocumentSettingsFile(const std::string& path, DocumentSettings& record,
+                                          DocumentFile file);
 
 // What a missing per-document settings file stands for: white background, menus shown, sizeable
 // frame, saver off and the program's motto. The other fields keep what they hold.

@@ -1,6 +1,8 @@
 #include "core/settings/startup_config.h"
 
-#include "core/paths/paths.h"
+#include "core/files/files.h"
+
+#include <cerrno>
 
 namespace dedid::settings {
 
@@ -36,16 +38,20 @@ std::string saveStartupConfig(StartupSettings& record) {
 
 bool readStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record,
                            const StartupReadLimits& limits) {
-    const auto bytes = paths::readFile(startupConfigPath(settingsDirectory));
-    if (!bytes)
+    const files::ReadResult read = files::readFile(startupConfigPath(settingsDirectory),
+                                                   files::kSettingsCap, files::Links::Refuse);
+    // A file there that cannot be read as one (too long, a link) is found all the same: it is
+    // not replaced by the defaults.
+    if (read.status.failure == files::Failure::Open && read.status.error == ENOENT)
         return false;
-    loadStartupConfig(*bytes, record, limits);
+    loadStartupConfig(read.bytes, record, limits);
     return true;
 }
 
 bool writeStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record) {
-    return paths::tryWriteFileAtomic(startupConfigPath(settingsDirectory),
-                                     saveStartupConfig(record));
+    return files::writeFileAtomic(startupConfigPath(settingsDirectory), saveStartupConfig(record),
+                                  files::Links::Refuse)
+        .ok();
 }
 
 } // namespace dedid::settings
