@@ -47,7 +47,7 @@ protected:
         if (!isRtfMimeType(type))
             return qtData_->data(type);
         if (rtf_.isEmpty()) {
-            const std::string bytes = rtf::write(selection_);
+            const std::string bytes = rtf::writeFragment(selection_);
             rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
         }
         return rtf_;
@@ -302,7 +302,8 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
         if (!source->hasFormat(type) || (showsPlainText_ && source->hasText()))
             continue;
         const QByteArray bytes = source->data(type);
-        const rtf::Document pasted = rtf::read(std::string_view(bytes.constData(), bytes.size()));
+        const rtf::Document pasted =
+            rtf::readFragment(std::string_view(bytes.constData(), bytes.size()));
         QTextCursor c = textCursor();
         if (showsPlainText_)
             c.insertText(toQString(rtf::plainText(pasted)));

@@ -131,6 +131,27 @@ TEST_F(BridgeClipboard, PasteOfNothingLeavesTheTextAlone) {
     }
 }
 
+TEST_F(BridgeClipboard, APieceOfAParagraphIsOfferedWithoutAParagraphMark) {
+    loadDocument(*edit.document(),
+                 doc({para({run("one "), run("bold", kBold)}), para({run("x")})}));
+    select(1, 6); // "ne bo"
+    edit.copy();
+    const QByteArray bytes =
+        QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+    EXPECT_FALSE(bytes.contains("\\par ") || bytes.contains("\\par\n") || bytes.contains("\\par}"))
+        << bytes.toStdString();
+
+    // A selection through a break keeps it when pasted back.
+    select(0, 9); // "one bold" and its break
+    edit.copy();
+    placeCaret(edit.document()->characterCount() - 1);
+    edit.paste();
+    expectSameDocument(model(),
+                       doc({para({run("one "), run("bold", kBold)}),
+                            para({run("xone "), run("bold", kBold)}), para({})}),
+                       "pasted");
+}
+
 TEST_F(BridgeClipboard, ReadOnlyEditorTakesNoPaste) {
     loadDocument(*edit.document(), doc({para({run("fixed")})}));
     edit.setReadOnly(true);

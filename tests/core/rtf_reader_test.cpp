@@ -83,6 +83,10 @@ TEST(RtfCodePages, BytesDecodeByTheDocumentCodePage) {
         {"\\mac", "caf\\'8e", "café"},
         {"\\pc", "caf\\'82", "café"},
         {"\\ansi\\ansicpg65001", "caf\\'c3\\'a9", "café"},
+        // Bytes that are no UTF-8 are no characters: a value past U+10FFFF, an encoded
+        // surrogate, a cut sequence.
+        {"\\ansi\\ansicpg65001", "a\\'f4\\'90\\'80\\'80b\\'ed\\'a0\\'80c\\'e3\\'81",
+         "a\uFFFD\uFFFD\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD"},
         // A code page iconv does not know leaves the document in 1252.
         {"\\ansi\\ansicpg99999", "caf\\'e9", "café"},
     };
@@ -196,6 +200,13 @@ TEST(RtfReader, ParagraphFormats) {
     EXPECT_EQ(doc.paragraphs[4].alignment, Alignment::Justify);
 }
 
+TEST(RtfReader, ALastParagraphWithoutAMarkKeepsItsFormat) {
+    Document doc = read("{\\rtf1\\ansi a\\par\\pard\\qc\\li720 b}");
+    ASSERT_EQ(doc.paragraphs.size(), 2u);
+    EXPECT_EQ(doc.paragraphs[1].alignment, Alignment::Center);
+    EXPECT_EQ(doc.paragraphs[1].leftIndent, 720);
+}
+
 TEST(RtfReader, ParagraphMarksAndBreaks) {
     const struct {
         const char* body;
@@ -248,6 +259,10 @@ TEST(RtfReader, SpecialCharacters) {
         // A lone surrogate is not a character.
         {"\\u-10174?x", "\uFFFDx"},
         {"\\u65?\\u20013?", "A中"},
+        // A pair split by a change of the fallback count, as LibreOffice writes characters past
+        // U+FFFF.
+        {"\\uc0 \\u55362\\uc1 \\u57271\\'3fx", "𠮷x"},
+        {"\\uc1\\u-10179?\\uc0\\u-8701 x", "😃x"},
     };
     for (const auto& c : cases) {
         Document doc = readBody(std::string(c.body) + "\\par");

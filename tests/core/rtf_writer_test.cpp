@@ -164,6 +164,36 @@ TEST(RtfWriter, RandomDocumentsComeBackWhole) {
         const Document doc = randomDocument(rng);
         const std::string rtf = write(doc);
         ASSERT_EQ(read(rtf), doc) << rtf;
+        if (!doc.paragraphs.empty()) {
+            const std::string fragment = writeFragment(doc);
+            ASSERT_EQ(readFragment(fragment), doc) << fragment;
+        }
+    }
+}
+
+TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
+    const struct {
+        const char* name;
+        std::vector<std::string> paragraphs;
+        int marks;
+    } cases[] = {
+        {"inside one paragraph", {"word"}, 0},
+        {"across a break", {"end", "start"}, 1},
+        {"through a break", {"end", ""}, 1},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        for (const std::string& text : c.paragraphs)
+            doc.paragraphs.push_back(paragraphOf({rtf::Run{text, {}}}));
+        if (doc.paragraphs.back().content.size() == 1 && c.paragraphs.back().empty())
+            doc.paragraphs.back().content.clear();
+        const std::string rtf = writeFragment(doc);
+        int marks = 0;
+        for (std::size_t at = rtf.find("\\par"); at != std::string::npos;
+             at = rtf.find("\\par", at + 1))
+            marks += rtf.compare(at, 5, "\\pard") != 0;
+        EXPECT_EQ(marks, c.marks) << c.name << ": " << rtf;
+        EXPECT_EQ(readFragment(rtf), doc) << c.name;
     }
 }
 

@@ -61,6 +61,10 @@ TEST(TextFiles, DecodingEdgeCases) {
         // An overlong form is not UTF-8 (and is half-width katakana in CP932).
         {"\xC0\xAF", "ﾀｯ", {Encoding::Cp932, false, LineEnd::Lf}},
         {"\xEF\xBB\xBF\x61\xFF", "a\uFFFD", {Encoding::Utf8, true, LineEnd::Lf}},
+        // After a UTF-8 mark, a value past U+10FFFF is no character either.
+        {"\xEF\xBB\xBF\x61\xF4\x90\x80\x80",
+         "a\uFFFD\uFFFD\uFFFD\uFFFD",
+         {Encoding::Utf8, true, LineEnd::Lf}},
         // UTF-16: an odd last byte and a lone surrogate are no characters.
         {std::string("\xFF\xFE\x41\x00\x42", 5), "A\uFFFD", {Encoding::Utf16LE, true}},
         {std::string("\xFE\xFF\xD8\x3D\x00\x41", 6), "\uFFFDA", {Encoding::Utf16BE, true}},

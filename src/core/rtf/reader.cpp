@@ -21,7 +21,9 @@ using namespace reading;
 // handler of the group's destination.
 class Reader {
 public:
-    explicit Reader(std::string_view input) : tokens_(input) { stack_.emplace_back(); }
+    Reader(std::string_view input, bool fragment) : tokens_(input), fragment_(fragment) {
+        stack_.emplace_back();
+    }
 
     Document run();
 
@@ -50,6 +52,9 @@ private:
     void finishPicture();
 
     Tokenizer tokens_;
+    const bool fragment_; // an empty last paragraph counts
+    // The paragraph format when the outermost group closed, for a last paragraph with no mark.
+    ParagraphState lastParagraph_;
     std::vector<GroupState> stack_;
     bool starred_ = false; // the last token was \*
     TextDecoder decoder_;
@@ -70,7 +75,7 @@ Document Reader::run() {
     while (stack_.size() > 1)
         closeGroup();
     flushRun();
-    return body_.finish(state().paragraph);
+    return body_.finish(lastParagraph_, fragment_);
 }
 
 void Reader::token(Token& t) {
@@ -130,6 +135,8 @@ void Reader::closeGroup() {
     if (closing == Destination::FontTable)
         fonts_.close(decoder_);
     bool pictureEnds = closing == Destination::Picture && stack_.size() == picture_.depth();
+    if (stack_.size() == 2)
+        lastParagraph_ = state().paragraph;
     stack_.pop_back();
     if (pictureEnds)
         finishPicture();
@@ -294,6 +301,11 @@ void Reader::controlWord(const Token& t) {
         addCodePoint(entry->character);
         return;
     }
+    if (keyword == Keyword::UnicodeSkip) {
+        // It changes no format, and writers put it between the two halves of a surrogate pair.
+        state().unicodeSkip = std::clamp(t.parameter, 0, 16);
+        return;
+    }
     flushRun();
     const int param = t.parameter;
     GroupState& s = state();
@@ -358,9 +370,6 @@ void Reader::documentWord(Keyword keyword, int param) {
         if (s.character.font < 0)
             s.character.font = param;
         break;
-    case Keyword::UnicodeSkip:
-        s.unicodeSkip = std::clamp(param, 0, 16);
-        break;
     default:
         break;
     }
@@ -400,7 +409,11 @@ void Reader::destinationWord(Keyword keyword) {
 } // namespace
 
 Document read(std::string_view rtf) {
-    return Reader(rtf).run();
+    return Reader(rtf, false).run();
+}
+
+Document readFragment(std::string_view rtf) {
+    return Reader(rtf, true).run();
 }
 
 } // namespace dedid::rtf

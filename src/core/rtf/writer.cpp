@@ -23,12 +23,12 @@ std::string unicodeWord(char32_t unit) {
 
 class Writer {
 public:
-    std::string run(const Document& document);
+    std::string run(const Document& document, bool lastMark);
 
 private:
     int fontIndex(const std::string& face);
     int colorIndex(const Rgb& rgb);
-    void paragraph(const Paragraph& p);
+    void paragraph(const Paragraph& p, bool mark);
     void run(const Run& r);
     void picture(const Picture& p);
     void text(std::string_view utf8, int& uc);
@@ -182,7 +182,7 @@ void Writer::picture(const Picture& p) {
     body_ += "\n}";
 }
 
-void Writer::paragraph(const Paragraph& p) {
+void Writer::paragraph(const Paragraph& p, bool mark) {
     body_ += "\\pard";
     switch (p.alignment) {
     case Alignment::Left:
@@ -228,7 +228,7 @@ void Writer::paragraph(const Paragraph& p) {
         else
             picture(std::get<Picture>(item));
     }
-    body_ += "\\par\n";
+    body_ += mark ? "\\par\n" : "\n";
 }
 
 void Writer::fontTable(std::string& out) {
@@ -280,9 +280,10 @@ void Writer::colorTable(std::string& out) {
     out += "}\n";
 }
 
-std::string Writer::run(const Document& document) {
-    for (const Paragraph& p : document.paragraphs)
-        paragraph(p);
+std::string Writer::run(const Document& document, bool lastMark) {
+    const auto& paragraphs = document.paragraphs;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i)
+        paragraph(paragraphs[i], lastMark || i + 1 < paragraphs.size());
     std::string out = "{\\rtf1\\ansi\\ansicpg932\n";
     fontTable(out);
     colorTable(out);
@@ -294,7 +295,11 @@ std::string Writer::run(const Document& document) {
 } // namespace
 
 std::string write(const Document& document) {
-    return Writer().run(document);
+    return Writer().run(document, true);
+}
+
+std::string writeFragment(const Document& document) {
+    return Writer().run(document, false);
 }
 
 } // namespace dedid::rtf

@@ -12,4 +12,8 @@ namespace dedid::rtf {
 // the character, else by '?'. read(write(doc)) == doc for a normalised doc.
 std::string write(const Document& document);
 
+// A piece of a document, for the clipboard: as write, but the last paragraph has no mark, so
+// that text copied from inside a paragraph pastes into another program without a break.
+std::string writeFragment(const Document& document);
+
 } // namespace dedid::rtf

@@ -191,42 +191,67 @@ std::optional<std::string> fromUtf8(std::string_view utf8, const char* charset) 
     return convert(utf8, charset, "UTF-8");
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at `i`; 0 when none does.
+std::size_t validSequenceLength(std::string_view s, std::size_t i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t cp;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 0;
+    return len;
+}
+
+} // namespace
+
 bool isValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t len = validSequenceLength(s, i);
+        if (len == 0)
             return false;
         i += len;
     }
     return true;
+}
+
+void appendRepairedUtf8(std::string& out, std::string_view bytes) {
+    std::size_t valid = 0; // start of the valid stretch not yet copied
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t len = validSequenceLength(bytes, i);
+        if (len > 0) {
+            i += len;
+            continue;
+        }
+        out.append(bytes.substr(valid, i - valid));
+        appendUtf8(out, 0xFFFD);
+        valid = ++i;
+    }
+    out.append(bytes.substr(valid));
 }
 
 std::size_t utf8Prefix(std::string_view utf8, std::size_t maxBytes) {

@@ -17,6 +17,10 @@ std::optional<std::string> fromUtf8(std::string_view utf8, const char* charset);
 
 bool isValidUtf8(std::string_view bytes);
 
+// Appends UTF-8 with every byte that starts no valid sequence (a stray continuation byte, a cut
+// or overlong sequence, a surrogate, a value past U+10FFFF) replaced by U+FFFD.
+void appendRepairedUtf8(std::string& out, std::string_view bytes);
+
 // Length of the longest prefix of `utf8` of at most `maxBytes` bytes that ends on a character
 // boundary, so that a cut never leaves half a character behind.
 std::size_t utf8Prefix(std::string_view utf8, std::size_t maxBytes);

@@ -107,12 +107,7 @@ DecodedText decodeText(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Bom)) {
         result.format = {Encoding::Utf8, true};
         std::string_view body = bytes.substr(kUtf8Bom.size());
-        if (isValidUtf8(body)) {
-            utf8 = body;
-        } else {
-            Converter lenient("UTF-8", "UTF-8");
-            lenient.appendLenient(utf8, body);
-        }
+        appendRepairedUtf8(utf8, body);
     } else if (bytes.starts_with(kUtf16LEBom)) {
         result.format = {Encoding::Utf16LE, true};
         utf8 = decodeUtf16(bytes.substr(2), false);
@@ -139,7 +134,7 @@ EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
     if (!isValidUtf8(text)) {
         // Stray bytes have no character for another encoding to hold; they become U+FFFD.
         std::string repaired;
-        Converter("UTF-8", "UTF-8").appendLenient(repaired, text);
+        appendRepairedUtf8(repaired, text);
         text = std::move(repaired);
     }
     switch (format.encoding) {

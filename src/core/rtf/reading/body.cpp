@@ -185,8 +185,8 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_ = {};
 }
 
-Document BodyBuilder::finish(const ParagraphState& paragraph) {
-    if (!paragraph_.content.empty())
+Document BodyBuilder::finish(const ParagraphState& paragraph, bool keepEmpty) {
+    if (keepEmpty || !paragraph_.content.empty())
         endParagraph(paragraph);
     return std::move(document_);
 }

@@ -32,8 +32,9 @@ public:
     void breakWord(Keyword keyword, const ParagraphState& paragraph);
     void addPicture(Picture picture, const CharFormat& format);
 
-    // The document, with a last paragraph that no mark ended.
-    Document finish(const ParagraphState& paragraph);
+    // The document, with a last paragraph that no mark ended: only when it has content,
+    // unless `keepEmpty`.
+    Document finish(const ParagraphState& paragraph, bool keepEmpty);
 
 private:
     void endParagraph(const ParagraphState& paragraph);

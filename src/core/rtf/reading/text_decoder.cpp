@@ -5,6 +5,11 @@
 #include <algorithm>
 
 namespace dedid::rtf::reading {
+namespace {
+
+constexpr int kUtf8CodePage = 65001;
+
+} // namespace
 
 void TextDecoder::endSurrogate(std::string& out) {
     if (highSurrogate_) {
@@ -99,6 +104,9 @@ void TextDecoder::decodeInto(std::string& out, std::string_view bytes, int codeP
             auto b = static_cast<unsigned char>(c);
             text::appendUtf8(out, codePage == kSymbolCodePage ? symbolGlyph(b) : wingdingsGlyph(b));
         }
+    } else if (codePage == kUtf8CodePage) {
+        // iconv lets values past U+10FFFF through, which no later step could write.
+        text::appendRepairedUtf8(out, bytes);
     } else if (bytes.size() == 1 && codePage != documentCodePage_ &&
                !converter(codePage).convert(bytes)) {
         // A lone byte that the font's double-byte code page has no character for: the writer
