@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "bridge_support.h"
 
+#include "core/files/files.h"
 #include "core/rtf/reader.h"
 #include "platform/DocumentBridge.h"
 #include "platform/FileErrors.h"
@@ -17,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -206,13 +208,33 @@ TEST_F(BridgeFile, FailedLoadThrowsNamingTheFileAndLeavesTheEditorAlone) {
     edit.setModified(true);
     const rtf::Document before = model();
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    for (const QString& bad : {path("missing.rtf"), path("folder"), QString()}) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    {
+        QFile huge(path("huge.txt")); // sparse: no disk space taken
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(static_cast<qint64>(dedid::files::kDocumentCap) + 1));
+    }
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {path("missing.rtf"), "開けません"},
+        {path("folder"), "通常のファイルではない"},
+        {QString(), "開けません"},
+        // Neither blocks nor reads without end.
+        {path("fifo"), "通常のファイルではない"},
+        {QStringLiteral("/dev/zero"), "通常のファイルではない"},
+        {path("huge.txt"), "大きすぎる"},
+    };
+    for (const auto& c : cases) {
+        const QString& bad = c.path;
         SCOPED_TRACE(bad.toStdString());
         try {
             edit.loadFromFile(bad);
             ADD_FAILURE() << "no error";
         } catch (const FileError& e) {
             EXPECT_NE(std::string(e.what()).find(bad.toStdString()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
         expectSameDocument(model(), before, "after the failed load");
         EXPECT_TRUE(edit.isModified());

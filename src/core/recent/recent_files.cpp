@@ -107,8 +107,8 @@ std::string RecentFiles::save() const {
 }
 
 void RecentFiles::LoadRecentFiles(const std::string& settingsDirectory) {
-    const files::ReadResult read =
-        files::readFile(filePath(settingsDirectory), files::kSettingsCap, files::Links::Refuse);
+    const files::ReadResult read = files::readFile(filePath(settingsDirectory), files::kSettingsCap,
+                                                   files::Links::AsKernelWould);
     if (read.status.ok())
         load(read.bytes);
 }

@@ -48,9 +48,9 @@ public:
     std::string save() const;
 
     // The same through the file "PEdit.Cnf" in `settingsDirectory` (which ends in '/'). A
-    // missing file, or one that is not read (a symbolic link, not a regular file, longer than
-    // files::kSettingsCap), adds nothing; a failed write leaves the old file, and a symbolic link
-    // is never written through. Neither is reported.
+    // missing file, or one that is not read (not a regular file, longer than files::kSettingsCap),
+    // adds nothing; a failed write leaves the old file, and a symbolic link (which is read
+    // through as the kernel would follow it) is never written through. Neither is reported.
     void LoadRecentFiles(const std::string& settingsDirectory);
     void SaveRecentFiles(const std::string& settingsDirectory) const;
 

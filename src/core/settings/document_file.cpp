@@ -76,6 +76,8 @@ bool looksLikeDocumentSettings(std::string_view bytes, DocumentFile file) {
 
 SettingsFileUse readDocumentSettingsFile(const std::string& path, DocumentSettings& record,
                                          DocumentFile file, const DocumentReadLimits& limits) {
+    // Never read through a link, which is never written through: what is read back is what the
+    // program wrote.
     const files::ReadResult read = files::readFile(path, files::kSettingsCap, files::Links::Refuse);
     const bool missing = read.status.failure == files::Failure::Open && read.status.error == ENOENT;
     // The exchange file lives in the program's own folder; a per-document one beside documents,

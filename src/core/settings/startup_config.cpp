@@ -38,10 +38,12 @@ std::string saveStartupConfig(StartupSettings& record) {
 
 bool readStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record,
                            const StartupReadLimits& limits) {
-    const files::ReadResult read = files::readFile(startupConfigPath(settingsDirectory),
-                                                   files::kSettingsCap, files::Links::Refuse);
-    // A file there that cannot be read as one (too long, a link) is found all the same: it is
-    // not replaced by the defaults.
+    // Read through a link of the user's own (one kept with their other configuration files),
+    // though never written through one.
+    const files::ReadResult read = files::readFile(
+        startupConfigPath(settingsDirectory), files::kSettingsCap, files::Links::AsKernelWould);
+    // A file there that cannot be read as one (too long, not a regular file) is found all the
+    // same: it is not replaced by the defaults.
     if (read.status.failure == files::Failure::Open && read.status.error == ENOENT)
         return false;
     loadStartupConfig(read.bytes, record, limits);

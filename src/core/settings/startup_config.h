@@ -34,10 +34,10 @@ void loadStartupConfig(std::string_view bytes, StartupSettings& record,
 std::string saveStartupConfig(StartupSettings& record);
 
 // The same through the file in `settingsDirectory`. A missing file leaves the record as it was
-// and gives false. A file that is there but is not read (a symbolic link, not a regular file,
-// longer than files::kSettingsCap) leaves the record as it was too, and gives true, so that
-// the defaults never replace it. Writing replaces the file atomically, never through a symbolic
-// link, and gives false when it fails. Neither is ever reported.
+// and gives false. A file that is there but is not read (not a regular file, longer than
+// files::kSettingsCap, a link the kernel's rule would not follow) leaves the record as it was
+// too, and gives true, so that the defaults never replace it. Writing replaces the file atomically,
+// never through a symbolic link, and gives false when it fails. Neither is ever reported.
 bool readStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record,
                            const StartupReadLimits& limits = kStartupReadLimits);
 bool writeStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record);
