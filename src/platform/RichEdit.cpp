@@ -9,13 +9,18 @@
 #include "platform/PlainTextLayout.h"
 #include "platform/Utf8.h"
 
+#include <QBuffer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace dedid::platform {
 namespace {
@@ -28,34 +33,88 @@ bool isRtfMimeType(const QString& type) {
            std::end(kRtfMimeTypes);
 }
 
-// Qt's selection data makes its formats (HTML, Markdown, ODF) only when one is asked for. This
-// adds RTF beside them, also made on demand, from the selection as it was when it was copied.
+// The selection as the clipboard, the X11 primary selection and a drag offer it: RTF beside
+// Qt's own formats (HTML, Markdown, ODF, text). Qt asks for one at every change of the
+// selection, to own the primary selection, and most are never pasted, so only a copy of the
+// selection is taken at once and each format is made from it when a program asks for it. The
+// copy keeps what was selected whatever happens to the document afterwards: for text shown as
+// plain text it is the text alone (all of it has one format), which is quick even for
+// megabytes; for rich text Qt's fragment.
 class SelectionMimeData : public QMimeData {
 public:
-    SelectionMimeData(QMimeData* qtData, rtf::Document selection)
-        : qtData_(qtData), selection_(std::move(selection)) {}
+    SelectionMimeData(QString text, QTextCharFormat format)
+        : text_(std::move(text)), format_(std::move(format)) {}
+    SelectionMimeData(QTextDocumentFragment fragment, QTextBlockFormat firstBlock)
+        : fragment_(std::move(fragment)), firstBlock_(std::move(firstBlock)) {}
 
     QStringList formats() const override {
-        QStringList all = qtData_->formats();
-        for (const QString& type : kRtfMimeTypes)
-            all.append(type);
+        QStringList all(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes));
+        all << QStringLiteral("text/html") << QStringLiteral("text/markdown")
+            << QStringLiteral("application/vnd.oasis.opendocument.text")
+            << QStringLiteral("text/plain");
         return all;
     }
 
 protected:
     QVariant retrieveData(const QString& type, QMetaType) const override {
-        if (!isRtfMimeType(type))
-            return qtData_->data(type);
-        if (rtf_.isEmpty()) {
-            const std::string bytes = rtf::writeFragment(selection_);
-            rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (isRtfMimeType(type)) {
+            if (rtf_.isEmpty()) {
+                const std::string bytes = rtf::writeFragment(documentModel(document()));
+                rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            }
+            return rtf_;
         }
-        return rtf_;
+        if (type == QLatin1String("text/plain")) {
+            if (fragment_)
+                return fragment_->toPlainText();
+            QString text = text_;
+            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                .replace(QChar::LineSeparator, QLatin1Char('\n'));
+            return text;
+        }
+        if (type == QLatin1String("text/html"))
+            return fragment().toHtml().toUtf8();
+        if (type == QLatin1String("text/markdown"))
+            return fragment().toMarkdown().toUtf8();
+        if (type == QLatin1String("application/vnd.oasis.opendocument.text")) {
+            QBuffer buffer;
+            QTextDocumentWriter(&buffer, "ODF").write(fragment());
+            return buffer.data();
+        }
+        return {};
     }
 
 private:
-    std::unique_ptr<QMimeData> qtData_;
-    rtf::Document selection_;
+    // The selection as a document of its own, made once.
+    const QTextDocument& document() const {
+        if (!document_) {
+            document_ = std::make_unique<QTextDocument>();
+            QTextCursor c(document_.get());
+            if (fragment_) {
+                c.insertFragment(*fragment_);
+                // A fragment leaves out the format of the paragraph it starts in.
+                c.movePosition(QTextCursor::Start);
+                c.setBlockFormat(firstBlock_);
+            } else {
+                c.insertText(text_, format_);
+            }
+        }
+        return *document_;
+    }
+    const QTextDocumentFragment& fragment() const {
+        if (!fragment_) {
+            QTextCursor all(const_cast<QTextDocument*>(&document()));
+            all.select(QTextCursor::Document);
+            fragment_ = QTextDocumentFragment(all);
+        }
+        return *fragment_;
+    }
+
+    QString text_;
+    QTextCharFormat format_;
+    mutable std::optional<QTextDocumentFragment> fragment_;
+    QTextBlockFormat firstBlock_;
+    mutable std::unique_ptr<QTextDocument> document_;
     mutable QByteArray rtf_;
 };
 
@@ -279,8 +338,10 @@ RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
-    return new SelectionMimeData(QTextEdit::createMimeDataFromSelection(),
-                                 documentModel(*document(), c.selectionStart(), c.selectionEnd()));
+    if (showsPlainText_)
+        return new SelectionMimeData(c.selectedText(), selectionFormat());
+    return new SelectionMimeData(QTextDocumentFragment(c),
+                                 document()->findBlock(c.selectionStart()).blockFormat());
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "bridge_support.h"
 
+#include "core/rtf/reader.h"
 #include "platform/RichEdit.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 namespace {
 
 using dedid::platform::RichEdit;
+namespace rtf = dedid::rtf;
 
 constexpr int kLines = 20000;
 
@@ -217,6 +219,50 @@ TEST_F(PlainTextView, PasteBringsTextAlone) {
         EXPECT_EQ(edit.toPlainText(), o.text.isEmpty() ? QStringLiteral("bold\nit") : o.text);
         expectOneFormat("after the paste");
         EXPECT_FALSE(QTextCursor(edit.document()).charFormat().font().bold());
+    }
+}
+
+// Each format is made when it is asked for, from what was selected at the copy, whatever was
+// typed since.
+TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool plain;
+    } files[] = {
+        {"doc.txt", "one\ntwo\nthree\n", true},
+        {"doc.rtf", "{\\rtf1 one\\par {\\b two}\\par three}", false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        writeFile(QString::fromLatin1(f.name), f.bytes);
+        EXPECT_EQ(edit.loadFromFile(path(QString::fromLatin1(f.name))), f.plain);
+        QTextCursor c(edit.document());
+        c.setPosition(4);
+        c.setPosition(11, QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+        edit.setSelSize(30);
+        edit.copy();
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        ASSERT_TRUE(edit.toPlainText().isEmpty());
+
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), QStringLiteral("two\nthr"));
+        EXPECT_TRUE(data->html().contains(QStringLiteral("two"))) << data->html().toStdString();
+        EXPECT_TRUE(data->data(QStringLiteral("text/markdown")).contains("two"));
+        EXPECT_FALSE(
+            data->data(QStringLiteral("application/vnd.oasis.opendocument.text")).isEmpty());
+        const QByteArray rtfBytes = data->data(QStringLiteral("text/rtf"));
+        const rtf::Document copied =
+            rtf::read(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+        ASSERT_EQ(copied.paragraphs.size(), 2u);
+        EXPECT_EQ(rtf::plainText(copied), "two\nthr");
+        const auto& first = std::get<rtf::Run>(copied.paragraphs[0].content.at(0));
+        EXPECT_EQ(first.format.sizeHalfPoints, 60);
+        EXPECT_EQ(first.format.bold, !f.plain);
     }
 }
 
