@@ -376,8 +376,11 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
                                      *picture);
                 continue;
             }
-            const QString text = fragment.text().mid(start - fragment.position(), end - start);
-            rtf::appendText(p, text.toStdString(), toModel(format));
+            // Straight from the fragment's text to UTF-8, without a copy of the part between.
+            const QString text = fragment.text();
+            const QByteArray utf8 =
+                QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
+            rtf::appendText(p, std::string_view(utf8.constData(), utf8.size()), toModel(format));
         }
         out.paragraphs.push_back(std::move(p));
     }

@@ -33,6 +33,12 @@ bool isRtfMimeType(const QString& type) {
            std::end(kRtfMimeTypes);
 }
 
+// Qt's raw text with its paragraph and line separators as '\n', as text files have them.
+QString withLineFeeds(QString text) {
+    return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
 // The selection as the clipboard, the X11 primary selection and a drag offer it: RTF beside
 // Qt's own formats (HTML, Markdown, ODF, text). Qt asks for one at every change of the
 // selection, to own the primary selection, and most are never pasted, so only a copy of the
@@ -67,10 +73,7 @@ protected:
         if (type == QLatin1String("text/plain")) {
             if (fragment_)
                 return fragment_->toPlainText();
-            QString text = text_;
-            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-                .replace(QChar::LineSeparator, QLatin1Char('\n'));
-            return text;
+            return withLineFeeds(text_);
         }
         if (type == QLatin1String("text/html"))
             return fragment().toHtml().toUtf8();
@@ -323,13 +326,17 @@ bool RichEdit::loadFromFile(const QString& path) {
 }
 
 RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
-    const rtf::Document model = documentModel(*document());
     if (!plainTextMode_) {
-        throwIfFailed(files::writeFileAtomic(path.toStdString(), rtf::write(model),
+        throwIfFailed(files::writeFileAtomic(path.toStdString(),
+                                             rtf::write(documentModel(*document())),
                                              files::Links::AsKernelWould));
         return SaveResult::Saved;
     }
-    const text::EncodedText encoded = text::encodeText(rtf::plainText(model), textFormat_);
+    // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
+    // document need be built to find it.
+    const std::string text = showsPlainText_ ? withLineFeeds(document()->toRawText()).toStdString()
+                                             : rtf::plainText(documentModel(*document()));
+    const text::EncodedText encoded = text::encodeText(text, textFormat_);
     throwIfFailed(
         files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
     textFormat_ = encoded.format;
