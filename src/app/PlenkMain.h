@@ -223,9 +223,11 @@ private:
     struct FileState {
         QString path;
         dedid::files::FileStamp stamp;
+        QString lossyEncoding; // the text's bytes did not all decode in it; empty when they did
     };
     std::optional<FileState> documentFile_;
-    void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp);
+    void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp,
+                       const QString& lossyEncoding = {});
 
     // Formatting and settings files
     void toggleStyle(bool down, std::uint8_t member);

@@ -3,9 +3,12 @@
 #include "app/PlenkMain.h"
 
 #include "core/paths/paths.h"
+#include "core/text/plaintext.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorGuard.h"
+#include "platform/RichEdit.h"
+#include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
 namespace {
@@ -119,16 +122,25 @@ void TDedidErezar::loadDocument(const QString& path) {
     // Taken before the read: a change made while the file is read then shows at the next save,
     // where one taken after it could hide that change.
     const auto stamp = dedid::files::fileStamp(path.toStdString());
+    const auto loaded = ui->Memo1->loadFromFile(path);
     // Saving writes what was read: a text file stays a text file.
-    ui->Memo1->setPlainTextMode(ui->Memo1->loadFromFile(path));
-    noteFileState(path, stamp);
+    ui->Memo1->setPlainTextMode(loaded.plainText);
+    const QString lossyEncoding =
+        loaded.lossy ? dedid::platform::toQString(dedid::text::encodingName(loaded.textFormat))
+                     : QString();
+    noteFileState(path, stamp, lossyEncoding);
+    if (loaded.lossy)
+        dialogs_.message(this, QStringLiteral("%1\nこのファイルには %2 として読めないバイトがある"
+                                              "ため、その部分を「\uFFFD」で表示しています。")
+                                   .arg(path, lossyEncoding));
 }
 
 void TDedidErezar::noteFileState(const QString& path,
-                                 const std::optional<dedid::files::FileStamp>& stamp) {
+                                 const std::optional<dedid::files::FileStamp>& stamp,
+                                 const QString& lossyEncoding) {
     documentFile_.reset();
     if (stamp)
-        documentFile_ = FileState{path, *stamp};
+        documentFile_ = FileState{path, *stamp, lossyEncoding};
 }
 
 bool TDedidErezar::saveDocument(const QString& path) {
@@ -141,6 +153,13 @@ bool TDedidErezar::saveDocument(const QString& path) {
                     : QStringLiteral("%1\nこのファイルは、開いた後か前回の保存の後に、"
                                      "削除されたか移動されています。保存しますか？");
             if (!dialogs_.askYesNo(this, text.arg(path)))
+                return false;
+        } else if (!documentFile_->lossyEncoding.isEmpty()) {
+            // The bytes that did not decode are still in the file, and only there.
+            const QString text = QStringLiteral(
+                "%1\nこのファイルには %2 として読めないバイトがありました。保存すると、"
+                "そのバイトは「\uFFFD」に置き換わり、元に戻せなくなります。保存しますか？");
+            if (!dialogs_.askYesNo(this, text.arg(path, documentFile_->lossyEncoding)))
                 return false;
         }
     }

@@ -303,7 +303,7 @@ void RichEdit::setSelPitch(Pitch pitch) {
     mergeSelectionFormat(f);
 }
 
-bool RichEdit::loadFromFile(const QString& path) {
+RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
     // Everything that can fail happens before the editor is touched.
     const files::ReadResult read =
         files::readFile(path.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
@@ -322,7 +322,7 @@ bool RichEdit::loadFromFile(const QString& path) {
     loadDocument(*document(), loaded.document);
     textFormat_ = loaded.textFormat;
     setTextCursor(QTextCursor(document()));
-    return loaded.plainText;
+    return {loaded.plainText, loaded.textFormat, loaded.lossy};
 }
 
 RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {

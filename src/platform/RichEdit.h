@@ -58,12 +58,18 @@ public:
     Pitch selPitch() const;
     void setSelPitch(Pitch pitch);
 
+    struct LoadResult {
+        bool plainText = false;      // the content was not rich text
+        text::TextFormat textFormat; // how the plain text was written
+        bool lossy = false;          // some of its bytes did not decode: saving would lose them
+    };
+
     // Loads a file: as rich text when its content starts with "{\rtf", as plain text otherwise,
-    // whatever the plain-text mode; returns true when it was read as plain text. The undo history
-    // is empty afterwards; the plain-text mode and the modified flag are left to the caller.
-    // Only a regular file of at most files::kDocumentCap bytes is read. A file that cannot be read
-    // throws FileError naming it, and the editor is untouched.
-    bool loadFromFile(const QString& path);
+    // whatever the plain-text mode. The undo history is empty afterwards; the plain-text mode
+    // and the modified flag are left to the caller. Only a regular file of at most
+    // files::kDocumentCap bytes is read. A file that cannot be read throws FileError naming it,
+    // and the editor is untouched.
+    LoadResult loadFromFile(const QString& path);
 
     enum class SaveResult {
         Saved,

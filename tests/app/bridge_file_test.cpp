@@ -48,7 +48,7 @@ TEST_F(BridgeFile, LoadsRichTextInEitherMode) {
     for (bool plainMode : {false, true}) {
         SCOPED_TRACE(plainMode);
         edit.setPlainTextMode(plainMode);
-        EXPECT_FALSE(edit.loadFromFile(path("doc.rtf")));
+        EXPECT_FALSE(edit.loadFromFile(path("doc.rtf")).plainText);
         EXPECT_EQ(edit.toPlainText(), QStringLiteral("plain bold 日本\nsecond"));
         EXPECT_EQ(edit.plainTextMode(), plainMode);
         const rtf::Document m = model();
@@ -126,13 +126,18 @@ TEST_F(BridgeFile, PlainTextLoadsAndSavesInItsOwnEncoding) {
          QStringLiteral("a\nあ")},
         {"UTF-16 BE BOM", QByteArray("\xFE\xFF\0a\0\n\x30\x42", 8), QStringLiteral("a\nあ")},
         {"CP932, CR", "\x83\x5c\x83\x74\x83\x67\r\x87\x40", QStringLiteral("ソフト\n①")},
+        {"EUC-JP", "\xa4\xa2\xa4\xa4\xb4\xc1\xbb\xfa\n", QStringLiteral("あい漢字\n")},
+        {"ISO-2022-JP, CR LF", "\x1b$B$\"$$4A;z\x1b(B\r\n", QStringLiteral("あい漢字\n")},
+        {"Latin-1", "Gr\xfc\xdf Gott, caf\xe9 cr\xe8me\n",
+         QStringLiteral("Grüß Gott, café crème\n")},
+        {"UTF-16 LE without BOM", QByteArray("a\0\n\0\x42\x30", 6), QStringLiteral("a\nあ")},
         {"RTF-like text not at the start", " {\\rtf1 x}", QStringLiteral(" {\\rtf1 x}")},
         {"empty", "", QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile("in.txt", c.bytes);
-        EXPECT_TRUE(edit.loadFromFile(path("in.txt")));
+        EXPECT_TRUE(edit.loadFromFile(path("in.txt")).plainText);
         EXPECT_EQ(edit.toPlainText(), c.text);
         edit.setPlainTextMode(true);
         EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
@@ -197,7 +202,7 @@ TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
     expectSameDocument(rtf::read(std::string_view(saved.constData(), saved.size())), before,
                        "saved");
     RichEdit other;
-    EXPECT_FALSE(other.loadFromFile(path("out.rtf")));
+    EXPECT_FALSE(other.loadFromFile(path("out.rtf")).plainText);
     expectSameDocument(dedid::platform::documentModel(*other.document()), before, "reloaded");
 }
 

@@ -36,7 +36,7 @@ protected:
         edit.show();
     }
     void load(const char* name = "big.txt") {
-        ASSERT_TRUE(edit.loadFromFile(path(QString::fromLatin1(name))));
+        ASSERT_TRUE(edit.loadFromFile(path(QString::fromLatin1(name))).plainText);
         ASSERT_TRUE(edit.showsPlainText());
         QApplication::processEvents();
     }
@@ -236,7 +236,7 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         writeFile(QString::fromLatin1(f.name), f.bytes);
-        EXPECT_EQ(edit.loadFromFile(path(QString::fromLatin1(f.name))), f.plain);
+        EXPECT_EQ(edit.loadFromFile(path(QString::fromLatin1(f.name))).plainText, f.plain);
         QTextCursor c(edit.document());
         c.setPosition(4);
         c.setPosition(11, QTextCursor::KeepAnchor);
@@ -269,7 +269,7 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
 TEST_F(PlainTextView, ARichDocumentOrANewOneIsRichTextAgain) {
     writeFile("doc.rtf", "{\\rtf1 {\\b bold} text}");
     load();
-    EXPECT_FALSE(edit.loadFromFile(path("doc.rtf")));
+    EXPECT_FALSE(edit.loadFromFile(path("doc.rtf")).plainText);
     EXPECT_FALSE(edit.showsPlainText());
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("bold text"));
     load();

@@ -22,7 +22,10 @@ TEST(RtfLoad, ContentDecidesBetweenRichAndPlainText) {
         {"\xEF\xBB\xBF{\\rtf1 a}", true, "{\\rtf1 a}", {text::Encoding::Utf8, true}},
         {"{\\RTF1 a}", true, "{\\RTF1 a}", {}},
         {"a\r\nb\r\n", true, "a\nb\n", {text::Encoding::Utf8, false, text::LineEnd::CrLf}},
-        {"\x93\xfa\x96\x7b", true, "日本", {text::Encoding::Cp932, false}},
+        {"\x93\xfa\x96\x7b",
+         true,
+         "日本",
+         {text::Encoding::Legacy, false, text::LineEnd::Lf, "CP932"}},
         {"", true, "", {}},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,12 @@
 #include <string>
 
 namespace dedid::text {
+
+void PrintTo(const TextFormat& f, std::ostream* os) {
+    *os << encodingName(f) << (f.byteOrderMark ? " with BOM" : "") << ", line end "
+        << static_cast<int>(f.lineEnd);
+}
+
 namespace {
 
 const char* kText = "日本語のテキスト①ソ\nsecond line 𠮷\n";
@@ -24,7 +30,22 @@ TEST(TextFiles, EachEncodingDecodesAndEncodesBackToTheSameBytes) {
         {"utf16be-bom-lf.txt", kText, {Encoding::Utf16BE, true, LineEnd::Lf}},
         {"cp932-crlf.txt",
          "日本語のテキスト①ソ\nｶﾀｶﾅ 表\n",
-         {Encoding::Cp932, false, LineEnd::CrLf}},
+         {Encoding::Legacy, false, LineEnd::CrLf, "CP932"}},
+        {"eucjp-lf.txt",
+         "いろはにほへと　ちりぬるを\n漢字とカタカナ、ひらがなの文です。\n",
+         {Encoding::Legacy, false, LineEnd::Lf, "EUC-JP"}},
+        {"iso2022jp-crlf.txt",
+         "吾輩は猫である。名前はまだ無い。\nどこで生れたかとんと見当がつかぬ。\n",
+         {Encoding::Legacy, false, LineEnd::CrLf, "ISO-2022-JP"}},
+        {"utf16le-crlf.txt", "テキスト ABC\n二行目\n", {Encoding::Utf16LE, false, LineEnd::CrLf}},
+        {"utf16be-lf.txt", "テキスト ABC\n二行目\n", {Encoding::Utf16BE, false, LineEnd::Lf}},
+        {"latin1-lf.txt",
+         "Où est la bibliothèque ? Ça dépend, répondit-il.\n"
+         "Die Straße führt über die Brücke nach Köln.\n",
+         {Encoding::Legacy, false, LineEnd::Lf, "CP1252"}},
+        {"cp1252-crlf.txt",
+         "“Quotes” – and œuvre, €5\n",
+         {Encoding::Legacy, false, LineEnd::CrLf, "CP1252"}},
     };
     for (const auto& c : cases) {
         const files::ReadResult file =
@@ -34,6 +55,7 @@ TEST(TextFiles, EachEncodingDecodesAndEncodesBackToTheSameBytes) {
         DecodedText decoded = decodeText(file.bytes);
         EXPECT_EQ(decoded.utf8, c.text) << c.file;
         EXPECT_EQ(decoded.format, c.format) << c.file;
+        EXPECT_FALSE(decoded.lossy) << c.file;
         EncodedText encoded = encodeText(decoded.utf8, decoded.format);
         EXPECT_EQ(encoded.bytes, file.bytes) << c.file;
         EXPECT_FALSE(encoded.fellBackToUtf8) << c.file;
@@ -42,10 +64,13 @@ TEST(TextFiles, EachEncodingDecodesAndEncodesBackToTheSameBytes) {
 }
 
 TEST(TextFiles, DecodingEdgeCases) {
+    const TextFormat cp932{Encoding::Legacy, false, LineEnd::Lf, "CP932"};
+    const TextFormat cp1252{Encoding::Legacy, false, LineEnd::Lf, "CP1252"};
     const struct {
         std::string bytes;
-        const char* text;
+        std::string text;
         TextFormat format;
+        bool lossy = false;
     } cases[] = {
         {"", "", {}},
         {"abc", "abc", {}},
@@ -54,26 +79,66 @@ TEST(TextFiles, DecodingEdgeCases) {
         {"a\r\nb\nc\rd", "a\nb\nc\nd", {Encoding::Utf8, false, LineEnd::CrLf}},
         {"a\nb\r\n", "a\nb\n", {Encoding::Utf8, false, LineEnd::Lf}},
         {"a\r\r\n", "a\n\n", {Encoding::Utf8, false, LineEnd::Cr}},
-        // Not UTF-8: CP932, and bytes CP932 has no character for become U+FFFD.
-        {"\x83\x5c", "ソ", {Encoding::Cp932, false, LineEnd::Lf}},
-        {"a\x82", "a\uFFFD", {Encoding::Cp932, false, LineEnd::Lf}},
-        {"\xFF\xFF\x41", "\uFFFD\uFFFDA", {Encoding::Cp932, false, LineEnd::Lf}},
+        // Not UTF-8, and short: Japanese wherever the bytes read as Japanese text.
+        {"\x83\x5c", "ソ", cp932},
+        {"\x93\xfa\x96\x7b", "日本", cp932},
+        {"\xc6\xfc\xcb\xdc", "日本", {Encoding::Legacy, false, LineEnd::Lf, "EUC-JP"}},
+        {"\xb6\xc0\xb6\xc5", "ｶﾀｶﾅ", cp932},
         // An overlong form is not UTF-8 (and is half-width katakana in CP932).
-        {"\xC0\xAF", "ﾀｯ", {Encoding::Cp932, false, LineEnd::Lf}},
-        {"\xEF\xBB\xBF\x61\xFF", "a\uFFFD", {Encoding::Utf8, true, LineEnd::Lf}},
+        {"\xC0\xAF", "ﾀｯ", cp932},
+        {"a\x82", "a‚", cp1252},
+        // Bytes that no encoding read without loss become U+FFFD, and the result says so.
+        {"\xEF\xBB\xBF\x61\xFF", "a\uFFFD", {Encoding::Utf8, true, LineEnd::Lf}, true},
         // After a UTF-8 mark, a value past U+10FFFF is no character either.
         {"\xEF\xBB\xBF\x61\xF4\x90\x80\x80",
          "a\uFFFD\uFFFD\uFFFD\uFFFD",
-         {Encoding::Utf8, true, LineEnd::Lf}},
+         {Encoding::Utf8, true, LineEnd::Lf},
+         true},
+        {"\x1B$B$\"~~\x1B(B",
+         "あ\uFFFD~",
+         {Encoding::Legacy, false, LineEnd::Lf, "ISO-2022-JP-3"},
+         true},
         // UTF-16: an odd last byte and a lone surrogate are no characters.
-        {std::string("\xFF\xFE\x41\x00\x42", 5), "A\uFFFD", {Encoding::Utf16LE, true}},
-        {std::string("\xFE\xFF\xD8\x3D\x00\x41", 6), "\uFFFDA", {Encoding::Utf16BE, true}},
+        {std::string("\xFF\xFE\x41\x00\x42", 5), "A\uFFFD", {Encoding::Utf16LE, true}, true},
+        {std::string("\xFE\xFF\xD8\x3D\x00\x41", 6), "\uFFFDA", {Encoding::Utf16BE, true}, true},
         {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "😀", {Encoding::Utf16LE, true}},
+        // Without a mark, NUL bytes on one side make UTF-16; a NUL character does not.
+        {std::string("a\0\n\0", 4), "a\n", {Encoding::Utf16LE, false}},
+        {std::string("\0a\0\n", 4), "a\n", {Encoding::Utf16BE, false}},
+        {std::string("a\0\0\0", 4), std::string("a\0\0\0", 4), {}},
     };
     for (const auto& c : cases) {
         DecodedText decoded = decodeText(c.bytes);
         EXPECT_EQ(decoded.utf8, c.text) << c.bytes;
         EXPECT_EQ(decoded.format, c.format) << c.bytes;
+        EXPECT_EQ(decoded.lossy, c.lossy) << c.bytes;
+    }
+}
+
+// Short Western texts: whichever Western code page the detector names, never a Japanese
+// reading, and the same bytes on saving.
+TEST(TextFiles, WesternLettersAreNotTakenForJapanese) {
+    const struct {
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        // CP932 would take these for a half-width katakana beside Latin letters, or for
+        // characters of its private-use area.
+        {"\xC9"
+         "cole",
+         "École"},
+        {"K\xF6ln", "Köln"},
+        {"\xFF\xFF\x41", "ÿÿA"},
+        {"\xC0 la carte", "À la carte"},
+        // Bytes CP1252 has no character for.
+        {"caf\xE9 \x81", "café \u0081"},
+    };
+    for (const auto& c : cases) {
+        DecodedText decoded = decodeText(c.bytes);
+        EXPECT_EQ(decoded.utf8, c.text) << c.bytes;
+        EXPECT_EQ(decoded.format.encoding, Encoding::Legacy) << c.bytes;
+        EXPECT_FALSE(decoded.lossy) << c.bytes;
+        EXPECT_EQ(encodeText(decoded.utf8, decoded.format).bytes, c.bytes) << c.bytes;
     }
 }
 
@@ -85,7 +150,7 @@ TEST(TextFiles, ANewDocumentIsSavedAsUtf8WithLf) {
 }
 
 TEST(TextFiles, CharactersCp932CannotHoldMakeTheFileUtf8) {
-    const TextFormat cp932{Encoding::Cp932, false, LineEnd::CrLf};
+    const TextFormat cp932{Encoding::Legacy, false, LineEnd::CrLf, "CP932"};
     const struct {
         const char* text;
         bool fallsBack;

@@ -14,6 +14,7 @@ LoadedDocument loadDocument(std::string_view bytes) {
     loaded.document = fromPlainText(decoded.utf8);
     loaded.plainText = true;
     loaded.textFormat = decoded.format;
+    loaded.lossy = decoded.lossy;
     return loaded;
 }
 

@@ -13,6 +13,7 @@ struct LoadedDocument {
     Document document;
     bool plainText = false;      // the content was not rich text and was read as plain text
     text::TextFormat textFormat; // how the plain text was written; the default for rich text
+    bool lossy = false;          // plain text with bytes that did not decode (see decodeText)
 };
 
 LoadedDocument loadDocument(std::string_view bytes);

@@ -1,6 +1,9 @@
 #include "core/text/plaintext.h"
 
 #include "core/text/codepage.h"
+#include "core/text/detect.h"
+
+#include <array>
 
 namespace dedid::text {
 namespace {
@@ -50,7 +53,8 @@ std::string fromNewlines(std::string_view s, LineEnd lineEnd) {
     return out;
 }
 
-std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
+// Sets `lossy` when a unit or byte is no character (it becomes U+FFFD).
+std::string decodeUtf16(std::string_view bytes, bool bigEndian, bool& lossy) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     auto unit = [&](std::size_t i) -> char32_t {
@@ -69,10 +73,13 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
                 continue;
             }
         }
+        lossy |= u >= 0xD800 && u <= 0xDFFF;
         appendUtf8(out, u); // a lone surrogate comes out as U+FFFD
     }
-    if (i < bytes.size())
+    if (i < bytes.size()) {
+        lossy = true;
         appendUtf8(out, 0xFFFD);
+    }
     return out;
 }
 
@@ -99,31 +106,162 @@ std::string encodeUtf16(std::string_view utf8, bool bigEndian) {
     return out;
 }
 
+struct Reading {
+    TextFormat format;
+    std::string utf8;
+    bool lossy = false;
+};
+
+Reading legacy(std::string utf8, const std::string& charset, bool lossy = false) {
+    return {{Encoding::Legacy, false, LineEnd::Lf, charset}, std::move(utf8), lossy};
+}
+
+std::optional<Reading> strictly(std::string_view bytes, const std::string& charset) {
+    if (auto utf8 = toUtf8(bytes, charset.c_str()))
+        return legacy(std::move(*utf8), charset);
+    return std::nullopt;
+}
+
+// Text of any script in UTF-16 has a NUL byte in every ASCII character (line ends, spaces,
+// digits), on the side of its byte order, where text in an 8-bit encoding has none at all. The
+// byte order with more ASCII characters is taken, when its reading holds no NUL and no control
+// character but the usual ones.
+std::optional<Reading> utf16WithoutMark(std::string_view bytes) {
+    if (bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos)
+        return std::nullopt;
+    std::size_t ascii[2] = {0, 0}; // little-endian, big-endian
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        auto a = static_cast<unsigned char>(bytes[i]);
+        auto b = static_cast<unsigned char>(bytes[i + 1]);
+        ascii[0] += b == 0 && a != 0 && a < 0x80;
+        ascii[1] += a == 0 && b != 0 && b < 0x80;
+    }
+    const bool bigEndian = ascii[1] > ascii[0];
+    bool lossy = false;
+    std::string utf8 = decodeUtf16(bytes, bigEndian, lossy);
+    if (lossy)
+        return std::nullopt;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r' &&
+            c != '\f')
+            return std::nullopt;
+    }
+    return Reading{{bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE, false}, std::move(utf8)};
+}
+
+// Seven-bit bytes with an escape that designates a Japanese character set.
+std::optional<Reading> iso2022Jp(std::string_view bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+    }
+    if (bytes.find("\x1B$B") == std::string_view::npos &&
+        bytes.find("\x1B$@") == std::string_view::npos &&
+        bytes.find("\x1B(I") == std::string_view::npos)
+        return std::nullopt;
+    // The plain form first; the 2004 form adds half-width katakana and JIS X 0213.
+    for (const char* charset : {"ISO-2022-JP", "ISO-2022-JP-3"}) {
+        if (auto reading = strictly(bytes, charset))
+            return reading;
+    }
+    std::string utf8;
+    Converter("UTF-8", "ISO-2022-JP-3").appendLenient(utf8, bytes);
+    return legacy(std::move(utf8), "ISO-2022-JP-3", true);
+}
+
+bool isJapanese(const std::string& charset) {
+    return charset == "CP932" || charset == "EUC-JP" || charset.starts_with("ISO-2022-JP");
+}
+
+// Bytes that are not UTF-8 and have no mark. A detector's Japanese answer is taken as it
+// stands; otherwise a Japanese encoding in which the bytes read as Japanese text comes before
+// the detector's other answers, since short Japanese texts are often taken for Western ones.
+Reading legacyReading(std::string_view bytes) {
+    const std::optional<std::string> guess = guessCharset(bytes);
+    const bool japaneseGuess = guess && isJapanese(*guess);
+    if (japaneseGuess) {
+        if (auto reading = strictly(bytes, *guess))
+            return *reading;
+    }
+    std::optional<Reading> best;
+    int bestScore = 0;
+    for (const char* charset : {"CP932", "EUC-JP"}) {
+        auto reading = strictly(bytes, charset);
+        if (!reading)
+            continue;
+        if (auto score = japaneseScore(reading->utf8); score && *score > bestScore) {
+            best = std::move(reading);
+            bestScore = *score;
+        }
+    }
+    if (best)
+        return *best;
+    if (japaneseGuess) {
+        std::string utf8;
+        Converter("UTF-8", guess->c_str()).appendLenient(utf8, bytes);
+        return legacy(std::move(utf8), *guess, true);
+    }
+    if (guess) {
+        if (auto reading = strictly(bytes, *guess))
+            return *reading;
+    }
+    if (auto reading = strictly(bytes, "CP1252"))
+        return *reading;
+    // Every byte is a character in Latin-1.
+    return *strictly(bytes, "ISO-8859-1");
+}
+
+Reading readWithoutMark(std::string_view bytes) {
+    if (auto reading = utf16WithoutMark(bytes))
+        return *reading;
+    if (auto reading = iso2022Jp(bytes))
+        return *reading;
+    if (isValidUtf8(bytes))
+        return {{}, std::string(bytes)};
+    return legacyReading(bytes);
+}
+
 } // namespace
 
-DecodedText decodeText(std::string_view bytes) {
-    DecodedText result;
-    std::string utf8;
-    if (bytes.starts_with(kUtf8Bom)) {
-        result.format = {Encoding::Utf8, true};
-        std::string_view body = bytes.substr(kUtf8Bom.size());
-        appendRepairedUtf8(utf8, body);
-    } else if (bytes.starts_with(kUtf16LEBom)) {
-        result.format = {Encoding::Utf16LE, true};
-        utf8 = decodeUtf16(bytes.substr(2), false);
-    } else if (bytes.starts_with(kUtf16BEBom)) {
-        result.format = {Encoding::Utf16BE, true};
-        utf8 = decodeUtf16(bytes.substr(2), true);
-    } else if (isValidUtf8(bytes)) {
-        result.format = {Encoding::Utf8, false};
-        utf8 = bytes;
-    } else {
-        result.format = {Encoding::Cp932, false};
-        Converter cp932("UTF-8", "CP932");
-        cp932.appendLenient(utf8, bytes);
+std::string encodingName(const TextFormat& format) {
+    switch (format.encoding) {
+    case Encoding::Utf8:
+        return "UTF-8";
+    case Encoding::Utf16LE:
+        return "UTF-16LE";
+    case Encoding::Utf16BE:
+        return "UTF-16BE";
+    case Encoding::Legacy:
+        break;
     }
-    result.format.lineEnd = firstLineEnd(utf8);
-    result.utf8 = toNewlines(std::move(utf8));
+    if (format.charset == "CP932")
+        return "Shift_JIS (CP932)";
+    if (format.charset == "CP1252")
+        return "Windows-1252 (Latin-1)";
+    return format.charset;
+}
+
+DecodedText decodeText(std::string_view bytes) {
+    Reading reading;
+    if (bytes.starts_with(kUtf8Bom)) {
+        reading.format = {Encoding::Utf8, true};
+        std::string_view body = bytes.substr(kUtf8Bom.size());
+        reading.lossy = !isValidUtf8(body);
+        appendRepairedUtf8(reading.utf8, body);
+    } else if (bytes.starts_with(kUtf16LEBom)) {
+        reading.format = {Encoding::Utf16LE, true};
+        reading.utf8 = decodeUtf16(bytes.substr(2), false, reading.lossy);
+    } else if (bytes.starts_with(kUtf16BEBom)) {
+        reading.format = {Encoding::Utf16BE, true};
+        reading.utf8 = decodeUtf16(bytes.substr(2), true, reading.lossy);
+    } else {
+        reading = readWithoutMark(bytes);
+    }
+    DecodedText result;
+    result.format = std::move(reading.format);
+    result.format.lineEnd = firstLineEnd(reading.utf8);
+    result.utf8 = toNewlines(std::move(reading.utf8));
+    result.lossy = reading.lossy;
     return result;
 }
 
@@ -137,6 +275,7 @@ EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
         appendRepairedUtf8(repaired, text);
         text = std::move(repaired);
     }
+    std::optional<std::string> bytes;
     switch (format.encoding) {
     case Encoding::Utf8:
         result.bytes = format.byteOrderMark ? std::string(kUtf8Bom) + text : std::move(text);
@@ -144,22 +283,30 @@ EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         bool big = format.encoding == Encoding::Utf16BE;
-        result.bytes = format.byteOrderMark ? std::string(big ? kUtf16BEBom : kUtf16LEBom) : "";
-        result.bytes += encodeUtf16(text, big);
+        bytes = format.byteOrderMark ? std::string(big ? kUtf16BEBom : kUtf16LEBom) : "";
+        *bytes += encodeUtf16(text, big);
+        break;
+    }
+    case Encoding::Legacy:
+        bytes = fromUtf8(text, format.charset.c_str());
+        break;
+    }
+    // Without a mark the next reading knows the encoding by the bytes alone, and iconv maps a
+    // few characters to look-alikes: the bytes count only when they read back as the very
+    // same text in the very same encoding.
+    if (bytes && !format.byteOrderMark) {
+        const DecodedText again = decodeText(*bytes);
+        if (again.lossy || again.format.encoding != format.encoding ||
+            again.format.charset != format.charset || again.utf8 != toNewlines(std::string(text)))
+            bytes.reset();
+    }
+    if (bytes) {
+        result.bytes = std::move(*bytes);
         return result;
     }
-    case Encoding::Cp932:
-        // A character that iconv maps to a look-alike would not read back as itself, so the
-        // bytes count only when they decode to the very same text.
-        if (auto bytes = fromUtf8(text, "CP932"); bytes && toUtf8(*bytes, "CP932") == text) {
-            result.bytes = std::move(*bytes);
-            return result;
-        }
-        result.format = {Encoding::Utf8, false, format.lineEnd};
-        result.fellBackToUtf8 = true;
-        result.bytes = std::move(text);
-        return result;
-    }
+    result.format = {Encoding::Utf8, false, format.lineEnd};
+    result.fellBackToUtf8 = true;
+    result.bytes = std::move(text);
     return result;
 }
 

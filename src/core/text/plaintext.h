@@ -7,7 +7,8 @@
 
 namespace dedid::text {
 
-enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp932 };
+// Legacy: a code page or legacy multi-byte charset, named by the format's `charset`.
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Legacy };
 
 enum class LineEnd { CrLf, Lf, Cr };
 
@@ -17,18 +18,28 @@ struct TextFormat {
     Encoding encoding = Encoding::Utf8;
     bool byteOrderMark = false;
     LineEnd lineEnd = LineEnd::Lf;
+    std::string charset = {}; // the iconv name of a legacy encoding: "CP932", "EUC-JP", "CP1252"...
 
     bool operator==(const TextFormat&) const = default;
 };
 
+// The name of the encoding as the user knows it: "UTF-8", "UTF-16LE", "Shift_JIS (CP932)"...
+std::string encodingName(const TextFormat& format);
+
 struct DecodedText {
     std::string utf8; // line ends as '\n'
     TextFormat format;
+    // Some bytes had no character in the encoding and became U+FFFD: saving would lose them.
+    bool lossy = false;
 };
 
-// By the byte-order mark (UTF-8, UTF-16 LE or BE); without one, UTF-8 when the bytes are valid
-// UTF-8, else CP932. The line end is the first one found (CR LF, LF or CR; LF when there is
-// none) and every line end becomes '\n'. Never fails: bytes that do not decode become U+FFFD.
+// The encoding is found by the byte-order mark (UTF-8, UTF-16 LE or BE); without one, by the
+// NUL bytes of UTF-16 (every ASCII character has one), by the escapes of ISO-2022-JP, by the
+// bytes being valid UTF-8, and else by a detector, preferring the Japanese encodings (CP932,
+// EUC-JP) to a Western code page wherever the bytes read as Japanese text; CP1252, and for
+// the bytes that it lacks Latin-1, read everything else. The line end is the first one found
+// (CR LF, LF or CR; LF when there is none) and every line end becomes '\n'. Never fails:
+// bytes that do not decode become U+FFFD, and the result says so.
 DecodedText decodeText(std::string_view bytes);
 
 struct EncodedText {
@@ -38,8 +49,10 @@ struct EncodedText {
 };
 
 // `utf8` ('\n' line ends) in the form of `format`. When the encoding cannot hold a character of
-// the text, nothing is dropped: the text is written as UTF-8 (no BOM, same line ends) instead,
-// and the result says so, so that the caller can tell the user and remember the new form.
+// the text, or the bytes would not be read back as the same text in the same encoding (a file
+// without a byte-order mark is known by its bytes alone), nothing is dropped: the text is
+// written as UTF-8 (no BOM, same line ends) instead, and the result says so, so that the
+// caller can tell the user and remember the new form.
 EncodedText encodeText(std::string_view utf8, const TextFormat& format);
 
 } // namespace dedid::text
