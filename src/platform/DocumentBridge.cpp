@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -31,6 +32,9 @@ enum PictureProperty {
     kPictureKind,
     kPictureWidthPixels,
     kPictureHeightPixels,
+    // A placeholder's shown size is made up; these keep the one the picture came with.
+    kPlaceholderWidthTwips,
+    kPlaceholderHeightTwips,
 };
 
 // QString::fromUtf8 drops a byte-order mark at the start, which inside a document is a character
@@ -196,16 +200,62 @@ rtf::Paragraph toModel(const QTextBlockFormat& b) {
     return p;
 }
 
+// Decoded pictures of one document share this much memory. A picture beyond it shows as a
+// placeholder of its size and keeps its bytes, so that saving loses nothing.
+constexpr qint64 kPictureMemoryBudget = qint64{256} << 20;
+
+// What the document's decoded pictures take, kept among its resources, which Qt drops together
+// with the pictures when the document is emptied.
+const QUrl kPictureMemoryName(QStringLiteral("dedid-picture-memory:"));
+const QUrl kPlaceholderName(QStringLiteral("dedid-picture-placeholder:"));
+
+qint64 pictureMemory(const QTextDocument& document) {
+    return document.resource(QTextDocument::UserResource, kPictureMemoryName).toLongLong();
+}
+
+// The memory a picture takes decoded, from its header alone; -1 when the header cannot be read.
+qint64 decodedSize(QImageReader& reader) {
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return -1;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 lineBytes = (size.width() * bits + 31) / 32 * 4;
+    return lineBytes * size.height();
+}
+
 QTextImageFormat toQt(const rtf::Picture& picture, QTextDocument& document) {
-    static std::atomic<unsigned long long> serial{0};
-    const QUrl name(QStringLiteral("dedid-picture:%1").arg(++serial));
     const QByteArray data(picture.data.data(), static_cast<qsizetype>(picture.data.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, picture.kind == rtf::PictureKind::Png ? "PNG" : "JPEG");
+    // The budget is the one limit: Qt's own, lower one would refuse a large picture it allows.
+    reader.setAllocationLimit(static_cast<int>(kPictureMemoryBudget >> 20));
+    const qint64 used = pictureMemory(document);
+    const qint64 needed = decodedSize(reader);
     QImage image;
-    image.loadFromData(data, picture.kind == rtf::PictureKind::Png ? "PNG" : "JPEG");
-    document.addResource(QTextDocument::ImageResource, name, image);
+    if (needed >= 0 && used + needed <= kPictureMemoryBudget && reader.read(&image))
+        document.addResource(QTextDocument::UserResource, kPictureMemoryName, used + needed);
 
     QTextImageFormat f;
-    f.setName(name.toString());
+    if (!image.isNull()) {
+        static std::atomic<unsigned long long> serial{0};
+        const QUrl name(QStringLiteral("dedid-picture:%1").arg(++serial));
+        document.addResource(QTextDocument::ImageResource, name, image);
+        f.setName(name.toString());
+    } else {
+        // One pixel, which Qt stretches to the picture's size.
+        QImage placeholder(1, 1, QImage::Format_RGB32);
+        placeholder.fill(QColor(0xd8, 0xd8, 0xd8));
+        document.addResource(QTextDocument::ImageResource, kPlaceholderName, placeholder);
+        f.setName(kPlaceholderName.toString());
+        const QSize natural = reader.size();
+        f.setWidth(natural.width() > 0 ? natural.width() : std::max(picture.widthPixels, 16));
+        f.setHeight(natural.height() > 0 ? natural.height() : std::max(picture.heightPixels, 16));
+        f.setProperty(kPlaceholderWidthTwips, picture.widthTwips);
+        f.setProperty(kPlaceholderHeightTwips, picture.heightTwips);
+    }
     if (picture.widthTwips > 0)
         f.setWidth(pixels(picture.widthTwips));
     if (picture.heightTwips > 0)
@@ -245,6 +295,11 @@ std::optional<rtf::Picture> toModel(const QTextImageFormat& f, const QTextDocume
         picture.data.assign(png.constData(), static_cast<std::size_t>(png.size()));
         picture.widthPixels = image.width();
         picture.heightPixels = image.height();
+    }
+    if (f.hasProperty(kPlaceholderWidthTwips)) {
+        picture.widthTwips = f.intProperty(kPlaceholderWidthTwips);
+        picture.heightTwips = f.intProperty(kPlaceholderHeightTwips);
+        return picture;
     }
     if (f.hasProperty(QTextFormat::ImageWidth))
         picture.widthTwips = twips(f.width());
@@ -329,6 +384,18 @@ void insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool form
     flush();
 }
 
+// Pasted HTML is read into this: it hands out no resource but the data: URLs inside the HTML
+// itself, where Qt's own document would read any local file that a picture or a style sheet
+// names (a device, a FIFO, another user's file).
+class PastedHtmlDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+            return {};
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
 } // namespace
 
 void loadDocument(QTextDocument& target, const rtf::Document& model) {
@@ -385,6 +452,12 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
         out.paragraphs.push_back(std::move(p));
     }
     return out;
+}
+
+rtf::Document documentFromHtml(const QString& html) {
+    PastedHtmlDocument scratch;
+    QTextCursor(&scratch).insertHtml(html);
+    return documentModel(scratch);
 }
 
 } // namespace dedid::platform

@@ -11,6 +11,7 @@
 
 #include "core/rtf/document.h"
 
+class QString;
 class QTextCursor;
 class QTextDocument;
 
@@ -32,5 +33,9 @@ rtf::Document documentModel(const QTextDocument& source);
 // after a block break ends with an empty paragraph, so that inserting the result gives back the
 // break.
 rtf::Document documentModel(const QTextDocument& source, int from, int to);
+
+// HTML from the clipboard as a model: its text and formats, and the pictures it carries itself
+// (data: URLs). Nothing that it names elsewhere, a picture or a style sheet, is read.
+rtf::Document documentFromHtml(const QString& html);
 
 } // namespace dedid::platform

@@ -364,24 +364,28 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
     // paste then takes the first of none.
     if (source == nullptr || source->formats().isEmpty() || isReadOnly())
         return;
-    for (const QString& type : kRtfMimeTypes) {
-        // A document shown as plain text takes the text alone, which Qt's paste gives when
-        // there is any.
-        if (!source->hasFormat(type) || (showsPlainText_ && source->hasText()))
-            continue;
-        const QByteArray bytes = source->data(type);
+    QTextCursor c = textCursor();
+    const auto rtfType = std::find_if(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes),
+                                      [&](const QString& type) { return source->hasFormat(type); });
+    // A document shown as plain text takes the text alone: the text offered when there is any.
+    if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
+        const QByteArray bytes = source->data(*rtfType);
         const rtf::Document pasted =
             rtf::readFragment(std::string_view(bytes.constData(), bytes.size()));
-        QTextCursor c = textCursor();
         if (showsPlainText_)
             c.insertText(toQString(rtf::plainText(pasted)));
         else
             insertDocument(c, pasted);
-        setTextCursor(c);
-        ensureCursorVisible();
+    } else if (source->hasHtml() && acceptRichText()) {
+        insertDocument(c, documentFromHtml(source->html()));
+    } else if (source->hasText()) {
+        // Not Qt's own import, which would also take Markdown and read the pictures it names.
+        c.insertFragment(QTextDocumentFragment::fromPlainText(source->text()));
+    } else {
         return;
     }
-    QTextEdit::insertFromMimeData(source);
+    setTextCursor(c);
+    ensureCursorVisible();
 }
 
 bool RichEdit::event(QEvent* e) {

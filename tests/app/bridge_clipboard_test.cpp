@@ -7,9 +7,15 @@
 #include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextCursor>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,7 +90,7 @@ TEST_F(BridgeClipboard, PasteTakesRtfFirstAndKeepsItsFormats) {
     }
 }
 
-TEST_F(BridgeClipboard, PasteWithoutRtfIsQtsOwn) {
+TEST_F(BridgeClipboard, PasteWithoutRtfTakesTheHtml) {
     loadDocument(*edit.document(), doc({para({run("[]")})}));
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral("<b>html</b>"));
@@ -108,6 +114,68 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     rtf::Document expected = source;
     expected.paragraphs[0].alignment = rtf::Alignment::Left;
     expectSameDocument(documentModel(*other.document()), expected, "pasted");
+}
+
+// HTML from another program may name any file: a picture or a style sheet on the local disk, a
+// device that never ends, a FIFO that never answers. None of them is read.
+TEST_F(BridgeClipboard, PastedHtmlReadsNoFileItNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("local.png"));
+    ASSERT_TRUE(QImage(7, 5, QImage::Format_RGB32).save(png));
+    const QString css = dir.filePath(QStringLiteral("local.css"));
+    {
+        QFile f(css);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("b { color: #00ff00 }");
+    }
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString fileUrl = QUrl::fromLocalFile(png).toString();
+    const QString cssUrl = QUrl::fromLocalFile(css).toString();
+    const QString cases[] = {
+        QStringLiteral("<b>html</b><img src=\"%1\">").arg(fileUrl),
+        QStringLiteral("<b>html</b><img src=\"%1\">").arg(png),
+        QStringLiteral("<b>html</b><img src=\"local.png\" width=7 height=5>"),
+        QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
+                       "</head><body><b>html</b></body></html>")
+            .arg(cssUrl),
+        QStringLiteral("<style>@import url(%1);</style><b>html</b>").arg(cssUrl),
+    };
+    for (const QString& html : cases) {
+        SCOPED_TRACE(html.toStdString());
+        loadDocument(*edit.document(), doc({para({run("[]")})}));
+        auto* data = new QMimeData;
+        data->setHtml(html);
+        QApplication::clipboard()->setMimeData(data);
+        placeCaret(1);
+        edit.paste();
+        expectSameDocument(model(), doc({para({run("["), run("html", kBold), run("]")})}),
+                           "pasted");
+    }
+    QDir::setCurrent(previousDir);
+}
+
+TEST_F(BridgeClipboard, PastedHtmlKeepsThePicturesItCarries) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
+    loadDocument(*edit.document(), doc({para({run("[]")})}));
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<img src=\"data:image/png;base64,%1\">")
+                      .arg(QString::fromLatin1(png.toBase64())));
+    QApplication::clipboard()->setMimeData(data);
+    placeCaret(1);
+    edit.paste();
+    const rtf::Document pasted = model();
+    ASSERT_EQ(pasted.paragraphs.size(), 1u);
+    ASSERT_EQ(pasted.paragraphs[0].content.size(), 3u);
+    const auto* picture = std::get_if<rtf::Picture>(&pasted.paragraphs[0].content[1]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->kind, rtf::PictureKind::Png);
+    EXPECT_EQ(picture->widthPixels, 3);
+    EXPECT_EQ(picture->heightPixels, 2);
 }
 
 // On X a clipboard that no client owns offers data with no format at all.

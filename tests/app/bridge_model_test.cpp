@@ -8,11 +8,14 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -260,6 +263,49 @@ TEST(BridgeModel, InsertReplacesTheSelection) {
 }
 
 // Every document of the corpus passes through Qt unchanged.
+// The size at which each picture of the document is drawn from, in order.
+std::vector<QSize> drawnPictureSizes(const QTextDocument& document) {
+    std::vector<QSize> sizes;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QVariant image =
+                document.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name()));
+            sizes.push_back(image.value<QImage>().size());
+        }
+    }
+    return sizes;
+}
+
+// Two pictures of 6000 x 6000 pixels take 288 MB decoded, more than one document may spend on
+// pictures: the second shows as a placeholder, and both keep their bytes.
+TEST(BridgeModel, PicturesBeyondTheMemoryBudgetShowAsPlaceholdersAndKeepTheirBytes) {
+    const rtf::Picture large = picture(rtf::PictureKind::Png, 6000, 6000);
+    const rtf::Document model = doc({para({large, large, run("end")})});
+    const QSize full(6000, 6000);
+    QTextDocument document;
+    loadDocument(document, model);
+    EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1)}));
+    expectSameDocument(documentModel(document), model, "saved");
+
+    // The placeholder takes the picture's size in the layout.
+    QTextCursor second(&document);
+    second.setPosition(2);
+    EXPECT_EQ(second.charFormat().toImageFormat().width(), 6000);
+    EXPECT_EQ(second.charFormat().toImageFormat().height(), 6000);
+
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    insertDocument(end, doc({para({large})}));
+    EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1), QSize(1, 1)}));
+
+    // A document loaded in its place starts with the whole budget again.
+    loadDocument(document, model);
+    EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1)}));
+}
+
 TEST(BridgeModel, CorpusDocumentsRoundTrip) {
     const QString corpus = QStringLiteral(DEDID_CORPUS_DIR);
     if (!QFileInfo(corpus).isDir())

@@ -1,5 +1,5 @@
 # Paste from the real clipboard and primary selection: owned by nobody, or by another client
-# offering RTF.
+# offering RTF or HTML.
 
 smoke_paste_with_nothing_on_the_clipboard() {
     printf '{\\rtf1 start}' >doc.rtf
@@ -29,4 +29,27 @@ smoke_paste_rtf_from_another_client() {
     keys ctrl+v
     save_document doc.rtf
     expect_contains doc.rtf '\b boldpasted'
+}
+
+# Pasted HTML brings its text, its formats and the pictures it carries itself; nothing it names
+# on the local disk (a picture, a style sheet) is read.
+smoke_paste_html_from_another_client() {
+    printf '{\\rtf1 start}' >doc.rtf
+    convert -size 7x5 xc:red local.png
+    printf 'b { color: #00ff00 }' >local.css
+    local carried
+    carried=$(convert -size 3x2 xc:blue png:- | base64 -w0)
+    cat >offer.html <<HTML
+<html><head><link rel="stylesheet" type="text/css" href="file://$PWD/local.css"></head>
+<body><b>htmlpasted</b><img src="file://$PWD/local.png"><img src="$PWD/local.png">
+<img src="data:image/png;base64,$carried"></body></html>
+HTML
+    own_selection clipboard text/html offer.html
+    start_editor doc.rtf
+    keys ctrl+v
+    save_document doc.rtf
+    expect_contains doc.rtf '{\b htmlpasted}'
+    expect_lacks doc.rtf '\green255'
+    [ "$(grep -o '\\pict' doc.rtf | wc -l)" -eq 1 ] || fail "not one picture: $(cat doc.rtf)"
+    expect_contains doc.rtf '\picw3\pich2'
 }
