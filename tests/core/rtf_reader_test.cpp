@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace dedid::rtf {
 namespace {
@@ -63,6 +65,43 @@ TEST(RtfJapanese, FontNamesDecodeByTheirOwnCharacterSet) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].format.face, "ＭＳ 明朝");
     EXPECT_EQ(r[1].format.face, "Arial");
+}
+
+TEST(RtfJapanese, AssociatedFontWordsGiveTheFormatOfEastAsianText) {
+    const std::string mincho = "ＭＳ 明朝";
+    const struct {
+        const char* name;
+        const char* body;
+        std::vector<std::tuple<std::string, std::string, int, bool>> runs; // text, face, size, bold
+    } cases[] = {
+        {"as LibreOffice writes them",
+         "{\\rtlch\\af1\\afs20 \\ltrch\\hich\\af1\\loch\\fs24\\f1\\dbch\\afs32\\ab\\af0\\dbch "
+         "\\u26085\\'3f\\u26412\\'3f x}",
+         {{"日本 ", mincho, 32, true}, {"x", "Arial", 24, false}}},
+        {"as Word writes them",
+         "\\fs21\\loch\\af1\\hich\\af1\\dbch\\f0 \\'82\\'a0\\loch\\f1 a",
+         {{"あ", mincho, 21, false}, {"a", "Arial", 21, false}}},
+        {"the complex-script words leave it alone",
+         "\\f1\\fs24\\rtlch\\ab\\af0\\afs40\\ltrch \\u26085\\'3fa",
+         {{"日a", "Arial", 24, false}}},
+        {"plain ends them",
+         "\\f1\\dbch\\af0\\ab\\plain\\f1 \\u26085\\'3f",
+         {{"日", "Arial", 0, false}}},
+        {"its bytes decode in its font's code page",
+         "\\f1\\dbch\\af0 \\'82\\'a0",
+         {{"あ", mincho, 0, false}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<rtf::Run> got = runs(readBody(std::string(c.body) + "\\par"));
+        ASSERT_EQ(got.size(), c.runs.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const auto& [text, face, size, bold] = c.runs[i];
+            EXPECT_EQ(got[i].text, text) << c.name;
+            EXPECT_EQ(got[i].format.face, face) << c.name << ": " << text;
+            EXPECT_EQ(got[i].format.sizeHalfPoints.value_or(0), size) << c.name << ": " << text;
+            EXPECT_EQ(got[i].format.bold, bold) << c.name << ": " << text;
+        }
+    }
 }
 
 TEST(RtfCodePages, BytesDecodeByTheDocumentCodePage) {

@@ -49,6 +49,8 @@ private:
     void addCodePoint(char32_t codePoint);
     void flushRun();
     CharFormat currentFormat();
+    // The format of the East Asian characters of a run in `regular`.
+    CharFormat eastAsianFormat(const CharFormat& regular);
     void finishPicture();
 
     Tokenizer tokens_;
@@ -166,7 +168,11 @@ std::string* Reader::sink() {
 
 int Reader::currentCodePage() {
     const GroupState& s = state();
-    int font = s.destination == Destination::FontTable ? fonts_.definingFont() : s.character.font;
+    const CharacterState& c = s.character;
+    // Bytes after \dbch are in the East Asian font's code page.
+    int font = s.destination == Destination::FontTable ? fonts_.definingFont()
+               : c.associated == ScriptKind::DoubleByte && c.eastAsian.font >= 0 ? c.eastAsian.font
+                                                                                 : c.font;
     return fonts_.codePage(font, decoder_.documentCodePage());
 }
 
@@ -194,8 +200,13 @@ void Reader::addCodePoint(char32_t codePoint) {
 
 void Reader::flushRun() {
     decoder_.flush(sink());
-    if (body_.hasRunText())
-        body_.endRun(currentFormat());
+    if (!body_.hasRunText())
+        return;
+    const CharFormat format = currentFormat();
+    if (state().character.eastAsian == EastAsianState{})
+        body_.endRun(format, format);
+    else
+        body_.endRun(format, eastAsianFormat(format));
 }
 
 CharFormat Reader::currentFormat() {
@@ -210,6 +221,19 @@ CharFormat Reader::currentFormat() {
     f.color = colors_.color(c.color);
     f.background = colors_.color(c.background);
     f.vertical = c.vertical;
+    return f;
+}
+
+CharFormat Reader::eastAsianFormat(const CharFormat& regular) {
+    const EastAsianState& e = state().character.eastAsian;
+    CharFormat f = regular;
+    if (e.font >= 0)
+        if (const std::string& face = fonts_.face(e.font); !face.empty())
+            f.face = face;
+    if (e.size)
+        f.sizeHalfPoints = e.size;
+    f.bold = e.bold.value_or(f.bold);
+    f.italic = e.italic.value_or(f.italic);
     return f;
 }
 

@@ -2,10 +2,14 @@
 
 #include "core/rtf/reader.h"
 
+#include "core/text/scripts.h"
+
 #include <algorithm>
 
 namespace dedid::rtf::reading {
 namespace {
+
+constexpr int kMaxFontSize = 3276; // half-points: what Word takes
 
 void addTabStop(ParagraphState& state, int position) {
     auto& tabs = state.tabStops;
@@ -19,6 +23,46 @@ void addTabStop(ParagraphState& state, int position) {
         tabs.insert(at, stop);
 }
 
+// The words that say which kind of text follows and give the format of East Asian text. Only
+// what comes after \dbch is East Asian; the associated words after \loch, \hich and \rtlch are
+// for kinds of text that take the regular format here.
+void applyScriptWord(CharacterState& state, Keyword keyword, int parameter, bool on) {
+    const bool eastAsian = state.associated == ScriptKind::DoubleByte;
+    switch (keyword) {
+    case Keyword::LowAnsiText:
+    case Keyword::LeftToRightText:
+        state.associated = ScriptKind::LowAnsi;
+        break;
+    case Keyword::HighAnsiText:
+        state.associated = ScriptKind::HighAnsi;
+        break;
+    case Keyword::DoubleByteText:
+        state.associated = ScriptKind::DoubleByte;
+        break;
+    case Keyword::RightToLeftText:
+        state.associated = ScriptKind::Complex;
+        break;
+    case Keyword::AssociatedFont:
+        if (eastAsian)
+            state.eastAsian.font = parameter;
+        break;
+    case Keyword::AssociatedSize:
+        if (eastAsian && parameter > 0)
+            state.eastAsian.size = std::min(parameter, kMaxFontSize);
+        break;
+    case Keyword::AssociatedBold:
+        if (eastAsian)
+            state.eastAsian.bold = on;
+        break;
+    case Keyword::AssociatedItalic:
+        if (eastAsian)
+            state.eastAsian.italic = on;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, bool on,
@@ -26,6 +70,8 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
     switch (keyword) {
     case Keyword::Font:
         state.font = parameter;
+        if (state.associated == ScriptKind::DoubleByte)
+            state.eastAsian.font = parameter; // Word's \dbch\fN before East Asian text
         break;
     case Keyword::Plain:
         state = CharacterState{};
@@ -34,7 +80,7 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
         break;
     case Keyword::FontSize:
         if (parameter > 0)
-            state.size = std::min(parameter, 3276);
+            state.size = std::min(parameter, kMaxFontSize);
         else
             state.size.reset();
         break;
@@ -78,6 +124,7 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
         state.hidden = on;
         break;
     default:
+        applyScriptWord(state, keyword, parameter, on);
         break;
     }
 }
@@ -141,8 +188,35 @@ void BodyBuilder::beforeText() {
     }
 }
 
-void BodyBuilder::endRun(const CharFormat& format) {
-    appendText(paragraph_, runText_, format);
+void BodyBuilder::endRun(const CharFormat& format, const CharFormat& eastAsian) {
+    if (format == eastAsian) {
+        appendText(paragraph_, runText_, format);
+        runText_.clear();
+        return;
+    }
+    // Each stretch of one script in its format; a space goes with the text before it.
+    const std::string_view text = runText_;
+    bool stretchEastAsian = false;
+    bool seen = false; // a character of either script; spaces before it join its stretch
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const text::Script script = text::nextScript(text, i);
+        if (script == text::Script::Neutral)
+            continue;
+        const bool isEastAsian = script == text::Script::EastAsian;
+        if (!seen || isEastAsian == stretchEastAsian) {
+            seen = true;
+            stretchEastAsian = isEastAsian;
+            continue;
+        }
+        if (at > start)
+            appendText(paragraph_, text.substr(start, at - start),
+                       stretchEastAsian ? eastAsian : format);
+        start = at;
+        stretchEastAsian = isEastAsian;
+    }
+    appendText(paragraph_, text.substr(start), stretchEastAsian ? eastAsian : format);
     runText_.clear();
 }
 

@@ -25,8 +25,8 @@ public:
     bool hasRunText() const { return !runText_.empty(); }
     // Text is about to be added to the run.
     void beforeText();
-    // The run's text so far ends with `format`.
-    void endRun(const CharFormat& format);
+    // The run's text so far ends with `format`, its East Asian characters with `eastAsian`.
+    void endRun(const CharFormat& format, const CharFormat& eastAsian);
 
     // A word of kind Break, with the run before it ended.
     void breakWord(Keyword keyword, const ParagraphState& paragraph);

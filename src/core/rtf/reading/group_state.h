@@ -12,6 +12,19 @@ namespace dedid::rtf::reading {
 // Where the text of a group goes.
 enum class Destination : std::uint8_t { Body, Ignore, Shape, FontTable, ColorTable, Picture };
 
+// The kind of text that the associated-font words (\af, \afs, \ab, \ai) give the format of.
+enum class ScriptKind : std::uint8_t { LowAnsi, HighAnsi, DoubleByte, Complex };
+
+// The format of East Asian text where it is not that of the rest: unset where it is the same.
+struct EastAsianState {
+    int font = -1;
+    std::optional<int> size;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+
+    bool operator==(const EastAsianState&) const = default;
+};
+
 struct CharacterState {
     int font = -1;
     std::optional<int> size;
@@ -23,6 +36,8 @@ struct CharacterState {
     int color = -1;
     int background = -1;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
+    ScriptKind associated = ScriptKind::LowAnsi;
+    EastAsianState eastAsian;
 };
 
 struct ParagraphState {

@@ -122,6 +122,15 @@ constexpr Row kCharacterWords[] = {
     {"up", Keyword::Up},
     {"dn", Keyword::Down},
     {"v", Keyword::Hidden},
+    {"loch", Keyword::LowAnsiText},
+    {"hich", Keyword::HighAnsiText},
+    {"dbch", Keyword::DoubleByteText},
+    {"rtlch", Keyword::RightToLeftText},
+    {"ltrch", Keyword::LeftToRightText},
+    {"af", Keyword::AssociatedFont},
+    {"afs", Keyword::AssociatedSize},
+    {"ab", Keyword::AssociatedBold},
+    {"ai", Keyword::AssociatedItalic},
 };
 
 // Every kind of underline is underline here.

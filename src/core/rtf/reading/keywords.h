@@ -56,6 +56,15 @@ enum class Keyword : std::uint8_t {
     Up,
     Down,
     Hidden,
+    LowAnsiText,     // \loch: the associated words that follow are for this kind of text
+    HighAnsiText,    // \hich
+    DoubleByteText,  // \dbch: East Asian text
+    RightToLeftText, // \rtlch: complex-script text
+    LeftToRightText, // \ltrch
+    AssociatedFont,
+    AssociatedSize,
+    AssociatedBold,
+    AssociatedItalic,
     // Paragraph
     ParagraphDefault,
     AlignLeft,

@@ -1,0 +1,21 @@
+#pragma once
+// Which kind of script a character belongs to, as word processors decide which of a run's two
+// formats (the regular one and the East Asian one) it takes.
+
+#include <cstddef>
+#include <string_view>
+
+namespace dedid::text {
+
+enum class Script { Latin, EastAsian, Neutral };
+
+// Han, kana, Hangul, bopomofo, Yi, the CJK symbols and punctuation, and the full-width forms
+// are EastAsian; spaces are Neutral (they take the script of the text before them); the rest
+// is Latin.
+Script scriptOf(char32_t codePoint);
+
+// The script of the character of valid UTF-8 at `i`, moving `i` past it. Fast for ASCII and
+// for U+3000..U+9FFF (kana and the common ideographs), which are most of what documents hold.
+Script nextScript(std::string_view utf8, std::size_t& i);
+
+} // namespace dedid::text
