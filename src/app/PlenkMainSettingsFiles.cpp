@@ -96,7 +96,7 @@ void TDedidErezar::tellSettingsFileLeftAlone(const std::string& path) {
         return;
     settingsFileLeftAlone_ = shown;
     dialogs_.message(
-        this, QStringLiteral("%1 はこの文書の設定ファイルではないため、そのままにします。"
+        this, QStringLiteral("%1 はこの文書の設定ファイルとしては使えないため、読み書きしません。"
                              "ウィンドウの大きさや位置などの設定は、この文書には保存されません。")
                   .arg(shown));
 }

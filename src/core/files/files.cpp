@@ -1,5 +1,7 @@
 #include "core/files/files.h"
 
+#include "core/paths/paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -40,11 +42,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string_view leafOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // The descriptor is closed on every way out.
 class Descriptor {
 public:
@@ -56,12 +53,6 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    // Closes now, for the error a close can report (a delayed write failing).
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
@@ -302,7 +293,7 @@ Status writeFileAtomic(const std::string& path, std::string_view bytes, Links li
         if (access(target.c_str(), W_OK) != 0)
             return failed(path, Failure::ReadOnly, errno);
     }
-    const std::string_view name = leafOf(target);
+    const std::string_view name = paths::fileName(target);
     Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         return failed(path, Failure::Write, errno);
@@ -334,7 +325,6 @@ Status writeFileAtomic(const std::string& path, std::string_view bytes, Links li
     // The rename itself lasts only once the folder is on disk. The file has been replaced by now,
     // so a failure here is no failure of the save.
     std::ignore = fsync(folder.get());
-    std::ignore = fd.close();
     return {Failure::None, 0, path};
 }
 
