@@ -6,8 +6,10 @@
 #include "app/Ver.h"
 #include "platform/Application.h"
 #include "platform/QtDialogs.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <csignal>
 
 QString commandLineCarrier(const QStringList& arguments) {
     if (arguments.isEmpty())
@@ -21,6 +23,16 @@ int runDedidErezar(int argc, char** argv) {
     dedid::platform::QtDialogs dialogs;
 
     TDedidErezar mainWindow(dialogs);
+    // Unsaved work outlives the end of the session and a polite kill: its copy is written first.
+    dedid::platform::TerminationSignals endings({SIGTERM, SIGHUP});
+    QObject::connect(&endings, &dedid::platform::TerminationSignals::received, [&](int signal) {
+        mainWindow.WriteRecoveryCopyNow();
+        dedid::platform::TerminationSignals::endBy(signal);
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [&] { mainWindow.WriteRecoveryCopyNow(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [&] { mainWindow.WriteRecoveryCopyNow(); });
     mainWindow.FormCreate();
     mainWindow.show();
     // Created hidden and never shown: each dialog command makes an instance of its own.

@@ -4,20 +4,24 @@
 // (document and edit commands, help), PlenkMainRecent.cpp (recent files),
 // PlenkMainFormatting.cpp (toolbar and font commands), PlenkMainSettingsFiles.cpp (startup
 // configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
-// saver), PlenkMainDialogs.cpp (opening the program's dialogs).
+// saver), PlenkMainDialogs.cpp (opening the program's dialogs), PlenkMainRecovery.cpp (the
+// recovery copy of unsaved work).
 
 #include "core/files/stamp.h"
 #include "core/recent/recent_files.h"
+#include "core/recovery/writer.h"
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <memory>
 
 namespace Ui {
 class DedidErezar;
@@ -133,6 +137,19 @@ public:
     void SetSaverClock(const dedid::saver::Clock& clock);
     QTimer& Timer1() { return timer1_; }
 
+    // --- Recovery ---
+    // A modified document has a copy in the recovery folder, written in the background a few
+    // seconds after the last change; saving the document or leaving it removes the copy.
+    // Writes the copy at once, on this thread: on a signal, at the end of the session.
+    void WriteRecoveryCopyNow() noexcept;
+    // The document is left unsaved on purpose (the window closes after No at the prompt).
+    void DiscardRecoveryCopy();
+    // Offers, one by one, what editors that ended without saving left behind.
+    void OfferRecoveryCopies();
+    // Waits for a write under way, for tests.
+    void WaitForRecoveryCopy();
+    QTimer& RecoveryTimer() { return recoveryTimer_; }
+
     // --- Dialogs ---
     void CustClick();
     void K17Click();
@@ -228,6 +245,20 @@ private:
     std::optional<FileState> documentFile_;
     void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp,
                        const QString& lossyEncoding = {});
+
+    // Recovery
+    void setUpRecovery();
+    void documentChanged();
+    void writeRecoveryCopy();
+    void restoreRecoveryCopy(const dedid::recovery::Copy& copy);
+    // The description of the copy the document would have now.
+    dedid::recovery::Copy recoveryCopy() const;
+    QTimer recoveryTimer_;
+    QElapsedTimer unsavedSince_; // the first change the copy does not hold yet
+    dedid::recovery::Process self_;
+    std::string recoveryId_;
+    bool unsavedWork_ = false; // a change since the last save or discard
+    std::unique_ptr<dedid::recovery::Writer> recoveryWriter_; // none without a folder for it
 
     // Formatting and settings files
     void toggleStyle(bool down, std::uint8_t member);

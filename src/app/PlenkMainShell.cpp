@@ -37,6 +37,7 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     dedid::platform::setUpFaceBox(*ui->FontName);
     ui->FontName->setEditText(QStringLiteral("FontName"));
     connectCommands();
+    setUpRecovery();
     SetDocumentPath(kUntitled);
 }
 
@@ -185,6 +186,7 @@ void TDedidErezar::FormActivate() {
 bool TDedidErezar::FormCloseQuery() {
     if (!ConfirmSaveChanges())
         return false;
+    DiscardRecoveryCopy();
     WriteDocumentSettingsFile();
     SaveRecentFiles();
     return true;

@@ -15,6 +15,13 @@ namespace dedid::platform {
 
 enum class SaveAnswer { Yes, No, Cancel };
 
+// What to do with the unsaved work an editor left when it ended without saving.
+enum class RecoveryAnswer {
+    Restore,
+    Discard,
+    Later, // keep it and ask again at the next start
+};
+
 // What the open dialog remembers from one opening to the next lives with its owner; the
 // request carries it in and the result out.
 struct OpenRequest {
@@ -58,6 +65,8 @@ public:
     // A question with Yes and No, captioned with the application title; true for Yes. No is the
     // default and Esc answers it, so that a stray key press never lets a file be overwritten.
     virtual bool askYesNo(QWidget* owner, const QString& text) = 0;
+    // Offers unsaved work that an editor left behind: Restore the default, Esc is Later.
+    virtual RecoveryAnswer askRecovery(QWidget* owner, const QString& text) = 0;
     // A message with an OK button, captioned with the application title.
     virtual void message(QWidget* owner, const QString& text) = 0;
     // The standard error box, captioned with the application title.

@@ -9,6 +9,7 @@ class QtDialogs : public Dialogs {
 public:
     SaveAnswer askSaveChanges(QWidget* owner, const QString& caption, const QString& text) override;
     bool askYesNo(QWidget* owner, const QString& text) override;
+    RecoveryAnswer askRecovery(QWidget* owner, const QString& text) override;
     void message(QWidget* owner, const QString& text) override;
     void error(QWidget* owner, const QString& text) override;
     std::optional<OpenResult> openFile(QWidget* owner, const OpenRequest& request) override;

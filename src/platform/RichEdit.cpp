@@ -169,6 +169,8 @@ bool RichEdit::isModified() const {
 }
 void RichEdit::setModified(bool modified) {
     document()->setModified(modified);
+    if (!modified)
+        emit markedUnmodified();
 }
 
 QColor RichEdit::defaultTextColor() const {
@@ -309,6 +311,11 @@ RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
         files::readFile(path.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
     throwIfFailed(read.status);
     const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
+    setContent(loaded);
+    return {loaded.plainText, loaded.textFormat, loaded.lossy};
+}
+
+void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
     // No cursor of the editor's rides along to the end while the document fills (Qt's own
     // setPlainText does the same): putting it back at the start would then lay out the whole
     // document at once, where Qt otherwise lays out what is shown and the rest a step at a
@@ -322,7 +329,6 @@ RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
     loadDocument(*document(), loaded.document);
     textFormat_ = loaded.textFormat;
     setTextCursor(QTextCursor(document()));
-    return {loaded.plainText, loaded.textFormat, loaded.lossy};
 }
 
 RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // The rich-text editor control, offering what the program asks of it in the program's own terms.
 
+#include "core/rtf/load.h"
 #include "core/text/plaintext.h"
 
 #include <QColor>
@@ -70,6 +71,8 @@ public:
     // files::kDocumentCap bytes is read. A file that cannot be read throws FileError naming it,
     // and the editor is untouched.
     LoadResult loadFromFile(const QString& path);
+    // Replaces the content with a document already read, as loadFromFile does.
+    void setContent(const rtf::LoadedDocument& loaded);
 
     enum class SaveResult {
         Saved,
@@ -91,6 +94,8 @@ public:
     void setCommandShortcuts(const QList<QKeySequence>& keys) { commandShortcuts_ = keys; }
 
 signals:
+    // setModified(false): the content is now the file's (saved or read) or a new document's.
+    void markedUnmodified();
     void keyDown();
     void mouseMoved();
 

@@ -20,10 +20,14 @@ protected:
         previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
         writeFile("win.com", "");
+        // Recovery copies stay in the test's folder too.
+        previousStateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", path("state").toUtf8());
     }
     void TearDown() override {
         window.reset();
         QDir::setCurrent(previousDir);
+        qputenv("XDG_STATE_HOME", previousStateHome);
     }
 
     // Constructor, creation handler and first showing, as the program entry does.
@@ -51,6 +55,7 @@ protected:
 
     QTemporaryDir dir;
     QString previousDir;
+    QByteArray previousStateHome;
     ScriptedDialogs dialogs;
     std::unique_ptr<TDedidErezar> window;
 };

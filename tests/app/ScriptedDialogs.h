@@ -17,6 +17,8 @@ public:
 
     std::deque<dedid::platform::SaveAnswer> saveAnswers;
     std::deque<bool> yesNoAnswers;
+    }
+    std::deque<dedid::platform::RecoveryAnswer> recoveryAnswers;
     std::deque<std::optional<dedid::platform::OpenResult>> openResults;
     std::deque<std::optional<dedid::platform::SaveResult>> saveResults;
     std::deque<std::optional<QColor>> colorResults;
@@ -26,6 +28,8 @@ public:
 
     std::vector<Prompt> prompts;
     std::vector<QString> questions;
+    }
+    std::vector<QString> recoveryOffers;
     std::vector<QString> messages;
     std::vector<QString> errors;
     std::vector<dedid::platform::OpenRequest> openRequests;
@@ -43,6 +47,10 @@ public:
     bool askYesNo(QWidget*, const QString& text) override {
         questions.push_back(text);
         return take(yesNoAnswers, "yes/no question");
+    }
+    dedid::platform::RecoveryAnswer askRecovery(QWidget*, const QString& text) override {
+        recoveryOffers.push_back(text);
+        return take(recoveryAnswers, "recovery offer");
     }
     void message(QWidget*, const QString& text) override { messages.push_back(text); }
     void error(QWidget*, const QString& text) override { errors.push_back(text); }

@@ -26,12 +26,16 @@ SearchEnvironment SearchEnvironment::fromProcess() {
         env.pathVariable = p;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
         env.xdgConfigHome = x;
-    if (const char* h = std::getenv("HOME"); h && *h)
-        env.home = h;
-    else if (const passwd* account = getpwuid(getuid());
-             account && account->pw_dir && *account->pw_dir)
-        env.home = account->pw_dir;
+    env.home = homeDirectory();
     return env;
+}
+
+std::optional<std::string> homeDirectory() {
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return h;
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_dir && *account->pw_dir)
+        return account->pw_dir;
+    return std::nullopt;
 }
 
 std::string settingsDirectory(const SearchEnvironment& env) {

@@ -17,6 +17,9 @@ struct SearchEnvironment {
     static SearchEnvironment fromProcess();
 };
 
+// HOME, else the account's home in the password database.
+std::optional<std::string> homeDirectory();
+
 // The directory holding a "win.com" (current directory first, then each PATH entry); otherwise
 // the program's own folder under the XDG configuration directory, created on first use. Always
 // ends in '/'.
