@@ -20,8 +20,8 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class DedidErezar;

@@ -17,7 +17,6 @@ public:
 
     std::deque<dedid::platform::SaveAnswer> saveAnswers;
     std::deque<bool> yesNoAnswers;
-    }
     std::deque<dedid::platform::RecoveryAnswer> recoveryAnswers;
     std::deque<std::optional<dedid::platform::OpenResult>> openResults;
     std::deque<std::optional<dedid::platform::SaveResult>> saveResults;
@@ -28,7 +27,6 @@ public:
 
     std::vector<Prompt> prompts;
     std::vector<QString> questions;
-    }
     std::vector<QString> recoveryOffers;
     std::vector<QString> messages;
     std::vector<QString> errors;
