@@ -12,6 +12,7 @@
 #include "core/recovery/writer.h"
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
+#include "platform/ErrorGuard.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -166,6 +167,8 @@ private:
 
     Ui::DedidErezar* ui;
     dedid::platform::Dialogs& dialogs_;
+    // Gone before the window's widgets are, so that no error is ever shown over a dead window.
+    dedid::platform::ErrorReporter errorReporter_;
     QString documentPath_;
     bool activated_ = false;
     int borderStyle_ = 2;

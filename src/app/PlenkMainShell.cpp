@@ -21,7 +21,8 @@
 using dedid::platform::guarded;
 
 TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs) {
+    : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs),
+      errorReporter_([this](const QString& text) { dialogs_.error(this, text); }) {
     // The icons and glyphs are compiled into a static library, whose resources the linker
     // leaves out unless something refers to them.
     Q_INIT_RESOURCE(resources);
@@ -31,7 +32,6 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     for (int size : {32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/dedid-erezar-%1.png").arg(size));
     setWindowIcon(icon);
-    dedid::platform::setErrorReporter([this](const QString& text) { dialogs_.error(this, text); });
     ui->PopupMenu1->setDefaultAction(ui->CustMenu);
     setUpSaver();
     dedid::platform::setUpFaceBox(*ui->FontName);

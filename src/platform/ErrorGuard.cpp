@@ -1,23 +1,32 @@
 #include "platform/ErrorGuard.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <vector>
 
 namespace dedid::platform {
 namespace {
-std::function<void(const QString&)>& reporterSlot() {
-    static std::function<void(const QString&)> reporter;
-    return reporter;
+// Those alive, the newest last. Handlers run on the user-interface thread only.
+std::vector<const ErrorReporter*>& liveReporters() {
+    static std::vector<const ErrorReporter*> live;
+    return live;
 }
 } // namespace
 
-void setErrorReporter(std::function<void(const QString&)> reporter) {
-    reporterSlot() = std::move(reporter);
+ErrorReporter::ErrorReporter(std::function<void(const QString&)> show) : show_(std::move(show)) {
+    liveReporters().push_back(this);
+}
+
+ErrorReporter::~ErrorReporter() {
+    auto& live = liveReporters();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void reportError(const QString& text) {
-    if (auto& r = reporterSlot()) {
+    const auto& live = liveReporters();
+    if (!live.empty()) {
         try {
-            r(text);
+            live.back()->show_(text);
             return;
         } catch (...) {
         }

@@ -8,7 +8,21 @@
 
 namespace dedid::platform {
 
-void setErrorReporter(std::function<void(const QString&)> reporter);
+// Shows the errors of guarded handlers for as long as it lives, typically as a member of the
+// window that owns the error box. While several live, the newest shows them; with none, they
+// go to the log.
+class ErrorReporter {
+public:
+    explicit ErrorReporter(std::function<void(const QString&)> show);
+    ~ErrorReporter();
+    ErrorReporter(const ErrorReporter&) = delete;
+    ErrorReporter& operator=(const ErrorReporter&) = delete;
+
+private:
+    friend void reportError(const QString& text);
+    std::function<void(const QString&)> show_;
+};
+
 void reportError(const QString& text);
 
 template <typename F> void guarded(F&& handler) {

@@ -3,7 +3,10 @@
 #include "app/PlenkEdit.h"
 
 #include <QMenuBar>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,26 @@ TEST_F(Shell, MenuToggleHidesMenusAndToolbarTogether) {
     EXPECT_TRUE(ui().File1->menuAction()->isVisible());
     EXPECT_TRUE(ui().Panel1->isVisible());
     EXPECT_TRUE(ui().CustMenu->isChecked());
+}
+
+// A handler's error shows in the box of the newest window alive; once that window is gone, in
+// the one before it; with none left, in the log, never through a window that no longer exists.
+TEST_F(Shell, ErrorsShowInTheNewestLiveWindowOnly) {
+    const auto fail = [](const char* text) {
+        dedid::platform::guarded([text] { throw std::runtime_error(text); });
+    };
+    start();
+    fail("first");
+    ScriptedDialogs secondDialogs;
+    auto second = std::make_unique<TDedidErezar>(secondDialogs);
+    fail("second");
+    second.reset();
+    fail("first again");
+    window.reset();
+    fail("none");
+    EXPECT_EQ(dialogs.errors,
+              (std::vector<QString>{QStringLiteral("first"), QStringLiteral("first again")}));
+    EXPECT_EQ(secondDialogs.errors, (std::vector<QString>{QStringLiteral("second")}));
 }
 
 } // namespace
