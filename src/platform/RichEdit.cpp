@@ -10,6 +10,7 @@
 #include "platform/Utf8.h"
 
 #include <QBuffer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -412,6 +413,12 @@ bool RichEdit::event(QEvent* e) {
 void RichEdit::keyPressEvent(QKeyEvent* e) {
     emit keyDown();
     QTextEdit::keyPressEvent(e);
+}
+
+void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (!e->commitString().isEmpty() || !e->preeditString().isEmpty())
+        emit keyDown();
+    QTextEdit::inputMethodEvent(e);
 }
 
 void RichEdit::mouseMoveEvent(QMouseEvent* e) {

@@ -5,6 +5,7 @@
 
 #include "platform/Colors.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -108,7 +109,14 @@ TEST_F(SaverWindow, PanelCoversTheEditorWithTheScrollingLabelOnly) {
     EXPECT_EQ(ui().Label14->palette().color(QPalette::Window), QColor(Qt::black));
 }
 
-enum class Activity { Key, EditorMove, BarePanelMove, ScrollLabelMove };
+enum class Activity {
+    Key,
+    InputMethodText,
+    InputMethodPreedit,
+    EditorMove,
+    BarePanelMove,
+    ScrollLabelMove
+};
 
 TEST_F(SaverWindow, ActivityHidesThePanelButNotMovementOverItsLabelOrInItsFirstSecond) {
     const struct {
@@ -118,6 +126,9 @@ TEST_F(SaverWindow, ActivityHidesThePanelButNotMovementOverItsLabelOrInItsFirstS
         bool stays;
     } cases[] = {
         {"key in the first second", Activity::Key, 0, false},
+        // Japanese typed through an input method (fcitx, ibus) arrives as its events, not keys.
+        {"input method text", Activity::InputMethodText, 5, false},
+        {"input method text being composed", Activity::InputMethodPreedit, 5, false},
         {"editor movement", Activity::EditorMove, 0, false},
         {"bare panel, first tick", Activity::BarePanelMove, 0, true},
         {"bare panel, last tick of the first second", Activity::BarePanelMove, 4, true},
@@ -135,6 +146,18 @@ TEST_F(SaverWindow, ActivityHidesThePanelButNotMovementOverItsLabelOrInItsFirstS
             // The key still does what it does in the editor.
             EXPECT_EQ(ui().Memo1->toPlainText(), QStringLiteral("a"));
             break;
+        case Activity::InputMethodText: {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("日本"));
+            QApplication::sendEvent(ui().Memo1, &commit);
+            EXPECT_EQ(ui().Memo1->toPlainText(), QStringLiteral("日本"));
+            break;
+        }
+        case Activity::InputMethodPreedit: {
+            QInputMethodEvent preedit(QStringLiteral("にほん"), {});
+            QApplication::sendEvent(ui().Memo1, &preedit);
+            break;
+        }
         case Activity::EditorMove:
             moveOverEditor();
             break;
