@@ -8,13 +8,18 @@ seconds=${DEDID_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DDEDID_FUZZ=ON -DDEDID_TESTS=OFF \
     -DDEDID_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" --parallel "$(nproc)" --target fuzzers
+# The RTF reader starts from the real RTF files of the shared corpus beside the clone too (the
+# one the tests read), when it is there.
+rtf_corpus="$root/../shared/corpus/rtf"
 shopt -s nullglob
 for fuzzer in "$dir"/bin/fuzz_*; do
     name=$(basename "$fuzzer")
-    seeds="$root/tests/fuzz/seeds/${name#fuzz_}"
+    seeds=()
+    [ -d "$root/tests/fuzz/seeds/${name#fuzz_}" ] && seeds+=("$root/tests/fuzz/seeds/${name#fuzz_}")
+    [ "$name" = fuzz_rtf_reader ] && [ -d "$rtf_corpus" ] && seeds+=("$rtf_corpus")
     work="$dir/corpus/$name"
     mkdir -p "$work"
-    echo "fuzzing $name for ${seconds}s"
+    echo "fuzzing $name for ${seconds}s from ${seeds[*]:-nothing}"
     (cd "$dir" && "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=0 "$work" ${seeds:+$([ -d "$seeds" ] && echo "$seeds")} 2>&1 | tail -3)
+        -print_final_stats=0 "$work" "${seeds[@]}" 2>&1 | tail -3)
 done
