@@ -175,6 +175,44 @@ TEST(TextFiles, CharactersCp932CannotHoldMakeTheFileUtf8) {
     }
 }
 
+// A file without a mark is known by its bytes alone: what a save writes must read back as the
+// same text, or the save writes UTF-8 instead.
+TEST(TextFiles, WhatASaveWritesReadsBackAsTheSameText) {
+    const struct {
+        const char* why;
+        std::string text;
+        TextFormat format;
+        TextFormat written;
+    } cases[] = {
+        {"CP1252 bytes that read as CP932 katakana",
+         "¶À¶Å",
+         {Encoding::Legacy, false, LineEnd::Lf, "CP1252"},
+         {Encoding::Utf8, false, LineEnd::Lf}},
+        {"UTF-16 without a mark whose last ASCII character was deleted",
+         "日本",
+         {Encoding::Utf16LE, false, LineEnd::Lf},
+         {Encoding::Utf8, false, LineEnd::Lf}},
+        {"UTF-8 with NULs that would read as UTF-16",
+         std::string("a\0b\0", 4),
+         {Encoding::Utf8, false, LineEnd::Lf},
+         {Encoding::Utf8, true, LineEnd::Lf}},
+        {"EUC-JP holds no U+FFFD, and the UTF-8 instead has NULs",
+         std::string("\uFFFD\uFFFDa\0b\0", 10),
+         {Encoding::Legacy, false, LineEnd::Lf, "EUC-JP"},
+         {Encoding::Utf8, true, LineEnd::Lf}},
+        {"CP1252 that reads back as itself, whichever Western code page it is then taken for",
+         "café",
+         {Encoding::Legacy, false, LineEnd::Lf, "CP1252"},
+         {Encoding::Legacy, false, LineEnd::Lf, "CP1252"}},
+    };
+    for (const auto& c : cases) {
+        const EncodedText e = encodeText(c.text, c.format);
+        EXPECT_EQ(e.format, c.written) << c.why;
+        EXPECT_EQ(e.fellBackToUtf8, c.written != c.format) << c.why;
+        EXPECT_EQ(decodeText(e.bytes).utf8, c.text) << c.why;
+    }
+}
+
 TEST(TextFiles, UnicodeEncodingsHoldEverything) {
     for (Encoding enc : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
         for (bool bom : {false, true}) {

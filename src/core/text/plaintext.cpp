@@ -265,6 +265,33 @@ DecodedText decodeText(std::string_view bytes) {
     return result;
 }
 
+namespace {
+
+// Without a mark the next reading knows the encoding by the bytes alone, and iconv maps a few
+// characters to look-alikes: bytes count only when they read back as the very same text in the
+// same kind of encoding. (A legacy charset the detector then names otherwise, one Western code
+// page for another, reads the same text from the same bytes.)
+bool readsBackAs(std::string_view bytes, const std::string& text, const TextFormat& format) {
+    const DecodedText again = decodeText(bytes);
+    return !again.lossy && again.format.encoding == format.encoding &&
+           again.format.byteOrderMark == format.byteOrderMark &&
+           again.utf8 == toNewlines(std::string(text));
+}
+
+// UTF-8 without a mark is read as something else only where a NUL makes it look like UTF-16 or
+// an escape like ISO-2022-JP; then it is written with the mark.
+void putUtf8(EncodedText& result, std::string&& text) {
+    if (!result.format.byteOrderMark &&
+        text.find_first_of(std::string_view("\0\x1B", 2)) != std::string::npos &&
+        !readsBackAs(text, text, result.format)) {
+        result.format.byteOrderMark = true;
+        result.fellBackToUtf8 = true;
+    }
+    result.bytes = result.format.byteOrderMark ? std::string(kUtf8Bom) + text : std::move(text);
+}
+
+} // namespace
+
 EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
     EncodedText result;
     result.format = format;
@@ -278,7 +305,7 @@ EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
     std::optional<std::string> bytes;
     switch (format.encoding) {
     case Encoding::Utf8:
-        result.bytes = format.byteOrderMark ? std::string(kUtf8Bom) + text : std::move(text);
+        putUtf8(result, std::move(text));
         return result;
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -291,22 +318,13 @@ EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
         bytes = fromUtf8(text, format.charset.c_str());
         break;
     }
-    // Without a mark the next reading knows the encoding by the bytes alone, and iconv maps a
-    // few characters to look-alikes: the bytes count only when they read back as the very
-    // same text in the very same encoding.
-    if (bytes && !format.byteOrderMark) {
-        const DecodedText again = decodeText(*bytes);
-        if (again.lossy || again.format.encoding != format.encoding ||
-            again.format.charset != format.charset || again.utf8 != toNewlines(std::string(text)))
-            bytes.reset();
-    }
-    if (bytes) {
+    if (bytes && (format.byteOrderMark || readsBackAs(*bytes, text, format))) {
         result.bytes = std::move(*bytes);
         return result;
     }
     result.format = {Encoding::Utf8, false, format.lineEnd};
     result.fellBackToUtf8 = true;
-    result.bytes = std::move(text);
+    putUtf8(result, std::move(text));
     return result;
 }
 

@@ -45,14 +45,15 @@ DecodedText decodeText(std::string_view bytes);
 struct EncodedText {
     std::string bytes;
     TextFormat format;           // the form actually written
-    bool fellBackToUtf8 = false; // the asked-for encoding could not hold every character
+    bool fellBackToUtf8 = false; // written as UTF-8 in another form than the one asked for
 };
 
 // `utf8` ('\n' line ends) in the form of `format`. When the encoding cannot hold a character of
 // the text, or the bytes would not be read back as the same text in the same encoding (a file
 // without a byte-order mark is known by its bytes alone), nothing is dropped: the text is
-// written as UTF-8 (no BOM, same line ends) instead, and the result says so, so that the
-// caller can tell the user and remember the new form.
+// written as UTF-8 (same line ends; with the mark only where UTF-8 without one would be read
+// as something else) instead, and the result says so, so that the caller can tell the user and
+// remember the new form.
 EncodedText encodeText(std::string_view utf8, const TextFormat& format);
 
 } // namespace dedid::text
