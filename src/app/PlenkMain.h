@@ -17,6 +17,8 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -160,10 +162,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectCommands();
-    void applyOuterSize();
+    // The outer geometry: the one asked for until the window manager has shown it.
+    QRect outerGeometry() const;
+    // The frame the current border style puts around the client area, as far as it is known.
+    QMargins frameMargins() const;
+    void placeWindow(const QRect& outer);
+    void applyPlacement();
+    // The window system has moved or resized the window.
+    void windowPlaced();
 
     Ui::DedidErezar* ui;
     dedid::platform::Dialogs& dialogs_;
@@ -172,8 +183,11 @@ private:
     QString documentPath_;
     bool activated_ = false;
     int borderStyle_ = 2;
-    QSize outerSizeWanted_;
-    bool frameAwaited_ = false;
+    QRect outerWanted_;
+    bool placing_ = false;
+    bool placementPosted_ = false;
+    int placeAnswersLeft_ = 0;
+    QMargins framedMargins_; // the window manager's frame of a framed window, once known
     Qt::WindowFlags framedFlags_;
     QTimer timer1_;
 

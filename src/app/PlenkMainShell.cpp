@@ -16,7 +16,9 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
+#include <QWindow>
 
 using dedid::platform::guarded;
 
@@ -203,6 +205,10 @@ void TDedidErezar::Exit2Click() {
 
 void TDedidErezar::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // A change of border style makes the native window anew; each one is watched for being
+    // mapped by the window manager, which is when its frame is known.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
     // Every other window of the program is modal, so the main window is activated once.
     if (!activated_) {
         activated_ = true;
@@ -220,82 +226,160 @@ void TDedidErezar::closeEvent(QCloseEvent* event) {
 }
 
 // --- Outer geometry and frame ---
+//
+// Qt places a window by its client area, and learns the frame only from the window manager,
+// after the window is shown; when the border style changes, the window is made anew and Qt's
+// idea of its frame and position is stale until the window manager has placed it again (a
+// frameless window under openbox is even reported at (0, 0)). So the outer geometry the
+// program last asked for is held until the window manager has shown it, and is what the
+// window reports meanwhile: a settings file written then gets what was read.
+
+QMargins TDedidErezar::frameMargins() const {
+    if (borderStyle_ == 0)
+        return {};
+    return framedMargins_;
+}
+
+QRect TDedidErezar::outerGeometry() const {
+    if (placing_)
+        return outerWanted_;
+    return geometry().marginsAdded(frameMargins());
+}
 
 int TDedidErezar::OuterWidth() const {
-    return frameGeometry().width();
+    return outerGeometry().width();
 }
 int TDedidErezar::OuterHeight() const {
-    return frameGeometry().height();
+    return outerGeometry().height();
 }
 int TDedidErezar::OuterLeft() const {
-    return frameGeometry().left();
+    return outerGeometry().left();
 }
 int TDedidErezar::OuterTop() const {
-    return frameGeometry().top();
+    return outerGeometry().top();
 }
 
 void TDedidErezar::SetOuterWidth(int width) {
-    if (!frameAwaited_)
-        outerSizeWanted_ = frameGeometry().size();
-    outerSizeWanted_.setWidth(width);
-    applyOuterSize();
+    QRect outer = outerGeometry();
+    outer.setWidth(width);
+    placeWindow(outer);
 }
 
 void TDedidErezar::SetOuterHeight(int height) {
-    if (!frameAwaited_)
-        outerSizeWanted_ = frameGeometry().size();
-    outerSizeWanted_.setHeight(height);
-    applyOuterSize();
+    QRect outer = outerGeometry();
+    outer.setHeight(height);
+    placeWindow(outer);
 }
 
-void TDedidErezar::applyOuterSize() {
-    const QSize frame = frameGeometry().size() - size();
-    const QSize client = (outerSizeWanted_ - frame).expandedTo(QSize(0, 0));
-    if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0)
-        resize(client);
-    else
-        setFixedSize(client);
-    // The window manager frames a window only after it is shown; until then its frame is not
-    // known, and the size is applied again once it is.
-    frameAwaited_ = frame.isNull() && borderStyle_ != 0;
+void TDedidErezar::SetOuterLeft(int left) {
+    QRect outer = outerGeometry();
+    outer.moveLeft(left);
+    placeWindow(outer);
+}
+
+void TDedidErezar::SetOuterTop(int top) {
+    QRect outer = outerGeometry();
+    outer.moveTop(top);
+    placeWindow(outer);
+}
+
+void TDedidErezar::placeWindow(const QRect& outer) {
+    outerWanted_ = outer;
+    placing_ = true;
+    // The window manager may answer with a geometry of its own (a window larger than the
+    // screen, say); after a few answers its word is taken.
+    placeAnswersLeft_ = 3;
+    // The width, height, left and top a settings file sets one after another go to the window
+    // manager as one request, never as a window of the new width at the old place.
+    if (!placementPosted_) {
+        placementPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (placementPosted_)
+                    applyPlacement();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TDedidErezar::applyPlacement() {
+    placementPosted_ = false;
+    // The client area is placed, not the frame: Qt puts a frame position through the window
+    // manager's gravity with a frame it may not know yet, and after a change of border style
+    // it even keeps the old one.
+    QRect client = outerWanted_.marginsRemoved(frameMargins());
+    client.setSize(client.size().expandedTo(QSize(0, 0)));
+    if (borderStyle_ == 2 || borderStyle_ == 5 || borderStyle_ == 0) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(client.size());
+    }
+    setGeometry(client);
+}
+
+void TDedidErezar::windowPlaced() {
+    if (!placing_)
+        return;
+    // The frame is known once the window manager has framed the shown window.
+    const QWindow* handle = windowHandle();
+    if (borderStyle_ != 0 && handle && isVisible()) {
+        const QMargins known = handle->frameMargins();
+        if (!known.isNull() && known != framedMargins_) {
+            framedMargins_ = known;
+            applyPlacement();
+            return;
+        }
+    }
+    const bool frameKnown = borderStyle_ == 0 || !framedMargins_.isNull();
+    if (!isVisible() || !frameKnown)
+        return;
+    if (geometry() == outerWanted_.marginsRemoved(frameMargins()) || --placeAnswersLeft_ <= 0) {
+        placing_ = false;
+        return;
+    }
+    applyPlacement();
+}
+
+bool TDedidErezar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        windowPlaced();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TDedidErezar::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (frameAwaited_ && frameGeometry().size() != size())
-        applyOuterSize();
+    // Only the window system's word says where the window is; Qt's own events repeat the request.
+    if (event->spontaneous())
+        windowPlaced();
 }
 
-void TDedidErezar::SetOuterLeft(int left) {
-    move(left, frameGeometry().top());
-}
-void TDedidErezar::SetOuterTop(int top) {
-    move(frameGeometry().left(), top);
+void TDedidErezar::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (event->spontaneous())
+        windowPlaced();
 }
 
 void TDedidErezar::SetBorderStyle(int style) {
     if (style < 0 || style > 5)
         style = 2; // a number that names no border style is taken as sizeable
+    // The window keeps its outer geometry through the change of frame.
+    const QRect outer = outerGeometry();
     borderStyle_ = style;
     Qt::WindowFlags flags;
-    bool fixed = false;
     switch (style) {
     case 0:
         flags = Qt::Window | Qt::FramelessWindowHint;
         break;
     case 1:
         flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
-        fixed = true;
         break;
     case 3:
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        fixed = true;
         break;
     case 4:
-        flags = Qt::Tool;
-        fixed = true;
-        break;
     case 5:
         flags = Qt::Tool;
         break;
@@ -305,20 +389,15 @@ void TDedidErezar::SetBorderStyle(int style) {
         flags = framedFlags_;
         break;
     }
-    const QSize client = size();
-    if (fixed) {
-        setFixedSize(client);
-    } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (windowFlags() != flags) {
-        const bool wasVisible = isVisible();
-        const QPoint at = pos();
-        setWindowFlags(flags);
-        move(at);
-        if (wasVisible)
-            show();
+    const bool remade = windowFlags() != flags;
+    const bool wasVisible = isVisible();
+    if (remade)
+        setWindowFlags(flags); // hides the window
+    placeWindow(outer);
+    if (remade && wasVisible) {
+        // The window made anew is mapped where it is to be.
+        applyPlacement();
+        show();
     }
     ui->waku1->setChecked(style == 2);
     ui->K16->setChecked(style == 2);
