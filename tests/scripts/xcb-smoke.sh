@@ -8,7 +8,7 @@
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
-for tool in Xvfb openbox xdotool xclip xprop xwininfo; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo xdpyinfo convert; do
     command -v "$tool" >/dev/null || {
         echo "xcb-smoke: $tool is missing (scripts/setup-debian.sh installs it)" >&2
         exit 1
@@ -47,7 +47,9 @@ for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
     else
         echo "FAILED ${name#smoke_} ($((SECONDS - started)) s)"
         sed 's/^/    /' "$case_dir/case.log"
-        [ -s "$case_dir/editor.log" ] && sed 's/^/    editor: /' "$case_dir/editor.log"
+        for log in editor wm x; do
+            [ -s "$case_dir/$log.log" ] && sed "s/^/    $log: /" "$case_dir/$log.log"
+        done
         failed+=("${name#smoke_}")
     fi
 done

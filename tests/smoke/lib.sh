@@ -8,10 +8,24 @@
 # a "win.com" so that it is the settings directory too), with a fresh X server and window
 # manager and an empty clipboard. It fails through `fail` or any failing command.
 
-smoke_timeout=${SMOKE_TIMEOUT:-20}
+smoke_timeout=${SMOKE_TIMEOUT:-30}
 
 fail() {
     echo "FAIL: $*" >&2
+    # What the screen held, for the log.
+    if [ -n "${editor_pid:-}" ]; then
+        if editor_alive; then
+            echo "the editor runs; its visible windows:" >&2
+            local w
+            for w in $(editor_windows); do
+                echo "    $w \"$(xdotool getwindowname "$w" 2>/dev/null)\"" \
+                    "$(xwininfo -id "$w" 2>/dev/null | awk '/geometry/ {print $2}')" >&2
+            done
+            echo "focus on $(xdotool getactivewindow 2>/dev/null)" >&2
+        else
+            echo "the editor has ended" >&2
+        fi
+    fi
     exit 1
 }
 
@@ -25,16 +39,37 @@ wait_for() {
     done
 }
 
-# Starts Xvfb on a display it picks itself, then openbox, and waits until both serve.
+# Starts Xvfb on a display it picks itself, then openbox, and waits until both serve. A display
+# number that another server has just given up may still answer for that server a moment (its
+# abstract socket outlives its lock file); then the window manager cannot stay, and it all
+# starts again on a new display.
 start_display() {
-    local fd_file="$case_dir/.display"
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 &
+    local attempt
+    for attempt in 1 2 3; do
+        if try_display; then
+            return 0
+        fi
+        echo "display $DISPLAY did not serve (attempt $attempt)" >&2
+        kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+        wait "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+    done
+    fail "no X server with a window manager"
+}
+
+try_display() {
+    local fd_file="$case_dir/.display" deadline=$((SECONDS + smoke_timeout))
+    : >"$fd_file"
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" >>"$case_dir/x.log" 2>&1 &
     xvfb_pid=$!
     wait_for "the X server" grep -q '[0-9]' "$fd_file"
     export DISPLAY=:$(tr -dc 0-9 <"$fd_file")
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >>"$case_dir/wm.log" 2>&1 &
     wm_pid=$!
-    wait_for "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        kill -0 "$wm_pid" 2>/dev/null && kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
 }
 
 stop_display() {
