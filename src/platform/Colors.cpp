@@ -14,4 +14,13 @@ std::int32_t valueFromColor(const QColor& color) {
                                      (static_cast<std::uint32_t>(color.blue()) << 16));
 }
 
+QColor colorFromRgb(const rtf::Rgb& rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+rtf::Rgb rgbFromColor(const QColor& color) {
+    return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+            static_cast<std::uint8_t>(color.blue())};
+}
+
 } // namespace dedid::platform

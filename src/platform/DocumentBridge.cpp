@@ -1,5 +1,7 @@
 #include "platform/DocumentBridge.h"
 
+#include "platform/Colors.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -9,7 +11,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 
 namespace dedid::platform {
@@ -46,22 +50,13 @@ QString toQString(const std::string& utf8) {
     return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-QColor toQColor(const rtf::Rgb& rgb) {
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-rtf::Rgb toRgb(const QColor& color) {
-    return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-            static_cast<std::uint8_t>(color.blue())};
-}
-
 std::optional<rtf::Rgb> brushColor(const QTextFormat& format, int property) {
     if (!format.hasProperty(property))
         return std::nullopt;
     const QBrush brush = format.brushProperty(property);
     if (brush.style() == Qt::NoBrush)
         return std::nullopt;
-    return toRgb(brush.color());
+    return rgbFromColor(brush.color());
 }
 
 QTextCharFormat toQt(const rtf::CharFormat& f) {
@@ -79,9 +74,9 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
     if (f.strikeOut)
         q.setFontStrikeOut(true);
     if (f.color)
-        q.setForeground(toQColor(*f.color));
+        q.setForeground(colorFromRgb(*f.color));
     if (f.background)
-        q.setBackground(toQColor(*f.background));
+        q.setBackground(colorFromRgb(*f.background));
     if (f.vertical == rtf::VerticalAlignment::Superscript)
         q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (f.vertical == rtf::VerticalAlignment::Subscript)
@@ -344,13 +339,32 @@ const rtf::CharFormat* singleFormat(const rtf::Paragraph& p) {
     return p.content.size() == 1 && run ? &run->format : nullptr;
 }
 
+// How far a paragraph's first line starts left of the text's edge, in pixels.
+double overhang(const rtf::Paragraph& p) {
+    return std::max(0.0, -pixels(p.leftIndent + p.firstLineIndent));
+}
+
+// Qt draws nothing left of the document's edge, where a word processor draws a first line with
+// a hanging indent into the page margin. The root frame gets a left margin that wide instead:
+// all text moves alike, and no paragraph's own format changes.
+void makeRoomLeft(QTextDocument& document, double room) {
+    QTextFrame* root = document.rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const double margin = document.documentMargin() + room;
+    if (format.leftMargin() == margin)
+        return;
+    format.setLeftMargin(margin);
+    root->setFrameFormat(format);
+}
+
 // The first paragraph goes into the block at the cursor; its paragraph format replaces the
-// block's only when `formatFirstBlock` is set.
+// block's only when `formatFirstBlock` is set. Returns the widest overhang of a first line.
 //
 // Paragraphs of one run that take the paragraph and character format of the one before (the
 // lines of a plain-text file) go to Qt as one text with paragraph separators: Qt splits it into
 // the very same blocks, without a call and a format lookup for each.
-void insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock) {
+double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock) {
+    double widest = 0;
     const rtf::Paragraph* joinable = nullptr; // the paragraph the next ones may join
     QString joined;
     const auto flush = [&] {
@@ -369,6 +383,7 @@ void insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool form
             continue;
         }
         flush();
+        widest = std::max(widest, overhang(p));
         if (!first) {
             cursor.insertBlock(toQt(p), markFormat(p));
         } else if (formatFirstBlock) {
@@ -382,6 +397,7 @@ void insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool form
         first = false;
     }
     flush();
+    return widest;
 }
 
 // Pasted HTML is read into this: it hands out no resource but the data: URLs inside the HTML
@@ -407,7 +423,7 @@ void loadDocument(QTextDocument& target, const rtf::Document& model) {
     // Emptied inside the edit block, the whole document counts as new: Qt then lays it out
     // lazily, a step at a time from its timer, instead of all at once before the load returns.
     target.clear();
-    insertParagraphs(cursor, model, true);
+    makeRoomLeft(target, insertParagraphs(cursor, model, true));
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undo);
 }
@@ -415,7 +431,10 @@ void loadDocument(QTextDocument& target, const rtf::Document& model) {
 void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertParagraphs(cursor, model, false);
+    QTextDocument& document = *cursor.document();
+    const double room = insertParagraphs(cursor, model, false);
+    if (document.rootFrame()->frameFormat().leftMargin() < document.documentMargin() + room)
+        makeRoomLeft(document, room);
     cursor.endEditBlock();
 }
 
@@ -425,6 +444,10 @@ rtf::Document documentModel(const QTextDocument& source) {
 
 rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     rtf::Document out;
+    const QFont font = source.defaultFont();
+    out.defaults.face = font.family().toStdString();
+    if (font.pointSizeF() > 0)
+        out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
     for (QTextBlock block = source.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         rtf::Paragraph p = toModel(block.blockFormat());

@@ -6,6 +6,10 @@
 // and text that has no such property in Qt comes back unset. Lengths: the model's twips become
 // Qt's device-independent pixels at 96 per inch, 15 twips each.
 //
+// A paragraph whose first line starts left of the text's edge (a hanging indent deeper than the
+// left indent) is shown whole: the document's left margin grows to hold it, and the paragraph
+// keeps its own indents.
+//
 // A QTextDocument always holds at least one block and every block becomes a paragraph, so an
 // empty QTextDocument comes out as one empty paragraph.
 
@@ -26,7 +30,8 @@ void loadDocument(QTextDocument& target, const rtf::Document& model);
 // block; no block break follows the last one.
 void insertDocument(QTextCursor& cursor, const rtf::Document& model);
 
-// The whole document as a model, normalised.
+// The whole document as a model, normalised, with the document's default font as the model's
+// default face and size (the default colour is the editor's, not the document's).
 rtf::Document documentModel(const QTextDocument& source);
 
 // The text between two positions of `source` as a model, normalised. A range that ends just

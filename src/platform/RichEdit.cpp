@@ -4,6 +4,7 @@
 #include "core/rtf/load.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
+#include "platform/Colors.h"
 #include "platform/DocumentBridge.h"
 #include "platform/FileErrors.h"
 #include "platform/PlainTextLayout.h"
@@ -54,6 +55,13 @@ public:
     SelectionMimeData(QTextDocumentFragment fragment, QTextBlockFormat firstBlock)
         : fragment_(std::move(fragment)), firstBlock_(std::move(firstBlock)) {}
 
+    // What text without a format of its own is shown in where it was copied: the editor's font
+    // and its text colour as the RTF states it.
+    void setDefaults(const QFont& font, std::optional<rtf::Rgb> color) {
+        font_ = font;
+        color_ = color;
+    }
+
     QStringList formats() const override {
         QStringList all(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes));
         all << QStringLiteral("text/html") << QStringLiteral("text/markdown")
@@ -66,7 +74,9 @@ protected:
     QVariant retrieveData(const QString& type, QMetaType) const override {
         if (isRtfMimeType(type)) {
             if (rtf_.isEmpty()) {
-                const std::string bytes = rtf::writeFragment(documentModel(document()));
+                rtf::Document model = documentModel(document());
+                model.defaults.color = color_;
+                const std::string bytes = rtf::writeFragment(model);
                 rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
             }
             return rtf_;
@@ -93,6 +103,7 @@ private:
     const QTextDocument& document() const {
         if (!document_) {
             document_ = std::make_unique<QTextDocument>();
+            document_->setDefaultFont(font_);
             QTextCursor c(document_.get());
             if (fragment_) {
                 c.insertFragment(*fragment_);
@@ -118,6 +129,8 @@ private:
     QTextCharFormat format_;
     mutable std::optional<QTextDocumentFragment> fragment_;
     QTextBlockFormat firstBlock_;
+    QFont font_;
+    std::optional<rtf::Rgb> color_;
     mutable std::unique_ptr<QTextDocument> document_;
     mutable QByteArray rtf_;
 };
@@ -332,10 +345,19 @@ void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
     setTextCursor(QTextCursor(document()));
 }
 
+std::optional<rtf::Rgb> RichEdit::writtenTextColor() const {
+    // Other programs show text without a colour of its own in black.
+    const QColor color = defaultTextColor();
+    if (color == Qt::black)
+        return std::nullopt;
+    return rgbFromColor(color);
+}
+
 RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
     if (!plainTextMode_) {
-        throwIfFailed(files::writeFileAtomic(path.toStdString(),
-                                             rtf::write(documentModel(*document())),
+        rtf::Document model = documentModel(*document());
+        model.defaults.color = writtenTextColor();
+        throwIfFailed(files::writeFileAtomic(path.toStdString(), rtf::write(model),
                                              files::Links::AsKernelWould));
         return SaveResult::Saved;
     }
@@ -352,10 +374,13 @@ RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
-    if (showsPlainText_)
-        return new SelectionMimeData(c.selectedText(), selectionFormat());
-    return new SelectionMimeData(QTextDocumentFragment(c),
-                                 document()->findBlock(c.selectionStart()).blockFormat());
+    auto* data =
+        showsPlainText_
+            ? new SelectionMimeData(c.selectedText(), selectionFormat())
+            : new SelectionMimeData(QTextDocumentFragment(c),
+                                    document()->findBlock(c.selectionStart()).blockFormat());
+    data->setDefaults(document()->defaultFont(), writtenTextColor());
+    return data;
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The rich-text editor control, offering what the program asks of it in the program's own terms.
 
+#include "core/rtf/document.h"
 #include "core/rtf/load.h"
 #include "core/text/plaintext.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QTextEdit>
 #include <cstdint>
+#include <optional>
 
 namespace dedid::platform {
 
@@ -113,6 +115,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    // The editor's text colour as written RTF states it for text without a colour of its own.
+    std::optional<rtf::Rgb> writtenTextColor() const;
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     void showAsPlainText(bool on);

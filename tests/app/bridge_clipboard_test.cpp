@@ -50,6 +50,12 @@ protected:
         return rtf::read(std::string_view(bytes.constData(), bytes.size()));
     }
     rtf::Document model() const { return documentModel(*edit.document()); }
+    // A part of the editor's document as the RTF offered states it: in the face and size the
+    // editor shows it in.
+    rtf::Document shown(rtf::Document part) const {
+        part.defaults = model().defaults;
+        return rtf::withDefaults(std::move(part));
+    }
 
     RichEdit edit;
 };
@@ -57,7 +63,8 @@ protected:
 TEST_F(BridgeClipboard, CopyAndCutOfferRtfBesideHtmlAndText) {
     loadDocument(*edit.document(), doc({para({run("one "), run("bold", kBold)}),
                                         para({run("red", kRed), run(" two")})}));
-    const rtf::Document selected = doc({para({run("bold", kBold)}), para({run("red", kRed)})});
+    const rtf::Document selected =
+        shown(doc({para({run("bold", kBold)}), para({run("red", kRed)})}));
     select(4, 12); // "bold", the break, "red"
     edit.copy();
     const QMimeData* offered = QApplication::clipboard()->mimeData();
@@ -111,7 +118,7 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     RichEdit other;
     other.paste();
     // The first paragraph joins the empty block there, which keeps its own paragraph format.
-    rtf::Document expected = source;
+    rtf::Document expected = shown(source);
     expected.paragraphs[0].alignment = rtf::Alignment::Left;
     expectSameDocument(documentModel(*other.document()), expected, "pasted");
 }
@@ -214,9 +221,10 @@ TEST_F(BridgeClipboard, APieceOfAParagraphIsOfferedWithoutAParagraphMark) {
     edit.copy();
     placeCaret(edit.document()->characterCount() - 1);
     edit.paste();
-    expectSameDocument(model(),
-                       doc({para({run("one "), run("bold", kBold)}),
-                            para({run("xone "), run("bold", kBold)}), para({})}),
+    // The pasted text comes in the face and size it was shown in.
+    rtf::Paragraph pasted = shown(doc({para({run("one "), run("bold", kBold)})})).paragraphs[0];
+    pasted.content.insert(pasted.content.begin(), run("x"));
+    expectSameDocument(model(), doc({para({run("one "), run("bold", kBold)}), pasted, para({})}),
                        "pasted");
 }
 

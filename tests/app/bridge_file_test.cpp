@@ -194,7 +194,8 @@ TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     c.insertText(QStringLiteral("太字"), bold);
-    const rtf::Document before = model();
+    // Saved in the face and size the editor shows text without its own in.
+    const rtf::Document before = rtf::withDefaults(model());
     ASSERT_FALSE(edit.plainTextMode());
     EXPECT_EQ(edit.saveToFile(path("out.rtf")), SaveResult::Saved);
     const QByteArray saved = readFile("out.rtf");

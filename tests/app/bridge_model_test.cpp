@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <vector>
@@ -304,6 +305,48 @@ TEST(BridgeModel, PicturesBeyondTheMemoryBudgetShowAsPlaceholdersAndKeepTheirByt
     // A document loaded in its place starts with the whole budget again.
     loadDocument(document, model);
     EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1)}));
+}
+
+// Where the first line of each block starts, in document pixels, once laid out.
+std::vector<qreal> firstLineStarts(QTextDocument& qt) {
+    qt.setTextWidth(600);
+    qt.size(); // lays the whole document out
+    std::vector<qreal> starts;
+    for (QTextBlock b = qt.begin(); b.isValid(); b = b.next())
+        starts.push_back(b.layout()->position().x() + b.layout()->lineAt(0).x());
+    return starts;
+}
+
+// A first line that starts left of its paragraph's text (a heading with a hanging indent and no
+// left indent, as word processors write them) is shown whole, in the document's left margin,
+// and the paragraph keeps its own indents; a document without one has no such margin.
+TEST(BridgeModel, FirstLinesLeftOfTheTextAreShownWhole) {
+    const auto hanging = [](int left, int first) {
+        return para({run("Lorem ipsum")}, [=](auto& p) {
+            p.leftIndent = left;
+            p.firstLineIndent = first;
+        });
+    };
+    const rtf::Document document =
+        doc({hanging(0, -720), hanging(360, -1080), hanging(-300, 0), para({run("body")})});
+    QTextDocument qt;
+    loadDocument(qt, document);
+    for (qreal start : firstLineStarts(qt))
+        EXPECT_GE(start, 0);
+    EXPECT_EQ(firstLineStarts(qt).back() - qt.documentMargin(), 720.0 / 15); // the widest
+    expectSameDocument(documentModel(qt), document, "kept");
+
+    loadDocument(qt, doc({para({run("plain")})}));
+    EXPECT_EQ(firstLineStarts(qt).front(), qt.documentMargin());
+
+    QTextCursor end(&qt);
+    end.movePosition(QTextCursor::End);
+    insertDocument(end, doc({para({}), hanging(0, -1440)}));
+    for (qreal start : firstLineStarts(qt))
+        EXPECT_GE(start, 0);
+    end.movePosition(QTextCursor::End);
+    insertDocument(end, doc({para({}), hanging(0, -360)}));
+    EXPECT_EQ(firstLineStarts(qt).front() - qt.documentMargin(), 1440.0 / 15) << "kept wide";
 }
 
 TEST(BridgeModel, CorpusDocumentsRoundTrip) {

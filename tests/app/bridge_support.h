@@ -36,7 +36,9 @@ inline rtf::Paragraph para(std::vector<rtf::Inline> content,
 }
 
 inline rtf::Document doc(std::vector<rtf::Paragraph> paragraphs) {
-    return {std::move(paragraphs)};
+    rtf::Document d;
+    d.paragraphs = std::move(paragraphs);
+    return d;
 }
 
 // A real picture file of the given size, so that Qt can decode it.
@@ -107,7 +109,7 @@ inline void expectSameDocument(const rtf::Document& actual, const rtf::Document&
         const rtf::Paragraph& e = expected.paragraphs[i];
         if (a == e)
             continue;
-        ADD_FAILURE() << "paragraph " << i << " (" << rtf::plainText(rtf::Document{{e}})
+        ADD_FAILURE() << "paragraph " << i << " (" << rtf::plainText(doc({e}))
                       << "): " << difference(a, e);
         return;
     }

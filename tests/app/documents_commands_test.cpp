@@ -1,5 +1,6 @@
 #include "documents_fixture.h"
 
+#include "core/rtf/reader.h"
 #include "platform/Colors.h"
 #include "platform/ErrorGuard.h"
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+namespace rtf = dedid::rtf;
 using dedid::platform::SaveAnswer;
 
 const QString kUntitled = QStringLiteral("無題");
@@ -453,3 +455,47 @@ TEST_F(Documents, TextThatItsEncodingCannotHoldIsSavedAsUtf8WithAMessage) {
 }
 
 } // namespace
+
+// A document typed in a fresh editor names, on every run, the face and size the editor shows it
+// in (its defaults included) for both scripts, the editor's text colour, and Japanese as the
+// language of Japanese text, so that other programs show it the same.
+TEST_F(Documents, SavedRtfStatesTheFormatTheEditorShows) {
+    start();
+    dedid::platform::RichEdit& memo = *ui().Memo1;
+    memo.setDefaultTextColor(QColor(0, 0, 200));
+    type(QStringLiteral("hello"));
+    ui().Memo1->textCursor().insertBlock();
+    type(QStringLiteral("日本語"));
+    const QString face = memo.selFaceName();
+    const int size = memo.selSize();
+    ASSERT_FALSE(face.isEmpty());
+    ASSERT_GT(size, 0);
+    saveAs(QStringLiteral("new.rtf"), 1);
+    const QByteArray saved = readFile("new.rtf");
+    const std::string bytes(saved.constData(), static_cast<std::size_t>(saved.size()));
+
+    const rtf::Document back = rtf::read(bytes);
+    ASSERT_EQ(back.paragraphs.size(), 2u);
+    for (const rtf::Paragraph& p : back.paragraphs) {
+        ASSERT_EQ(p.content.size(), 1u);
+        const auto& r = std::get<rtf::Run>(p.content[0]);
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(QString::fromStdString(r.format.face), face);
+        EXPECT_EQ(r.format.sizeHalfPoints, size * 2);
+        EXPECT_EQ(r.format.color, (rtf::Rgb{0, 0, 200}));
+    }
+    const std::string fs = "\\fs" + std::to_string(size * 2);
+    const struct {
+        const char* what;
+        std::string words;
+        bool present;
+    } expected[] = {
+        {"default font", "\\deff0", true},
+        {"latin run", "\\dbch\\af", true},
+        {"latin size", fs + "\\cf1 hello}", true},
+        {"latin run as japanese", "\\lang1041\\langfe1041\\langfenp1041 hello", false},
+        {"japanese run", fs + "\\cf1\\lang1041\\langfe1041\\langfenp1041 \\uc2\\u26085", true},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(bytes.find(e.words) != std::string::npos, e.present) << e.what << "\n" << bytes;
+}

@@ -113,6 +113,40 @@ TEST(RtfWriter, FaceNamesAreWrittenInCp932WhereItHasThem) {
         << rtf;
 }
 
+// What other programs would otherwise take from their own defaults: the editor's face for both
+// scripts under \deff, its size and colour, on each run and at the document's level (where the
+// paragraph marks take them), and Japanese as the language of Japanese text.
+TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
+    Document doc;
+    doc.defaults = {"ＭＳ Ｐゴシック", 18, Rgb{0, 0, 255}};
+    doc.paragraphs.push_back(paragraphOf({rtf::Run{"hello ", {}}, rtf::Run{"日本語", {}}}));
+    doc.paragraphs.push_back(paragraphOf({rtf::Run{"big", faceAndSize("Arial", 40)}}));
+    doc.paragraphs.emplace_back();
+    const std::string rtf = write(doc);
+    const struct {
+        const char* what;
+        const char* words;
+    } expected[] = {
+        {"default font", "\\ansicpg932\\deff0\\deflang1033\\deflangfe1041\n"},
+        {"its face, CP932", "{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'82\\'6f"},
+        {"document level", "}\n\\f0\\dbch\\af0\\fs18\\cf1\\langfe1041\\langfenp1041\n"},
+        {"latin run", "{\\f0\\dbch\\af0\\fs18\\cf1 hello }"},
+        {"japanese run", "{\\f0\\dbch\\af0\\fs18\\cf1\\lang1041\\langfe1041\\langfenp1041 \\uc2"},
+        {"own face and size", "{\\f1\\dbch\\af1\\fs40\\cf1 big}"},
+        {"empty paragraph", "\\par\n\\pard\\par\n}"},
+    };
+    for (const auto& e : expected)
+        EXPECT_NE(rtf.find(e.words), std::string::npos) << e.what << "\n" << rtf;
+
+    Document read = rtf::read(rtf);
+    EXPECT_EQ(read, withDefaults(doc));
+    // Read back, the defaults stand in every run of their own.
+    const auto& firstRun = std::get<rtf::Run>(read.paragraphs[0].content[0]);
+    EXPECT_EQ(firstRun.format.face, "ＭＳ Ｐゴシック");
+    EXPECT_EQ(firstRun.format.sizeHalfPoints, 18);
+    EXPECT_EQ(firstRun.format.color, (Rgb{0, 0, 255}));
+}
+
 // Documents made of random pieces of every kind, so that the writer meets combinations
 // nobody thought to list.
 Document randomDocument(std::mt19937& rng) {
@@ -121,6 +155,13 @@ Document randomDocument(std::mt19937& rng) {
     const char* faces[] = {"", "Arial", "ＭＳ 明朝", "Times New Roman"};
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Document doc;
+    if (pick(2)) {
+        doc.defaults.face = faces[pick(4)];
+        if (pick(2))
+            doc.defaults.sizeHalfPoints = 8 + pick(60);
+        if (pick(2))
+            doc.defaults.color = Rgb{3, static_cast<std::uint8_t>(pick(256)), 4};
+    }
     int paragraphs = pick(5);
     for (int i = 0; i < paragraphs; ++i) {
         Paragraph& p = doc.paragraphs.emplace_back();
@@ -163,10 +204,10 @@ TEST(RtfWriter, RandomDocumentsComeBackWhole) {
     for (int i = 0; i < 500; ++i) {
         const Document doc = randomDocument(rng);
         const std::string rtf = write(doc);
-        ASSERT_EQ(read(rtf), doc) << rtf;
+        ASSERT_EQ(read(rtf), withDefaults(doc)) << rtf;
         if (!doc.paragraphs.empty()) {
             const std::string fragment = writeFragment(doc);
-            ASSERT_EQ(readFragment(fragment), doc) << fragment;
+            ASSERT_EQ(readFragment(fragment), withDefaults(doc)) << fragment;
         }
     }
 }

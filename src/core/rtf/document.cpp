@@ -1,5 +1,7 @@
 #include "core/rtf/document.h"
 
+#include <utility>
+
 namespace dedid::rtf {
 
 void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& format) {
@@ -12,6 +14,33 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
             return;
         }
     paragraph.content.emplace_back(Run{std::string(utf8), format});
+}
+
+CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {
+    if (format.face.empty())
+        format.face = defaults.face;
+    if (!format.sizeHalfPoints)
+        format.sizeHalfPoints = defaults.sizeHalfPoints;
+    if (!format.color)
+        format.color = defaults.color;
+    return format;
+}
+
+Document withDefaults(Document document) {
+    const DefaultFormat defaults = std::exchange(document.defaults, {});
+    for (Paragraph& p : document.paragraphs) {
+        // Runs that differed only in what the defaults fill in now join, as the reader joins them.
+        Paragraph filled;
+        filled.content.reserve(p.content.size());
+        for (Inline& item : p.content) {
+            if (auto* run = std::get_if<Run>(&item))
+                appendText(filled, run->text, withDefaults(std::move(run->format), defaults));
+            else
+                filled.content.push_back(std::move(item));
+        }
+        p.content = std::move(filled.content);
+    }
+    return document;
 }
 
 std::string plainText(const Document& document) {

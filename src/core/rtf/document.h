@@ -12,8 +12,8 @@
 //   non-breaking space, U+2011 a non-breaking hyphen, U+00AD an optional hyphen.
 // - All lengths are twips (1/20 point) unless the name says otherwise.
 // - A document is normalised when no run is empty and no two neighbouring runs have the same
-//   format; appendText keeps it so, and the reader gives nothing else. read(write(doc)) == doc
-//   holds for every normalised document.
+//   format; appendText keeps it so, and the reader gives nothing else. read(write(doc)) ==
+//   withDefaults(doc) holds for every normalised document.
 
 #include <cstdint>
 #include <optional>
@@ -97,11 +97,29 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
+// What text without a face, size or colour of its own is shown in: for a document made in the
+// editor, the editor's default font and text colour. Unset where nothing says.
+struct DefaultFormat {
+    std::string face;
+    std::optional<int> sizeHalfPoints;
+    std::optional<Rgb> color;
+
+    bool operator==(const DefaultFormat&) const = default;
+};
+
 struct Document {
     std::vector<Paragraph> paragraphs;
+    DefaultFormat defaults;
 
     bool operator==(const Document&) const = default;
 };
+
+// A format with the defaults put where it has no face, size or colour of its own.
+CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults);
+
+// The document as its text is shown, and so as the writer states it: the defaults put into
+// every run, and none left apart.
+Document withDefaults(Document document);
 
 // Appends text to the end of a paragraph, merging it into the last run when the formats are
 // equal, so that the paragraph stays normalised. Empty text appends nothing.

@@ -22,8 +22,8 @@ Document read(std::string_view rtf);
 
 // Reads a piece of a document, as the clipboard holds it: as read, but the text after the last
 // paragraph mark is a paragraph even when it is empty, so that a piece that ends with a mark
-// keeps its paragraph break. readFragment(writeFragment(doc)) == doc for a normalised doc with
-// at least one paragraph.
+// keeps its paragraph break. readFragment(writeFragment(doc)) == withDefaults(doc) for a
+// normalised doc with at least one paragraph.
 Document readFragment(std::string_view rtf);
 
 } // namespace dedid::rtf

@@ -21,6 +21,24 @@ std::string unicodeWord(char32_t unit) {
                                                 : static_cast<int>(unit));
 }
 
+// Kana, the CJK ideographs and punctuation, and the full-width forms: text that word processors
+// must lay out and break as Japanese.
+bool holdsJapanese(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t cp = text::nextCodePoint(utf8, i);
+        if ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+            (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x31F0 && cp <= 0x31FF) ||
+            (cp >= 0x20000 && cp <= 0x3FFFF))
+            return true;
+    }
+    return false;
+}
+
 class Writer {
 public:
     std::string run(const Document& document, bool lastMark);
@@ -31,6 +49,7 @@ private:
     void paragraph(const Paragraph& p, bool mark);
     void run(const Run& r);
     void picture(const Picture& p);
+    void faceWords(const std::string& face);
     void text(std::string_view utf8, int& uc);
     void unicode(char32_t cp, int& uc);
     const std::string& fallback(char32_t cp);
@@ -38,6 +57,7 @@ private:
     void colorTable(std::string& out);
 
     std::string body_;
+    DefaultFormat defaults_;
     std::vector<std::string> faces_;
     std::unordered_map<std::string, int> faceIndex_;
     std::vector<Rgb> colors_;
@@ -132,11 +152,18 @@ void Writer::text(std::string_view utf8, int& uc) {
     }
 }
 
+// The face for both scripts: a reader takes \f for Latin text and \af after \dbch for
+// Japanese text, and without the latter shows Japanese in a face of its own choosing.
+void Writer::faceWords(const std::string& face) {
+    const std::string index = std::to_string(fontIndex(face));
+    body_ += "\\f" + index + "\\dbch\\af" + index;
+}
+
 void Writer::run(const Run& r) {
-    const CharFormat& f = r.format;
+    const CharFormat f = withDefaults(r.format, defaults_);
     body_ += '{';
     if (!f.face.empty())
-        body_ += "\\f" + std::to_string(fontIndex(f.face));
+        faceWords(f.face);
     if (f.sizeHalfPoints)
         body_ += "\\fs" + std::to_string(*f.sizeHalfPoints);
     if (f.bold)
@@ -155,6 +182,8 @@ void Writer::run(const Run& r) {
         body_ += "\\super";
     else if (f.vertical == VerticalAlignment::Subscript)
         body_ += "\\sub";
+    if (holdsJapanese(r.text))
+        body_ += "\\lang1041\\langfe1041\\langfenp1041";
     if (body_.back() != '{')
         body_ += ' ';
     int uc = 1;
@@ -281,10 +310,25 @@ void Writer::colorTable(std::string& out) {
 }
 
 std::string Writer::run(const Document& document, bool lastMark) {
+    defaults_ = document.defaults;
+    // The defaults stand at the document's level too, for the paragraph marks: an empty
+    // paragraph is then as high in other programs as in the editor.
+    if (!defaults_.face.empty())
+        faceWords(defaults_.face); // font 0, named by \deff
+    if (defaults_.sizeHalfPoints)
+        body_ += "\\fs" + std::to_string(*defaults_.sizeHalfPoints);
+    if (defaults_.color)
+        body_ += "\\cf" + std::to_string(colorIndex(*defaults_.color));
+    // The East Asian language of every text: Japanese, whose fonts and line breaking the
+    // editor's users expect.
+    body_ += "\\langfe1041\\langfenp1041\n";
     const auto& paragraphs = document.paragraphs;
     for (std::size_t i = 0; i < paragraphs.size(); ++i)
         paragraph(paragraphs[i], lastMark || i + 1 < paragraphs.size());
-    std::string out = "{\\rtf1\\ansi\\ansicpg932\n";
+    std::string out = "{\\rtf1\\ansi\\ansicpg932";
+    if (!defaults_.face.empty())
+        out += "\\deff0";
+    out += "\\deflang1033\\deflangfe1041\n";
     fontTable(out);
     colorTable(out);
     out += body_;

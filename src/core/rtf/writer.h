@@ -9,7 +9,10 @@ namespace dedid::rtf {
 
 // 7-bit RTF (\ansi\ansicpg932) with font and colour tables. Characters outside ASCII are
 // written as \uN, followed by their CP932 bytes for readers without Unicode where CP932 has
-// the character, else by '?'. read(write(doc)) == doc for a normalised doc.
+// the character, else by '?'. Every run states the face, size and colour it is shown in, the
+// document's defaults included, since other programs' defaults are not the editor's; text
+// that holds Japanese is marked as Japanese. read(write(doc)) == withDefaults(doc) for a
+// normalised doc.
 std::string write(const Document& document);
 
 // A piece of a document, for the clipboard: as write, but the last paragraph has no mark, so

@@ -48,7 +48,7 @@ HTML
     start_editor doc.rtf
     keys ctrl+v
     save_document doc.rtf
-    expect_contains doc.rtf '{\b htmlpasted}'
+    expect_contains doc.rtf '\b htmlpasted}'
     expect_lacks doc.rtf '\green255'
     [ "$(grep -o '\\pict' doc.rtf | wc -l)" -eq 1 ] || fail "not one picture: $(cat doc.rtf)"
     expect_contains doc.rtf '\picw3\pich2'
