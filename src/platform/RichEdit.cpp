@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
+#include <QTextFragment>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -251,9 +252,60 @@ QString RichEdit::selFaceName() const {
 }
 
 void RichEdit::setSelFaceName(const QString& face) {
-    QTextCharFormat f;
-    f.setFontFamilies(QStringList{face});
-    mergeSelectionFormat(f);
+    if (!face.isEmpty()) {
+        QTextCharFormat f;
+        f.setFontFamilies(QStringList{face});
+        mergeSelectionFormat(f);
+        return;
+    }
+    // An empty face name (a face list with no item chosen) leaves the text no face of its own:
+    // it shows in the editor's font, which the saved file names for it. A family named "" would
+    // be whichever face the system happens to list first.
+    const auto withoutFace = [](QTextCharFormat f) {
+        f.clearProperty(QTextFormat::FontFamilies);
+        f.clearProperty(QTextFormat::FontFamily);
+        return f;
+    };
+    if (showsPlainText_) {
+        // One format for all of the text, as mergeSelectionFormat keeps it.
+        QTextCursor all(document());
+        const QTextCharFormat format = withoutFace(all.block().charFormat());
+        all.beginEditBlock();
+        all.select(QTextCursor::Document);
+        all.setCharFormat(format);
+        all.setBlockCharFormat(format);
+        all.endEditBlock();
+        return;
+    }
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection()) {
+        setCurrentCharFormat(withoutFace(currentCharFormat()));
+        return;
+    }
+    // Fragment by fragment, so that the text keeps its other formats.
+    struct Piece {
+        int from, to;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    for (QTextBlock b = document()->findBlock(c.selectionStart());
+         b.isValid() && b.position() < c.selectionEnd(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int from = std::max(f.position(), c.selectionStart());
+            const int to = std::min(f.position() + f.length(), c.selectionEnd());
+            if (from < to)
+                pieces.push_back({from, to, withoutFace(f.charFormat())});
+        }
+    }
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (const Piece& p : pieces) {
+        edit.setPosition(p.from);
+        edit.setPosition(p.to, QTextCursor::KeepAnchor);
+        edit.setCharFormat(p.format);
+    }
+    edit.endEditBlock();
 }
 
 int RichEdit::selSize() const {

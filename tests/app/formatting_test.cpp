@@ -1,10 +1,12 @@
 #include "AppFixture.h"
 
+#include "platform/DocumentBridge.h"
 #include "platform/Fonts.h"
 #include "platform/RichEdit.h"
 #include "platform/UpDown.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
@@ -13,6 +15,7 @@
 
 namespace {
 
+namespace rtf = dedid::rtf;
 using dedid::platform::fsBold;
 using dedid::platform::fsItalic;
 using dedid::platform::fsStrikeOut;
@@ -289,7 +292,30 @@ TEST_F(Formatting, FaceComesFromTheCurrentListItemCutTo31Bytes) {
     ui().FontName->setCurrentIndex(-1);
     memo().setSelFaceName(QStringLiteral("Before"));
     typeInto(ui().FontName->lineEdit(), QStringLiteral("Beta"), [] {});
-    EXPECT_EQ(memo().selFaceName(), QString());
+    // No item, no face of the text's own: it shows in the editor's font, which the saved file
+    // names for it, rather than in a family named "".
+    EXPECT_EQ(memo().selFaceName(), memo().font().family());
+    memo().insertPlainText(QStringLiteral("x"));
+    const QFont shown = memo().textCursor().charFormat().font().resolve(memo().font());
+    EXPECT_EQ(QFontInfo(shown).family(), QFontInfo(memo().font()).family());
+    const rtf::Document model = dedid::platform::documentModel(*memo().document());
+    EXPECT_EQ(std::get<rtf::Run>(model.paragraphs.back().content.back()).format.face, "");
+
+    // A selection loses its faces and keeps its other formats.
+    memo().setPlainText(QString());
+    QTextCharFormat boldFace;
+    boldFace.setFontWeight(QFont::Bold);
+    boldFace.setFontFamilies(QStringList{QStringLiteral("Alpha")});
+    QTextCursor typing(memo().document());
+    typing.insertText(QStringLiteral("bold"), boldFace);
+    typing.insertText(QStringLiteral("plain"), QTextCharFormat());
+    memo().selectAll();
+    memo().setSelFaceName(QString());
+    const rtf::Document cleared = dedid::platform::documentModel(*memo().document());
+    ASSERT_EQ(cleared.paragraphs[0].content.size(), 2u);
+    const auto& first = std::get<rtf::Run>(cleared.paragraphs[0].content[0]);
+    EXPECT_EQ(first.format.face, "");
+    EXPECT_TRUE(first.format.bold);
 }
 
 TEST_F(Formatting, StyleToggleWritesTheWholeStyleSetOfTheSelectionBack) {
