@@ -142,6 +142,17 @@ TEST(TextFiles, WesternLettersAreNotTakenForJapanese) {
     }
 }
 
+// The detector sees a stretch of a long file, from its first byte that is not ASCII.
+TEST(TextFiles, ALongAsciiHeadDoesNotHideTheEncoding) {
+    const std::string russian = "Привет, как дела? Это русский текст.\n";
+    const auto cp1251 = fromUtf8(russian, "CP1251");
+    ASSERT_TRUE(cp1251);
+    const std::string head(400 << 10, 'a');
+    const DecodedText decoded = decodeText(head + "\n" + *cp1251 + *cp1251);
+    EXPECT_EQ(decoded.format.charset, "WINDOWS-1251");
+    EXPECT_EQ(decoded.utf8, head + "\n" + russian + russian);
+}
+
 TEST(TextFiles, ANewDocumentIsSavedAsUtf8WithLf) {
     EXPECT_EQ(TextFormat{}, (TextFormat{Encoding::Utf8, false, LineEnd::Lf}));
     EncodedText e = encodeText("a\nb", TextFormat{});

@@ -38,7 +38,9 @@ std::optional<std::string> Converter::convert(std::string_view in) {
     iconv_t cd = asIconv(handle_);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
-    out.resize(in.size() * 4 + 16);
+    // Grown when it fills: room for four times the input would be filled with zeros first,
+    // which costs more than the conversion of a long text.
+    out.resize(in.size() + in.size() / 2 + 16);
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
     char* dst = out.data();

@@ -55,7 +55,14 @@ std::optional<int> characterScore(char32_t c) {
 std::optional<std::string> guessCharset(std::string_view bytes) {
     const std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(),
                                                                          uchardet_delete);
-    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0)
+    // A stretch of the text tells as much as the whole of a long file, which would take the
+    // detector seconds: the stretch from the first byte that is not ASCII.
+    constexpr std::size_t kSample = 256 << 10;
+    std::size_t from = 0;
+    while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80)
+        ++from;
+    const std::string_view sample = bytes.substr(from < kSample ? 0 : from, kSample);
+    if (!detector || uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0)
         return std::nullopt;
     uchardet_data_end(detector.get());
     std::string name = uchardet_get_charset(detector.get());

@@ -282,7 +282,7 @@ bool readsBackAs(std::string_view bytes, const std::string& text, const TextForm
 // an escape like ISO-2022-JP; then it is written with the mark.
 void putUtf8(EncodedText& result, std::string&& text) {
     if (!result.format.byteOrderMark &&
-        text.find_first_of(std::string_view("\0\x1B", 2)) != std::string::npos &&
+        (text.find('\0') != std::string::npos || text.find('\x1B') != std::string::npos) &&
         !readsBackAs(text, text, result.format)) {
         result.format.byteOrderMark = true;
         result.fellBackToUtf8 = true;
