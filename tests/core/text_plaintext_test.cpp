@@ -84,6 +84,7 @@ TEST(TextFiles, DecodingEdgeCases) {
         {"\x93\xfa\x96\x7b", "日本", cp932},
         {"\xc6\xfc\xcb\xdc", "日本", {Encoding::Legacy, false, LineEnd::Lf, "EUC-JP"}},
         {"\xb6\xc0\xb6\xc5", "ｶﾀｶﾅ", cp932},
+        {"\xa4\xa2\xad\xa1\xad\xea", "あ①㈱", {Encoding::Legacy, false, LineEnd::Lf, "EUC-JP-MS"}},
         // An overlong form is not UTF-8 (and is half-width katakana in CP932).
         {"\xC0\xAF", "ﾀｯ", cp932},
         {"a\x82", "a‚", cp1252},

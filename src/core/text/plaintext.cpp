@@ -170,7 +170,8 @@ std::optional<Reading> iso2022Jp(std::string_view bytes) {
 }
 
 bool isJapanese(const std::string& charset) {
-    return charset == "CP932" || charset == "EUC-JP" || charset.starts_with("ISO-2022-JP");
+    return charset == "CP932" || charset.starts_with("EUC-JP") ||
+           charset.starts_with("ISO-2022-JP");
 }
 
 // Bytes that are not UTF-8 and have no mark. A detector's Japanese answer is taken as it
@@ -185,7 +186,9 @@ Reading legacyReading(std::string_view bytes) {
     }
     std::optional<Reading> best;
     int bestScore = 0;
-    for (const char* charset : {"CP932", "EUC-JP"}) {
+    // EUC-JP-MS adds the NEC and IBM characters of Windows (circled numbers and the like) to
+    // EUC-JP, and reads a few common ones as Windows does, so it comes only where EUC-JP fails.
+    for (const char* charset : {"CP932", "EUC-JP", "EUC-JP-MS"}) {
         auto reading = strictly(bytes, charset);
         if (!reading)
             continue;
