@@ -154,6 +154,26 @@ TEST(TextFiles, ALongAsciiHeadDoesNotHideTheEncoding) {
     EXPECT_EQ(decoded.utf8, head + "\n" + russian + russian);
 }
 
+// Chinese and Korean text, whose characters EUC-JP would read as kanji, stays in the charset
+// the detector names.
+TEST(TextFiles, ChineseAndKoreanAreNotTakenForJapanese) {
+    const struct {
+        const char* text;
+        const char* charset;
+        const char* named;
+    } cases[] = {
+        {"한국어 텍스트입니다. 오늘은 날씨가 좋습니다.\n", "EUC-KR", "UHC"},
+        {"中文文本，你好世界。今天天气很好。\n", "GB18030", "GB18030"},
+    };
+    for (const auto& c : cases) {
+        const auto bytes = fromUtf8(c.text, c.charset);
+        ASSERT_TRUE(bytes) << c.charset;
+        const DecodedText decoded = decodeText(*bytes);
+        EXPECT_EQ(decoded.utf8, c.text) << c.charset;
+        EXPECT_EQ(decoded.format.charset, c.named) << c.charset;
+    }
+}
+
 TEST(TextFiles, ANewDocumentIsSavedAsUtf8WithLf) {
     EXPECT_EQ(TextFormat{}, (TextFormat{Encoding::Utf8, false, LineEnd::Lf}));
     EncodedText e = encodeText("a\nb", TextFormat{});

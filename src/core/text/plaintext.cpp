@@ -169,6 +169,23 @@ std::optional<Reading> iso2022Jp(std::string_view bytes) {
     return legacy(std::move(utf8), "ISO-2022-JP-3", true);
 }
 
+// Chinese and Korean charsets, whose two-byte characters EUC-JP and CP932 read as kanji too.
+bool isOtherEastAsian(const std::string& charset) {
+    return charset.starts_with("GB") || charset.starts_with("BIG5") || charset == "UHC" ||
+           charset == "EUC-KR" || charset == "EUC-TW" || charset.starts_with("ISO-2022-KR") ||
+           charset.starts_with("ISO-2022-CN") || charset.starts_with("HZ");
+}
+
+// Hiragana or katakana (U+3040 to U+30FF), which Japanese text has and Chinese or Korean text
+// read as Japanese almost never does.
+bool hasKana(std::string_view utf8) {
+    for (std::string_view lead : {"\xE3\x81", "\xE3\x82", "\xE3\x83"}) {
+        if (utf8.find(lead) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 bool isJapanese(const std::string& charset) {
     return charset == "CP932" || charset.starts_with("EUC-JP") ||
            charset.starts_with("ISO-2022-JP");
@@ -184,13 +201,15 @@ Reading legacyReading(std::string_view bytes) {
         if (auto reading = strictly(bytes, *guess))
             return *reading;
     }
+    // A Chinese or Korean answer gives way only to a reading with kana.
+    const bool otherEastAsianGuess = guess && isOtherEastAsian(*guess);
     std::optional<Reading> best;
     int bestScore = 0;
     // EUC-JP-MS adds the NEC and IBM characters of Windows (circled numbers and the like) to
     // EUC-JP, and reads a few common ones as Windows does, so it comes only where EUC-JP fails.
     for (const char* charset : {"CP932", "EUC-JP", "EUC-JP-MS"}) {
         auto reading = strictly(bytes, charset);
-        if (!reading)
+        if (!reading || (otherEastAsianGuess && !hasKana(reading->utf8)))
             continue;
         if (auto score = japaneseScore(reading->utf8); score && *score > bestScore) {
             best = std::move(reading);
