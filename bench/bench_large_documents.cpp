@@ -1,4 +1,5 @@
-// Large documents in the real main window, offscreen: open, scroll to the end, type, save.
+// Large documents in the real main window: open, ctrl+End and typing while Qt may still be
+// laying the document out, ctrl+a and a letter, undo, typing, save.
 //
 //   bench_large_documents generate DIR   writes DIR/large.txt (20 MB of Japanese and English
 //                                        lines) and DIR/large.rtf (10 MB, from the RTF writer,
@@ -6,12 +7,15 @@
 //   bench_large_documents run FILE       opens FILE as one named on the command line is opened,
 //                                        by the idle timer's first tick, then steps through it;
 //                                        one line per step
+//   bench_large_documents open FILE      opens FILE and waits until the window is idle
+//   bench_large_documents bare-run FILE  the same in a bare QPlainTextEdit (UTF-8 text only),
+//   bench_large_documents bare-open FILE for comparison
 //
-// One document per process, so that each one's peak memory is its own. Each step is run the way
-// the event loop would run it, and the time until the window is idle again is measured too:
-// Qt lays a long document out in steps from a timer, and a heartbeat timer sees the longest
-// time the loop was kept from it. A step freezes the window for the longer of its own time and
-// that longest stall.
+// One document per process, so that each one's peak memory is its own. Each key is timed until
+// the editor's viewport has been painted after it, with the CPU time it took; a heartbeat timer
+// sees the longest time the event loop was kept from it, which is how long the window froze.
+// Run it on the X platform to count what Qt does there at every change of the selection (it
+// fills the primary selection); bench/large-documents.sh does.
 
 #include "ScriptedDialogs.h"
 #include "app/PlenkMain.h"
@@ -24,15 +28,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -152,27 +160,148 @@ private:
     qint64 lastLate_ = 0;
 };
 
-struct Timing {
-    qint64 step = 0;  // the step's own handler
-    qint64 stall = 0; // the longest stall of the event loop after it (Qt's lazy layout, painting)
-    qint64 idle = 0;  // from the step's start until the loop stopped falling behind
+// Counts the paints of a widget: what a key did is on screen once the editor's viewport has
+// been painted after it (its next frame).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints_ += e->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int paints_ = 0;
 };
 
-// Runs `step`, then the event loop until it has kept its beat for a second.
-Timing measure(Heartbeat& heartbeat, const std::function<void()>& step) {
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    qint64 ms = 0;    // until painted, or the step's own handler for a step that paints nothing
+    qint64 stall = 0; // the longest time the event loop went without a beat, the step included
+    double cpu = 0;   // CPU time of the process meanwhile, in ms
+};
+
+// Runs `act`, then the event loop until the viewport has been painted after it (or, for a step
+// that shows nothing, not at all).
+Timing untilPainted(PaintWatch& watch, Heartbeat& heartbeat, const std::function<void()>& act,
+                    bool waitForPaint = true) {
     Timing t;
+    heartbeat.reset();
+    const double cpu = cpuMs();
+    const int before = watch.paints();
     QElapsedTimer clock;
     clock.start();
-    step();
-    t.step = clock.elapsed();
-    heartbeat.reset();
-    while (heartbeat.sinceReset() - heartbeat.lastLate() < 1000) {
+    act();
+    heartbeat.beat();
+    while (waitForPaint && watch.paints() == before && clock.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         heartbeat.beat();
     }
+    t.ms = clock.elapsed();
+    t.cpu = cpuMs() - cpu;
     t.stall = heartbeat.longest();
-    t.idle = t.step + heartbeat.lastLate();
     return t;
+}
+
+// Runs the event loop for `ms` or, with no time given, until it has kept its beat for a
+// second; returns when it last fell behind, from the start, and the longest stall.
+Timing settle(Heartbeat& heartbeat, qint64 ms = -1) {
+    heartbeat.reset();
+    while (ms >= 0 ? heartbeat.sinceReset() < ms
+                   : heartbeat.sinceReset() - heartbeat.lastLate() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        heartbeat.beat();
+    }
+    return {heartbeat.lastLate(), heartbeat.longest(), 0};
+}
+
+// An editor to drive: the real main window's, or a bare QPlainTextEdit for comparison.
+struct Subject {
+    QAbstractScrollArea* editor = nullptr;
+    QTextDocument* document = nullptr;
+    std::function<void()> open;
+    std::function<void()> save;
+};
+
+void printRow(const QString& document, const char* step, const Timing& t) {
+    std::printf("%s\t%s\t%lld\t%lld\t%.2f\t%ld\n", qPrintable(document), step,
+                static_cast<long long>(t.ms), static_cast<long long>(t.stall), t.cpu,
+                peakMemoryKb() / 1024);
+    std::fflush(stdout);
+}
+
+Timing combined(const Timing& a, const Timing& b) {
+    return {a.ms + b.ms, std::max(a.stall, b.stall), a.cpu + b.cpu};
+}
+
+// Opens the document and waits until the window is idle, nothing else.
+void openToIdle(const QString& name, Subject& subject) {
+    PaintWatch watch(subject.editor->viewport());
+    Heartbeat heartbeat;
+    const Timing shown = untilPainted(watch, heartbeat, subject.open);
+    const Timing idle = settle(heartbeat);
+    printRow(name, "open to idle", {shown.ms + idle.ms, std::max(shown.stall, idle.stall), 0});
+}
+
+// The steps a user takes in a large document, each timed until its effect is painted: open,
+// ctrl+End and typing a second after the document is shown (while Qt may still be laying it
+// out), then, once idle, ctrl+a and a letter, undo, typing, save.
+// Returns whether ctrl+a and the letter replaced the whole text and undo brought it back.
+bool steps(const QString& name, Subject& subject) {
+    QAbstractScrollArea* editor = subject.editor;
+    PaintWatch watch(editor->viewport());
+    Heartbeat heartbeat;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return untilPainted(watch, heartbeat, [&] { QTest::keyClick(editor, k, modifiers); });
+    };
+
+    const Timing shown = untilPainted(watch, heartbeat, subject.open);
+    printRow(name, "open, until shown", shown);
+    printRow(name, "the second after", settle(heartbeat, 1000));
+    const Timing end = key(Qt::Key_End, Qt::ControlModifier);
+    printRow(name, "ctrl+End during layout", combined(end, settle(heartbeat, 200)));
+    Timing typing;
+    for (const QChar c : QStringLiteral("typed ")) {
+        const Timing t =
+            untilPainted(watch, heartbeat, [&] { QTest::keyClicks(editor, QString(c)); });
+        typing = {std::max(typing.ms, t.ms), std::max(typing.stall, t.stall), typing.cpu + t.cpu};
+    }
+    printRow(name, "6 keys during layout (slowest)", typing);
+    const Timing idle = settle(heartbeat);
+    printRow(name, "then until idle", idle);
+
+    const int length = subject.document->characterCount();
+    const Timing selectAll = key(Qt::Key_A, Qt::ControlModifier);
+    printRow(name, "ctrl+a, then a letter", combined(selectAll, key(Qt::Key_X)));
+    bool replaced = subject.document->characterCount() == 2;
+    printRow(name, "undo", key(Qt::Key_Z, Qt::ControlModifier));
+    replaced = replaced && subject.document->characterCount() == length;
+    if (!replaced)
+        std::fprintf(stderr, "%s: ctrl+a and a letter, or undo, did not take effect\n",
+                     qPrintable(name));
+    settle(heartbeat);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    settle(heartbeat);
+    constexpr int kKeys = 30;
+    Timing keys;
+    for (int i = 0; i < kKeys; ++i) {
+        const Timing t = key(static_cast<Qt::Key>(Qt::Key_A + i % 26));
+        keys = {std::max(keys.ms, t.ms), std::max(keys.stall, t.stall), keys.cpu + t.cpu};
+    }
+    keys.cpu /= kKeys;
+    printRow(name, "a key until painted (slowest; CPU per key)", keys);
+
+    const Timing save = untilPainted(watch, heartbeat, subject.save, false);
+    printRow(name, "save", combined(save, settle(heartbeat)));
+    return replaced;
 }
 
 int generate(const QString& dir) {
@@ -183,7 +312,7 @@ int generate(const QString& dir) {
     return written ? 0 : 1;
 }
 
-int run(const QString& file) {
+int runWindow(const QString& file, bool interact) {
     const QString document = QFileInfo(file).absoluteFilePath();
     // The settings directory and the current directory in a folder of their own, with a
     // window of a usual size.
@@ -201,31 +330,18 @@ int run(const QString& file) {
     window.SetCarrier(QLatin1Char('"') + document + QLatin1Char('"'));
     QApplication::processEvents();
     Ui::DedidErezar& ui = window.form();
-    Heartbeat heartbeat;
-
-    const QString typed = QStringLiteral("typed ");
-    const struct {
-        const char* name;
-        std::function<void()> run;
-    } steps[] = {
-        {"open", [&] { platform::guarded([&] { window.Timer1Timer(); }); }},
-        {"scroll to the end", [&] { QTest::keyClick(ui.Memo1, Qt::Key_End, Qt::ControlModifier); }},
-        {"type 6 characters", [&] { QTest::keyClicks(ui.Memo1, typed); }},
-        {"save", [&] { ui.Save1->trigger(); }},
-    };
+    Subject subject{ui.Memo1, ui.Memo1->document(),
+                    [&] { platform::guarded([&] { window.Timer1Timer(); }); },
+                    [&] { ui.Save1->trigger(); }};
     const QString name = QFileInfo(document).fileName();
-    for (const auto& s : steps) {
-        const Timing t = measure(heartbeat, s.run);
-        std::printf("%s\t%s\t%lld\t%lld\t%lld\t%ld\n", qPrintable(name), s.name,
-                    static_cast<long long>(t.step), static_cast<long long>(t.stall),
-                    static_cast<long long>(t.idle), peakMemoryKb() / 1024);
-        std::fflush(stdout);
+    if (!interact) {
+        openToIdle(name, subject);
+        return window.DocumentPath() == document && dialogs.errors.empty() ? 0 : 1;
     }
-
     // The run counts only when it did what it says.
-    bool ok = window.DocumentPath() == document && dialogs.errors.empty() &&
+    bool ok = steps(name, subject) && window.DocumentPath() == document && dialogs.errors.empty() &&
               dialogs.messages.empty() && !ui.Memo1->isModified() &&
-              ui.Memo1->textCursor().atEnd() && ui.Memo1->verticalScrollBar()->value() > 0;
+              ui.Memo1->verticalScrollBar()->value() > 0;
     const files::ReadResult saved =
         files::readFile(document.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
     ok = ok && saved.status.ok() && saved.bytes.find("typed") != std::string::npos;
@@ -236,6 +352,32 @@ int run(const QString& file) {
     return ok ? 0 : 1;
 }
 
+// The same steps in a bare QPlainTextEdit of the same size, which opens and saves UTF-8 text.
+int runBare(const QString& file, bool interact) {
+    QPlainTextEdit edit;
+    edit.resize(1024, 700);
+    edit.show();
+    QApplication::processEvents();
+    Subject subject{&edit, edit.document(),
+                    [&] {
+                        QFile in(file);
+                        if (in.open(QIODevice::ReadOnly))
+                            edit.setPlainText(QString::fromUtf8(in.readAll()));
+                    },
+                    [&] {
+                        QFile out(file);
+                        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                            out.write(edit.toPlainText().toUtf8());
+                        edit.document()->setModified(false);
+                    }};
+    const QString name = QFileInfo(file).fileName() + QStringLiteral(" (bare QPlainTextEdit)");
+    if (!interact) {
+        openToIdle(name, subject);
+        return 0;
+    }
+    return steps(name, subject) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -244,12 +386,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::initApplication(app);
     const QStringList args = QApplication::arguments();
-    if (args.size() != 3 || (args[1] != "generate" && args[1] != "run")) {
-        std::fprintf(stderr, "usage: bench_large_documents generate DIR | run FILE\n");
+    const QStringList modes{"generate", "run", "open", "bare-run", "bare-open"};
+    if (args.size() != 3 || !modes.contains(args[1])) {
+        std::fprintf(stderr, "usage: bench_large_documents generate DIR | "
+                             "[bare-]run FILE | [bare-]open FILE\n");
         return 2;
     }
     try {
-        return args[1] == "generate" ? generate(args[2]) : run(args[2]);
+        if (args[1] == "generate")
+            return generate(args[2]);
+        const bool interact = args[1].endsWith(QStringLiteral("run"));
+        return args[1].startsWith(QStringLiteral("bare")) ? runBare(args[2], interact)
+                                                          : runWindow(args[2], interact);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -39,4 +39,4 @@ echo "file:          $file ($(stat -c %s "$file") bytes)"
 echo "machine:       $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "dedid-convert: ${ours} s, ${ours_kb} KB peak  ($convert --to text FILE)"
 echo "unrtf:         ${theirs} s, ${theirs_kb} KB peak  (unrtf --text FILE, $(unrtf --version 2>&1 | head -1))"
-awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "speed-up:      %.1fx (goal: at least 10x)\n", b / a }'
+awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "speed-up:      %.1fx (goal: at least 20x)\n", b / a }'

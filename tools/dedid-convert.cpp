@@ -103,13 +103,17 @@ std::string dump(const rtf::Document& doc) {
     return out;
 }
 
+// A conversion shows nothing and holds the document about twice over, so it takes files far
+// larger than the editor opens.
+constexpr std::size_t kConvertCap = std::size_t{1} << 30;
+
 // The editor's own words are Japanese and live with its window; this is a tool's message.
 std::string reason(const files::Status& status) {
     switch (status.failure) {
     case files::Failure::NotRegularFile:
         return "not a regular file";
     case files::Failure::TooLarge:
-        return "larger than " + std::to_string(files::kDocumentCap >> 20) + " MB";
+        return "larger than " + std::to_string(kConvertCap >> 20) + " MB";
     default:
         return std::strerror(status.error);
     }
@@ -129,7 +133,7 @@ int main(int argc, char** argv) {
     if (to != "text" && to != "rtf" && to != "dump")
         return usage();
     const files::ReadResult read =
-        files::readFile(argv[3], files::kDocumentCap, files::Links::AsKernelWould);
+        files::readFile(argv[3], kConvertCap, files::Links::AsKernelWould);
     if (!read.status.ok()) {
         std::cerr << "dedid-convert: " << argv[3] << ": " << reason(read.status) << '\n';
         return 1;
