@@ -250,11 +250,15 @@ ReadResult readFile(const std::string& path, std::size_t cap, Links links) {
         r.status = failed(path, Failure::NotRegularFile, notRegularError(st.st_mode));
         return r;
     }
-    std::string data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
+    // Straight into the result, the whole file in one read where the kernel allows: the bytes
+    // are copied once, from the page cache. The room for one byte more shows, without another
+    // allocation, whether the file grew while it was read.
+    std::string data(std::min(static_cast<std::size_t>(st.st_size), cap) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (size == data.size())
+            data.resize(std::min(cap, data.size() * 2) + 1);
+        const ssize_t n = ::read(fd.get(), data.data() + size, data.size() - size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -263,13 +267,13 @@ ReadResult readFile(const std::string& path, std::size_t cap, Links links) {
         }
         if (n == 0)
             break;
-        // The file may be growing while it is read.
-        if (data.size() + static_cast<std::size_t>(n) > cap) {
+        size += static_cast<std::size_t>(n);
+        if (size > cap) {
             r.status = failed(path, Failure::TooLarge, 0);
             return r;
         }
-        data.append(buffer, static_cast<std::size_t>(n));
     }
+    data.resize(size);
     r.bytes = std::move(data);
     return r;
 }

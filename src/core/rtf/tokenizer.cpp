@@ -6,25 +6,25 @@
 namespace dedid::rtf {
 namespace {
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+// What each byte is to the tokenizer, looked up once per byte.
+enum ByteClass : std::uint8_t { kOther, kLetter, kDigit, kStop };
 
-// Bytes that end a text token.
-struct Stops {
-    bool table[256] = {};
-    constexpr Stops() {
-        table[static_cast<unsigned char>('\\')] = true;
-        table[static_cast<unsigned char>('{')] = true;
-        table[static_cast<unsigned char>('}')] = true;
-        table[static_cast<unsigned char>('\r')] = true;
-        table[static_cast<unsigned char>('\n')] = true;
+struct ByteClasses {
+    std::uint8_t table[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 'a'; c <= 'z'; ++c)
+            table[c] = kLetter;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            table[c] = kLetter;
+        for (int c = '0'; c <= '9'; ++c)
+            table[c] = kDigit;
+        // Bytes that end a text token.
+        for (char c : {'\\', '{', '}', '\r', '\n'})
+            table[static_cast<unsigned char>(c)] = kStop;
     }
+    std::uint8_t operator[](char c) const { return table[static_cast<unsigned char>(c)]; }
 };
-constexpr Stops kStops;
+constexpr ByteClasses kClasses;
 
 Token token(TokenKind kind, std::string_view text = {}) {
     Token t;
@@ -54,7 +54,7 @@ Token Tokenizer::next() {
                 pos_ = input_.size();
                 return token(TokenKind::End);
             }
-            if (isLetter(input_[pos_ + 1]))
+            if (kClasses[input_[pos_ + 1]] == kLetter)
                 return controlWord();
             {
                 char symbol = input_[pos_ + 1];
@@ -81,10 +81,14 @@ Token Tokenizer::next() {
                 return token(TokenKind::ControlSymbol, input_.substr(pos_ - 1, 1));
             }
         default: {
-            std::size_t start = pos_;
-            while (pos_ < input_.size() && !kStops.table[static_cast<unsigned char>(input_[pos_])])
-                ++pos_;
-            return token(TokenKind::Text, input_.substr(start, pos_ - start));
+            const char* const begin = input_.data() + pos_;
+            const char* const end = input_.data() + input_.size();
+            const char* p = begin + 1; // this byte is no stop
+            while (p != end && kClasses[*p] != kStop)
+                ++p;
+            pos_ += static_cast<std::size_t>(p - begin);
+            return token(TokenKind::Text,
+                         std::string_view(begin, static_cast<std::size_t>(p - begin)));
         }
         }
     }
@@ -92,23 +96,25 @@ Token Tokenizer::next() {
 }
 
 Token Tokenizer::controlWord() {
-    std::size_t start = ++pos_;
-    while (pos_ < input_.size() && isLetter(input_[pos_]))
-        ++pos_;
-    Token t = token(TokenKind::ControlWord, input_.substr(start, pos_ - start));
+    const char* const end = input_.data() + input_.size();
+    const char* const word = input_.data() + pos_ + 1; // after the backslash
+    const char* p = word;
+    while (p != end && kClasses[*p] == kLetter)
+        ++p;
+    Token t =
+        token(TokenKind::ControlWord, std::string_view(word, static_cast<std::size_t>(p - word)));
     bool negative = false;
-    if (pos_ + 1 < input_.size() && input_[pos_] == '-' && isDigit(input_[pos_ + 1])) {
+    if (end - p >= 2 && *p == '-' && kClasses[p[1]] == kDigit) {
         negative = true;
-        ++pos_;
+        ++p;
     }
-    if (pos_ < input_.size() && isDigit(input_[pos_])) {
+    if (p != end && kClasses[*p] == kDigit) {
         // Every digit is consumed, however many, but the value saturates at 32 bits.
         std::int64_t value = 0;
         constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-        while (pos_ < input_.size() && isDigit(input_[pos_])) {
+        for (; p != end && kClasses[*p] == kDigit; ++p) {
             if (value < limit)
-                value = value * 10 + (input_[pos_] - '0');
-            ++pos_;
+                value = value * 10 + (*p - '0');
         }
         if (value > limit)
             value = limit;
@@ -118,9 +124,10 @@ Token Tokenizer::controlWord() {
         t.hasParameter = true;
         t.parameter = static_cast<std::int32_t>(value);
     }
-    if (pos_ < input_.size() && input_[pos_] == ' ')
-        ++pos_; // the delimiter belongs to the word
-    if (t.text == "bin" && t.hasParameter && t.parameter > 0) {
+    if (p != end && *p == ' ')
+        ++p; // the delimiter belongs to the word
+    pos_ = static_cast<std::size_t>(p - input_.data());
+    if (t.hasParameter && t.parameter > 0 && t.text == "bin") {
         // The length comes from the file; it can never reach past the real end.
         std::size_t length =
             std::min<std::size_t>(static_cast<std::size_t>(t.parameter), input_.size() - pos_);
@@ -144,7 +151,7 @@ void Tokenizer::skipGroup() {
                 return;
         } else if (c != '\\') {
             ++pos_;
-        } else if (pos_ + 1 < input_.size() && isLetter(input_[pos_ + 1])) {
+        } else if (pos_ + 1 < input_.size() && kClasses[input_[pos_ + 1]] == kLetter) {
             controlWord(); // \binN data is jumped over here, whatever bytes it holds
         } else {
             pos_ += 2; // \{ \} \\ and the other symbols
