@@ -63,6 +63,13 @@ std::string dump(const rtf::Document& doc) {
         length("space-after", p.spaceAfter);
         for (const rtf::TabStop& t : p.tabStops)
             out += " tab=" + std::to_string(t.positionTwips) + "/" + kTab[static_cast<int>(t.kind)];
+        if (p.lineHeight) {
+            const char* kRule[] = {"multiple", "at-least", "exactly"};
+            out += std::string(" line-height=") + kRule[static_cast<int>(p.lineHeight->rule)] +
+                   "/" + std::to_string(p.lineHeight->value);
+        }
+        if (p.pageBreakBefore)
+            out += " page-break-before";
         out += '\n';
         for (const rtf::Inline& item : p.content) {
             if (const auto* pic = std::get_if<rtf::Picture>(&item)) {

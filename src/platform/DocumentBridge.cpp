@@ -20,6 +20,7 @@ namespace dedid::platform {
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0; // 1440 twips and 96 pixels to the inch
+constexpr int kSingleLine = 240;        // a line height's multiple of one line, in 240ths
 
 double pixels(int twips) {
     return twips / kTwipsPerPixel;
@@ -173,7 +174,44 @@ QTextBlockFormat toQt(const rtf::Paragraph& p) {
         }
         b.setTabPositions(tabs);
     }
+    if (p.lineHeight) {
+        const rtf::LineHeight& h = *p.lineHeight;
+        switch (h.rule) {
+        case rtf::LineHeightRule::Multiple:
+            b.setLineHeight(h.value * 100.0 / kSingleLine, QTextBlockFormat::ProportionalHeight);
+            break;
+        case rtf::LineHeightRule::AtLeast:
+            b.setLineHeight(pixels(h.value), QTextBlockFormat::MinimumHeight);
+            break;
+        case rtf::LineHeightRule::Exactly:
+            b.setLineHeight(pixels(h.value), QTextBlockFormat::FixedHeight);
+            break;
+        }
+    }
+    if (p.pageBreakBefore)
+        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return b;
+}
+
+std::optional<rtf::LineHeight> lineHeight(const QTextBlockFormat& b) {
+    switch (b.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (const int value = qRound(b.lineHeight() * kSingleLine / 100.0);
+            value > 0 && value != kSingleLine)
+            return rtf::LineHeight{rtf::LineHeightRule::Multiple, value};
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        if (const int value = twips(b.lineHeight()); value > 0)
+            return rtf::LineHeight{rtf::LineHeightRule::AtLeast, value};
+        break;
+    case QTextBlockFormat::FixedHeight:
+        if (const int value = twips(b.lineHeight()); value > 0)
+            return rtf::LineHeight{rtf::LineHeightRule::Exactly, value};
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 rtf::Paragraph toModel(const QTextBlockFormat& b) {
@@ -192,6 +230,8 @@ rtf::Paragraph toModel(const QTextBlockFormat& b) {
     p.spaceAfter = twips(b.bottomMargin());
     for (const QTextOption::Tab& t : b.tabPositions())
         p.tabStops.push_back({twips(t.position), toModel(t.type)});
+    p.lineHeight = lineHeight(b);
+    p.pageBreakBefore = b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     return p;
 }
 
@@ -321,13 +361,6 @@ void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
             cursor.insertImage(toQt(std::get<rtf::Picture>(item), *cursor.document()));
         }
     }
-}
-
-bool sameParagraphFormat(const rtf::Paragraph& a, const rtf::Paragraph& b) {
-    return a.alignment == b.alignment && a.leftIndent == b.leftIndent &&
-           a.rightIndent == b.rightIndent && a.firstLineIndent == b.firstLineIndent &&
-           a.spaceBefore == b.spaceBefore && a.spaceAfter == b.spaceAfter &&
-           a.tabStops == b.tabStops;
 }
 
 // The format of all of a paragraph's text and of its mark, for a paragraph of one run or none.

@@ -83,6 +83,25 @@ std::vector<RoundTripCase> roundTripCases() {
                    }),
               para({run("first line in")}, [](auto& p) { p.firstLineIndent = 567; })})},
         {"tab stops", doc({para({run("a\tb\tc\td")}, [&](auto& p) { p.tabStops = tabs; })})},
+        {"line heights and page breaks",
+         doc({para({run("one and a half")},
+                   [](auto& p) {
+                       p.lineHeight = rtf::LineHeight{rtf::LineHeightRule::Multiple, 360};
+                   }),
+              para({run("1.15")},
+                   [](auto& p) {
+                       p.lineHeight = rtf::LineHeight{rtf::LineHeightRule::Multiple, 276};
+                   }),
+              para({run("at least")},
+                   [](auto& p) {
+                       p.lineHeight = rtf::LineHeight{rtf::LineHeightRule::AtLeast, 300};
+                   }),
+              para({run("exactly")},
+                   [](auto& p) {
+                       p.lineHeight = rtf::LineHeight{rtf::LineHeightRule::Exactly, 405};
+                       p.pageBreakBefore = true;
+                   }),
+              para({run("new page")}, [](auto& p) { p.pageBreakBefore = true; })})},
         {"special characters",
          doc({para({run("line\u2028break\ttab\u00A0nbsp\u2011hyphen\u00ADsoft")})})},
         {"pictures", doc({para({run("before "), png, run(" after")}), para({jpeg, png})})},

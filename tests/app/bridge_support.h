@@ -59,12 +59,12 @@ inline rtf::Picture picture(rtf::PictureKind kind, int width, int height) {
 
 // What differs between two paragraphs, in a few words.
 inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) {
-    if (a.alignment != e.alignment || a.leftIndent != e.leftIndent ||
-        a.rightIndent != e.rightIndent || a.firstLineIndent != e.firstLineIndent ||
-        a.spaceBefore != e.spaceBefore || a.spaceAfter != e.spaceAfter)
-        return "paragraph format";
     if (a.tabStops != e.tabStops)
         return "tab stops";
+    if (a.lineHeight != e.lineHeight)
+        return "line height";
+    if (!rtf::sameParagraphFormat(a, e))
+        return "paragraph format";
     if (a.content.size() != e.content.size())
         return "item count " + std::to_string(a.content.size()) + " vs " +
                std::to_string(e.content.size());

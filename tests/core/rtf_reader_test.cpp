@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -237,6 +238,47 @@ TEST(RtfReader, ParagraphFormats) {
     EXPECT_TRUE(doc.paragraphs[2].tabStops.empty());
     EXPECT_EQ(doc.paragraphs[3].alignment, Alignment::Right);
     EXPECT_EQ(doc.paragraphs[4].alignment, Alignment::Justify);
+}
+
+TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
+    using Height = std::optional<LineHeight>;
+    const struct {
+        const char* body;
+        Height height;
+        int spaceBefore;
+        int spaceAfter;
+        bool pageBreakBefore;
+    } cases[] = {
+        {"\\sl360\\slmult1 a", LineHeight{LineHeightRule::Multiple, 360}, 0, 0, false},
+        {"\\sl276\\slmult1 a", LineHeight{LineHeightRule::Multiple, 276}, 0, 0, false},
+        {"\\sl300\\slmult0 a", LineHeight{LineHeightRule::AtLeast, 300}, 0, 0, false},
+        {"\\sl300 a", LineHeight{LineHeightRule::AtLeast, 300}, 0, 0, false},
+        {"\\sl-320\\slmult0 a", LineHeight{LineHeightRule::Exactly, 320}, 0, 0, false},
+        {"\\sl240\\slmult1 a", std::nullopt, 0, 0, false}, // single spacing
+        {"\\sl0 a", std::nullopt, 0, 0, false},
+        {"\\sb100\\sbauto1\\sa50\\saauto1 a", std::nullopt, 280, 280, false},
+        {"\\sb100\\sbauto0\\sa50\\saauto0 a", std::nullopt, 100, 50, false},
+        {"\\pagebb a", std::nullopt, 0, 0, true},
+        {"\\pagebb\\pagebb0 a", std::nullopt, 0, 0, false},
+        {"\\page a", std::nullopt, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        Document doc = readBody(std::string(c.body) + "\\par");
+        ASSERT_EQ(doc.paragraphs.size(), 1u) << c.body;
+        const Paragraph& p = doc.paragraphs[0];
+        EXPECT_EQ(p.lineHeight, c.height) << c.body;
+        EXPECT_EQ(p.spaceBefore, c.spaceBefore) << c.body;
+        EXPECT_EQ(p.spaceAfter, c.spaceAfter) << c.body;
+        EXPECT_EQ(p.pageBreakBefore, c.pageBreakBefore) << c.body;
+    }
+    // A page break inside a paragraph ends it, and the paragraph after starts the page;
+    // \pard ends \pagebb.
+    Document doc = readBody("a\\page b\\par\\pagebb c\\par\\pard d\\par");
+    ASSERT_EQ(doc.paragraphs.size(), 4u);
+    EXPECT_FALSE(doc.paragraphs[0].pageBreakBefore);
+    EXPECT_TRUE(doc.paragraphs[1].pageBreakBefore);
+    EXPECT_TRUE(doc.paragraphs[2].pageBreakBefore);
+    EXPECT_FALSE(doc.paragraphs[3].pageBreakBefore);
 }
 
 TEST(RtfReader, ALastParagraphWithoutAMarkKeepsItsFormat) {

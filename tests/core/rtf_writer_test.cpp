@@ -168,6 +168,12 @@ Document randomDocument(std::mt19937& rng) {
         p.alignment = static_cast<Alignment>(pick(4));
         p.leftIndent = pick(3) * 360;
         p.firstLineIndent = pick(3) * -120;
+        const std::optional<LineHeight> heights[] = {
+            std::nullopt, LineHeight{LineHeightRule::Multiple, 360},
+            LineHeight{LineHeightRule::Multiple, 276}, LineHeight{LineHeightRule::AtLeast, 300},
+            LineHeight{LineHeightRule::Exactly, 400}};
+        p.lineHeight = heights[pick(5)];
+        p.pageBreakBefore = pick(4) == 0;
         int items = pick(6);
         for (int k = 0; k < items; ++k) {
             if (pick(8) == 0) {

@@ -4,6 +4,14 @@
 
 namespace dedid::rtf {
 
+bool sameParagraphFormat(const Paragraph& a, const Paragraph& b) {
+    return a.alignment == b.alignment && a.leftIndent == b.leftIndent &&
+           a.rightIndent == b.rightIndent && a.firstLineIndent == b.firstLineIndent &&
+           a.spaceBefore == b.spaceBefore && a.spaceAfter == b.spaceAfter &&
+           a.tabStops == b.tabStops && a.lineHeight == b.lineHeight &&
+           a.pageBreakBefore == b.pageBreakBefore;
+}
+
 void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& format) {
     if (utf8.empty())
         return;

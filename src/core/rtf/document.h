@@ -84,6 +84,20 @@ struct TabStop {
     bool operator==(const TabStop&) const = default;
 };
 
+enum class LineHeightRule {
+    Multiple, // a multiple of the single line height
+    AtLeast,
+    Exactly,
+};
+
+// The height of a paragraph's lines where it is not single spacing.
+struct LineHeight {
+    LineHeightRule rule = LineHeightRule::Multiple;
+    int value = 240; // Multiple: in 240ths of a line (360 is 1.5 lines); else twips, above 0
+
+    bool operator==(const LineHeight&) const = default;
+};
+
 struct Paragraph {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0;
@@ -92,6 +106,9 @@ struct Paragraph {
     int spaceBefore = 0;
     int spaceAfter = 0;
     std::vector<TabStop> tabStops; // in increasing position
+    // Unset for single spacing, which is never written as a multiple of 240.
+    std::optional<LineHeight> lineHeight;
+    bool pageBreakBefore = false;
     std::vector<Inline> content;
 
     bool operator==(const Paragraph&) const = default;
@@ -120,6 +137,9 @@ CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults);
 // The document as its text is shown, and so as the writer states it: the defaults put into
 // every run, and none left apart.
 Document withDefaults(Document document);
+
+// Whether two paragraphs have the same paragraph format, whatever they hold.
+bool sameParagraphFormat(const Paragraph& a, const Paragraph& b);
 
 // Appends text to the end of a paragraph, merging it into the last run when the formats are
 // equal, so that the paragraph stays normalised. Empty text appends nothing.

@@ -362,7 +362,7 @@ void Reader::controlWord(const Token& t) {
     if (entry->kind == KeywordKind::Character)
         applyCharacterWord(s.character, keyword, param, on, fonts_.defaultFont());
     else if (entry->kind == KeywordKind::Paragraph)
-        applyParagraphWord(s.paragraph, keyword, param);
+        applyParagraphWord(s.paragraph, keyword, param, on);
     else if (entry->kind == KeywordKind::Break && s.destination == Destination::Body)
         body_.breakWord(keyword, s.paragraph);
 }

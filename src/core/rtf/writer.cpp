@@ -235,6 +235,14 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
     length("fi", p.firstLineIndent);
     length("sb", p.spaceBefore);
     length("sa", p.spaceAfter);
+    if (p.lineHeight) {
+        const LineHeight& h = *p.lineHeight;
+        const bool exactly = h.rule == LineHeightRule::Exactly;
+        body_ += "\\sl" + std::to_string(exactly ? -h.value : h.value) + "\\slmult" +
+                 (h.rule == LineHeightRule::Multiple ? "1" : "0");
+    }
+    if (p.pageBreakBefore)
+        body_ += "\\pagebb";
     for (const TabStop& t : p.tabStops) {
         switch (t.kind) {
         case TabKind::Left:

@@ -5,6 +5,7 @@
 #include "core/text/scripts.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace dedid::rtf::reading {
 namespace {
@@ -129,7 +130,50 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
     }
 }
 
-void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter) {
+namespace {
+
+// Word's automatic space before and after a paragraph, as it shows it.
+constexpr int kAutoSpace = 280;
+
+void applySpacingWord(ParagraphState& state, Keyword keyword, int parameter, bool on) {
+    switch (keyword) {
+    case Keyword::LineSpacing:
+        state.lineSpacing = parameter;
+        break;
+    case Keyword::LineSpacingMultiple:
+        state.lineSpacingMultiple = on;
+        break;
+    case Keyword::SpaceBeforeAuto:
+        if (on)
+            state.spaceBefore = kAutoSpace;
+        break;
+    case Keyword::SpaceAfterAuto:
+        if (on)
+            state.spaceAfter = kAutoSpace;
+        break;
+    case Keyword::PageBreakBefore:
+        state.pageBreakBefore = on;
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<LineHeight> lineHeight(const ParagraphState& p) {
+    if (p.lineSpacing == 0 || p.lineSpacing == std::numeric_limits<int>::min())
+        return std::nullopt;
+    if (p.lineSpacing < 0)
+        return LineHeight{LineHeightRule::Exactly, -p.lineSpacing};
+    if (!p.lineSpacingMultiple)
+        return LineHeight{LineHeightRule::AtLeast, p.lineSpacing};
+    if (p.lineSpacing == 240)
+        return std::nullopt;
+    return LineHeight{LineHeightRule::Multiple, p.lineSpacing};
+}
+
+} // namespace
+
+void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, bool on) {
     switch (keyword) {
     case Keyword::ParagraphDefault:
         state = ParagraphState{};
@@ -177,6 +221,7 @@ void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter) {
         state.nextTabKind = TabKind::Left; // bar tabs are not kept
         break;
     default:
+        applySpacingWord(state, keyword, parameter, on);
         break;
     }
 }
@@ -230,6 +275,11 @@ void BodyBuilder::breakWord(Keyword keyword, const ParagraphState& paragraph) {
         if (!paragraph_.content.empty())
             endParagraph(paragraph);
         break;
+    case Keyword::PageBreak:
+        if (!paragraph_.content.empty())
+            endParagraph(paragraph);
+        paragraph_.pageBreakBefore = true;
+        break;
     case Keyword::Cell:
         pendingCellTab_ = true;
         break;
@@ -255,6 +305,8 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_.spaceBefore = p.spaceBefore;
     paragraph_.spaceAfter = p.spaceAfter;
     paragraph_.tabStops = p.tabStops;
+    paragraph_.lineHeight = lineHeight(p);
+    paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
     document_.paragraphs.push_back(std::move(paragraph_));
     paragraph_ = {};
 }

@@ -16,7 +16,7 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
                         std::optional<int> defaultFont);
 
 // A word of kind Paragraph.
-void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter);
+void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, bool on);
 
 class BodyBuilder {
 public:

@@ -49,6 +49,9 @@ struct ParagraphState {
     int spaceAfter = 0;
     TabKind nextTabKind = TabKind::Left;
     std::vector<TabStop> tabStops;
+    int lineSpacing = 0; // \sl: 0 is single spacing
+    bool lineSpacingMultiple = false;
+    bool pageBreakBefore = false;
 };
 
 struct GroupState {

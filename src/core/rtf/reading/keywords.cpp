@@ -141,18 +141,21 @@ constexpr std::string_view kUnderlineWords[] = {
 };
 
 constexpr Row kParagraphWords[] = {
-    {"pard", Keyword::ParagraphDefault}, {"ql", Keyword::AlignLeft},
-    {"qc", Keyword::AlignCenter},        {"qr", Keyword::AlignRight},
-    {"qj", Keyword::AlignJustify},       {"qd", Keyword::AlignJustify},
-    {"li", Keyword::LeftIndent},         {"ri", Keyword::RightIndent},
-    {"fi", Keyword::FirstLineIndent},    {"sb", Keyword::SpaceBefore},
-    {"sa", Keyword::SpaceAfter},         {"tx", Keyword::TabPosition},
-    {"tqr", Keyword::TabRight},          {"tqc", Keyword::TabCenter},
-    {"tqdec", Keyword::TabDecimal},      {"tb", Keyword::TabBar},
+    {"pard", Keyword::ParagraphDefault},  {"ql", Keyword::AlignLeft},
+    {"qc", Keyword::AlignCenter},         {"qr", Keyword::AlignRight},
+    {"qj", Keyword::AlignJustify},        {"qd", Keyword::AlignJustify},
+    {"li", Keyword::LeftIndent},          {"ri", Keyword::RightIndent},
+    {"fi", Keyword::FirstLineIndent},     {"sb", Keyword::SpaceBefore},
+    {"sa", Keyword::SpaceAfter},          {"tx", Keyword::TabPosition},
+    {"tqr", Keyword::TabRight},           {"tqc", Keyword::TabCenter},
+    {"tqdec", Keyword::TabDecimal},       {"tb", Keyword::TabBar},
+    {"sl", Keyword::LineSpacing},         {"slmult", Keyword::LineSpacingMultiple},
+    {"sbauto", Keyword::SpaceBeforeAuto}, {"saauto", Keyword::SpaceAfterAuto},
+    {"pagebb", Keyword::PageBreakBefore},
 };
 
 constexpr Row kBreakWords[] = {
-    {"par", Keyword::Paragraph},    {"page", Keyword::SoftBreak}, {"sect", Keyword::SoftBreak},
+    {"par", Keyword::Paragraph},    {"page", Keyword::PageBreak}, {"sect", Keyword::SoftBreak},
     {"column", Keyword::SoftBreak}, {"row", Keyword::Row},        {"nestrow", Keyword::Row},
     {"cell", Keyword::Cell},        {"nestcell", Keyword::Cell},
 };

@@ -81,9 +81,15 @@ enum class Keyword : std::uint8_t {
     TabCenter,
     TabDecimal,
     TabBar,
+    LineSpacing,         // \sl
+    LineSpacingMultiple, // \slmult
+    SpaceBeforeAuto,
+    SpaceAfterAuto,
+    PageBreakBefore,
     // Break
     Paragraph,
-    SoftBreak, // \page \sect \column: a paragraph break unless one has just been made
+    SoftBreak, // \sect \column: a paragraph break unless one has just been made
+    PageBreak, // \page: the same, and the next paragraph starts a page
     Row,
     Cell,
     // Symbol
