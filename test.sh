@@ -15,7 +15,9 @@ bash "$root/scripts/run-fuzzers.sh" "$root/build-fuzz"
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DDEDID_WERROR=ON -DDEDID_SANITIZE=ON \
     -DDEDID_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1
+# LSan's walk of the dynamic TLS blocks of the plugins Qt loads crashes its tracer in Debian's GCC 12
+# runtime ("Tracer caught signal 11" after every test has passed); static TLS is still scanned.
+export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Leaks inside the system's own libraries (fontconfig, Qt's caches) are theirs, not ours.
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
