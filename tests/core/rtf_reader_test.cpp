@@ -281,6 +281,36 @@ TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
     EXPECT_FALSE(doc.paragraphs[3].pageBreakBefore);
 }
 
+TEST(RtfReader, StylesGiveTheFormatsTheyDefine) {
+    Document doc = readBody("{\\stylesheet{\\s0 Normal;}{\\s1\\sb240\\qc\\b\\fs32 heading 1;}"
+                            "{\\s2\\i\\sbasedon1 heading 2;}{\\*\\cs10\\additive\\ul Emphasis;}"
+                            "{\\s3\\sbasedon3\\qr loop;}}"
+                            "\\pard\\plain\\s1 A\\par\\pard\\plain\\s2 B\\par"
+                            "\\pard\\plain\\s1\\ql\\b0 C\\par\\pard\\plain x{\\cs10 y}\\par"
+                            "\\pard\\plain\\s3\\s9 D\\par");
+    ASSERT_EQ(doc.paragraphs.size(), 5u);
+    const auto firstRun = [&](std::size_t i) {
+        return std::get<rtf::Run>(doc.paragraphs[i].content.at(0));
+    };
+    EXPECT_EQ(doc.paragraphs[0].alignment, Alignment::Center);
+    EXPECT_EQ(doc.paragraphs[0].spaceBefore, 240);
+    EXPECT_TRUE(firstRun(0).format.bold);
+    EXPECT_EQ(firstRun(0).format.sizeHalfPoints, 32);
+    // A style takes its base's formats first.
+    EXPECT_EQ(doc.paragraphs[1].alignment, Alignment::Center);
+    EXPECT_TRUE(firstRun(1).format.bold);
+    EXPECT_TRUE(firstRun(1).format.italic);
+    // The text's own formats come after its style's.
+    EXPECT_EQ(doc.paragraphs[2].alignment, Alignment::Left);
+    EXPECT_FALSE(firstRun(2).format.bold);
+    const auto& styled = doc.paragraphs[3].content;
+    ASSERT_EQ(styled.size(), 2u);
+    EXPECT_FALSE(std::get<rtf::Run>(styled[0]).format.underline);
+    EXPECT_TRUE(std::get<rtf::Run>(styled[1]).format.underline);
+    // A style based on itself, and one that is not defined, change nothing more.
+    EXPECT_EQ(doc.paragraphs[4].alignment, Alignment::Right);
+}
+
 TEST(RtfReader, ALastParagraphWithoutAMarkKeepsItsFormat) {
     Document doc = read("{\\rtf1\\ansi a\\par\\pard\\qc\\li720 b}");
     ASSERT_EQ(doc.paragraphs.size(), 2u);

@@ -6,6 +6,7 @@
 #include "core/rtf/reading/group_state.h"
 #include "core/rtf/reading/keywords.h"
 #include "core/rtf/reading/picture.h"
+#include "core/rtf/reading/style_sheet.h"
 #include "core/rtf/reading/text_decoder.h"
 #include "core/rtf/tokenizer.h"
 
@@ -39,6 +40,8 @@ private:
     void hexByte(unsigned char byte);
 
     void documentWord(Keyword keyword, int parameter);
+    // A character, paragraph, break or style word in the document's text.
+    void bodyWord(const KeywordEntry& entry, int parameter, bool on);
     void destinationWord(Keyword keyword);
     void skipDestination();
 
@@ -62,6 +65,7 @@ private:
     TextDecoder decoder_;
     FontTable fonts_;
     ColorTable colors_;
+    StyleSheet styles_;
     PictureReader picture_;
     BodyBuilder body_;
 };
@@ -136,6 +140,8 @@ void Reader::closeGroup() {
     Destination closing = state().destination;
     if (closing == Destination::FontTable)
         fonts_.close(decoder_);
+    else if (closing == Destination::StyleSheet)
+        styles_.close();
     bool pictureEnds = closing == Destination::Picture && stack_.size() == picture_.depth();
     if (stack_.size() == 2)
         lastParagraph_ = state().paragraph;
@@ -260,6 +266,9 @@ void Reader::text(std::string_view bytes) {
     case Destination::ColorTable:
         colors_.text(bytes);
         return;
+    case Destination::StyleSheet:
+        styles_.text(bytes);
+        return;
     case Destination::Picture:
         picture_.hexText(bytes);
         return;
@@ -317,7 +326,7 @@ void Reader::controlWord(const Token& t) {
     }
     const Keyword keyword = entry->keyword;
     if (starred && keyword != Keyword::UnicodeText && keyword != Keyword::Container &&
-        keyword != Keyword::Shape) {
+        keyword != Keyword::Shape && keyword != Keyword::CharacterStyle) {
         skipDestination();
         return;
     }
@@ -355,16 +364,40 @@ void Reader::controlWord(const Token& t) {
         if (!picture_.word(keyword, param))
             skipDestination(); // a type the editor cannot show: its data is not looked at
         return;
+    case Destination::StyleSheet:
+        if (entry->kind == KeywordKind::StyleSheet)
+            styles_.styleWord(keyword, param);
+        else if (entry->kind == KeywordKind::Character || entry->kind == KeywordKind::Paragraph)
+            styles_.formatWord(entry->kind, keyword, param, !t.hasParameter || param != 0);
+        return;
+    default:
+        bodyWord(*entry, param, !t.hasParameter || param != 0);
+        return;
+    }
+}
+
+void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
+    GroupState& s = state();
+    switch (entry.kind) {
+    case KeywordKind::Character:
+        applyCharacterWord(s.character, entry.keyword, param, on, fonts_.defaultFont());
+        break;
+    case KeywordKind::Paragraph:
+        applyParagraphWord(s.paragraph, entry.keyword, param, on);
+        break;
+    case KeywordKind::Break:
+        if (s.destination == Destination::Body)
+            body_.breakWord(entry.keyword, s.paragraph);
+        break;
+    case KeywordKind::StyleSheet:
+        if (entry.keyword == Keyword::ParagraphStyle)
+            styles_.applyParagraphStyle(param, s, fonts_.defaultFont());
+        else if (entry.keyword == Keyword::CharacterStyle)
+            styles_.applyCharacterStyle(param, s.character, fonts_.defaultFont());
+        break;
     default:
         break;
     }
-    const bool on = !t.hasParameter || param != 0;
-    if (entry->kind == KeywordKind::Character)
-        applyCharacterWord(s.character, keyword, param, on, fonts_.defaultFont());
-    else if (entry->kind == KeywordKind::Paragraph)
-        applyParagraphWord(s.paragraph, keyword, param, on);
-    else if (entry->kind == KeywordKind::Break && s.destination == Destination::Body)
-        body_.breakWord(keyword, s.paragraph);
 }
 
 void Reader::documentWord(Keyword keyword, int param) {
@@ -408,6 +441,9 @@ void Reader::destinationWord(Keyword keyword) {
     case Keyword::ColorTable:
         s.destination = Destination::ColorTable;
         colors_.open();
+        break;
+    case Keyword::StyleSheetTable:
+        s.destination = Destination::StyleSheet;
         break;
     case Keyword::Picture:
         s.destination = Destination::Picture;

@@ -10,7 +10,15 @@
 namespace dedid::rtf::reading {
 
 // Where the text of a group goes.
-enum class Destination : std::uint8_t { Body, Ignore, Shape, FontTable, ColorTable, Picture };
+enum class Destination : std::uint8_t {
+    Body,
+    Ignore,
+    Shape,
+    FontTable,
+    ColorTable,
+    StyleSheet,
+    Picture,
+};
 
 // The kind of text that the associated-font words (\af, \afs, \ab, \ai) give the format of.
 enum class ScriptKind : std::uint8_t { LowAnsi, HighAnsi, DoubleByte, Complex };

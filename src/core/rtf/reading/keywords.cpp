@@ -23,15 +23,20 @@ constexpr Row kDocumentWords[] = {
 };
 
 constexpr Row kDestinationWords[] = {
-    {"fonttbl", Keyword::FontTable}, {"colortbl", Keyword::ColorTable}, {"pict", Keyword::Picture},
-    {"shppict", Keyword::Container}, {"fldrslt", Keyword::Container},   {"shpinst", Keyword::Shape},
-    {"upr", Keyword::LegacyText},    {"ud", Keyword::UnicodeText},
+    {"fonttbl", Keyword::FontTable},
+    {"colortbl", Keyword::ColorTable},
+    {"stylesheet", Keyword::StyleSheetTable},
+    {"pict", Keyword::Picture},
+    {"shppict", Keyword::Container},
+    {"fldrslt", Keyword::Container},
+    {"shpinst", Keyword::Shape},
+    {"upr", Keyword::LegacyText},
+    {"ud", Keyword::UnicodeText},
 };
 
 // Destinations whose text is not document text. Those written with \* are left out anyway;
 // these are the ones writers give without it.
 constexpr std::string_view kSkippedDestinations[] = {
-    "stylesheet",
     "info",
     "header",
     "headerl",
@@ -185,6 +190,11 @@ constexpr Row kPictureWords[] = {
     {"picscalex", Keyword::PictureScaleX},   {"picscaley", Keyword::PictureScaleY},
 };
 
+constexpr Row kStyleSheetWords[] = {
+    {"s", Keyword::ParagraphStyle}, {"cs", Keyword::CharacterStyle}, {"ds", Keyword::OtherStyle},
+    {"ts", Keyword::OtherStyle},    {"sbasedon", Keyword::BasedOn},
+};
+
 // Picture formats the editor cannot show: their data is not even looked at.
 constexpr std::string_view kOtherBlips[] = {
     "emfblip", "wmetafile", "macpict", "pmmetafile", "dibitmap", "wbitmap",
@@ -225,6 +235,7 @@ KeywordTable buildTable() {
     add(KeywordKind::ColorTable, kColorTableWords);
     add(KeywordKind::Picture, kPictureWords);
     addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
+    add(KeywordKind::StyleSheet, kStyleSheetWords);
     return t;
 }
 

@@ -18,6 +18,7 @@ enum class KeywordKind : std::uint8_t {
     FontTable,
     ColorTable,
     Picture,
+    StyleSheet, // a style's number and base
 };
 
 enum class Keyword : std::uint8_t {
@@ -33,6 +34,7 @@ enum class Keyword : std::uint8_t {
     // Destination
     FontTable,
     ColorTable,
+    StyleSheetTable,
     Picture,
     Container,   // content read as it stands (\shppict, \fldrslt)
     Shape,       // a drawing shape: its pictures are kept, its property text is not
@@ -111,6 +113,11 @@ enum class Keyword : std::uint8_t {
     PictureGoalHeight,
     PictureScaleX,
     PictureScaleY,
+    // StyleSheet
+    ParagraphStyle, // \sN
+    CharacterStyle, // \csN
+    OtherStyle,     // \dsN, \tsN
+    BasedOn,
 };
 
 struct KeywordEntry {

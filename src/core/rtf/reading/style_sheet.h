@@ -1,0 +1,53 @@
+#pragma once
+// The style sheet: the character and paragraph formats that \sN and \csN give the text.
+
+#include "core/rtf/reading/group_state.h"
+#include "core/rtf/reading/keywords.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dedid::rtf::reading {
+
+class StyleSheet {
+public:
+    // A word of kind StyleSheet inside the style sheet: a style's number or its base.
+    void styleWord(Keyword keyword, int parameter);
+    // A character or paragraph word of the style being defined.
+    void formatWord(KeywordKind kind, Keyword keyword, int parameter, bool on);
+    void text(std::string_view bytes);
+    // The group of a style, or the style sheet's own, closes.
+    void close() { finishStyle(); }
+
+    // \sN and \csN in the text: the style's formats, its base's first.
+    void applyParagraphStyle(int number, GroupState& state, std::optional<int> defaultFont) const;
+    void applyCharacterStyle(int number, CharacterState& state,
+                             std::optional<int> defaultFont) const;
+
+private:
+    struct Word {
+        KeywordKind kind;
+        Keyword keyword;
+        int parameter;
+        bool on;
+    };
+    struct Style {
+        std::vector<Word> words;
+        int basedOn = -1;
+    };
+    using Styles = std::unordered_map<int, Style>;
+
+    void finishStyle();
+    static void apply(const Styles& styles, int number, GroupState& state,
+                      std::optional<int> defaultFont, int depth);
+
+    Styles paragraphStyles_;
+    Styles characterStyles_;
+    Styles* defining_ = nullptr; // where the style being read goes; null when it is kept nowhere
+    int definingNumber_ = 0;
+    Style style_;
+};
+
+} // namespace dedid::rtf::reading
