@@ -151,4 +151,29 @@ TEST_F(DocumentsFileDialogs, SaveOverAnExistingFileIsAskedFor) {
     EXPECT_EQ(result->filterIndex, 2);
 }
 
+// The question before a file is overwritten: only Yes lets the save go on; Enter (its default
+// button) and Esc answer No.
+TEST(QtYesNoQuestion, EnterAndEscAnswerNo) {
+    const struct {
+        const char* how;
+        std::function<void(QMessageBox&)> act;
+        bool yes;
+    } cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"No", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, false},
+        {"Yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, true},
+    };
+    QtDialogs dialogs;
+    for (const auto& c : cases) {
+        QString text;
+        whenShown<QMessageBox>([&](QMessageBox& box) {
+            text = box.text();
+            c.act(box);
+        });
+        EXPECT_EQ(dialogs.askYesNo(nullptr, QStringLiteral("上書きしますか？")), c.yes) << c.how;
+        EXPECT_EQ(text, QStringLiteral("上書きしますか？")) << c.how;
+    }
+}
+
 } // namespace
