@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -433,13 +434,17 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
     return widest;
 }
 
+bool isDataUrl(const QUrl& url) {
+    return url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+}
+
 // Pasted HTML is read into this: it hands out no resource but the data: URLs inside the HTML
 // itself, where Qt's own document would read any local file that a picture or a style sheet
 // names (a device, a FIFO, another user's file).
 class PastedHtmlDocument : public QTextDocument {
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
-        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+        if (!isDataUrl(name))
             return {};
         return QTextDocument::loadResource(type, name);
     }
@@ -510,9 +515,32 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     return out;
 }
 
-rtf::Document documentFromHtml(const QString& html) {
+rtf::Document documentFromHtml(const QString& html, const QImage& image) {
     PastedHtmlDocument scratch;
     QTextCursor(&scratch).insertHtml(html);
+    if (!image.isNull()) {
+        QSet<QString> named;
+        for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.isImageFormat() && !isDataUrl(QUrl(f.toImageFormat().name())))
+                    named.insert(f.toImageFormat().name());
+            }
+        }
+        // With more than one, which of them the image shows is anyone's guess.
+        if (named.size() == 1)
+            scratch.addResource(QTextDocument::ImageResource, QUrl(*named.begin()), image);
+    }
+    return documentModel(scratch);
+}
+
+rtf::Document documentFromImage(const QImage& image) {
+    QTextDocument scratch;
+    const QUrl name(QStringLiteral("dedid-pasted-image:"));
+    scratch.addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat f;
+    f.setName(name.toString());
+    QTextCursor(&scratch).insertImage(f);
     return documentModel(scratch);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/rtf/document.h"
 
+class QImage;
 class QString;
 class QTextCursor;
 class QTextDocument;
@@ -40,7 +41,12 @@ rtf::Document documentModel(const QTextDocument& source);
 rtf::Document documentModel(const QTextDocument& source, int from, int to);
 
 // HTML from the clipboard as a model: its text and formats, and the pictures it carries itself
-// (data: URLs). Nothing that it names elsewhere, a picture or a style sheet, is read.
-rtf::Document documentFromHtml(const QString& html);
+// (data: URLs). Nothing that it names elsewhere, a picture or a style sheet, is read; the image
+// that the clipboard offers beside the HTML, if any, stands for the one picture that the HTML
+// names elsewhere (a browser's copy of a picture offers both).
+rtf::Document documentFromHtml(const QString& html, const QImage& image);
+
+// An image from the clipboard as a model of one picture, kept as PNG.
+rtf::Document documentFromImage(const QImage& image);
 
 } // namespace dedid::platform

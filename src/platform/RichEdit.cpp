@@ -11,6 +11,7 @@
 #include "platform/Utf8.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -135,6 +136,12 @@ private:
     mutable std::unique_ptr<QTextDocument> document_;
     mutable QByteArray rtf_;
 };
+
+// The image the clipboard offers; a null image when it offers none (asked for only then, since
+// on X each ask is a round trip to the program that owns the clipboard).
+QImage offeredImage(const QMimeData& source) {
+    return source.hasImage() ? qvariant_cast<QImage>(source.imageData()) : QImage();
+}
 
 } // namespace
 
@@ -440,7 +447,7 @@ bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
         if (source->hasFormat(type))
             return true;
     }
-    return QTextEdit::canInsertFromMimeData(source);
+    return QTextEdit::canInsertFromMimeData(source) || (source->hasImage() && acceptRichText());
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source) {
@@ -461,10 +468,12 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
         else
             insertDocument(c, pasted);
     } else if (source->hasHtml() && acceptRichText()) {
-        insertDocument(c, documentFromHtml(source->html()));
+        insertDocument(c, documentFromHtml(source->html(), offeredImage(*source)));
     } else if (source->hasText()) {
         // Not Qt's own import, which would also take Markdown and read the pictures it names.
         c.insertFragment(QTextDocumentFragment::fromPlainText(source->text()));
+    } else if (source->hasImage() && acceptRichText()) {
+        insertDocument(c, documentFromImage(offeredImage(*source)));
     } else {
         return;
     }

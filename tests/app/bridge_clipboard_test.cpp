@@ -17,6 +17,8 @@
 #include <QTextCursor>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +185,51 @@ TEST_F(BridgeClipboard, PastedHtmlKeepsThePicturesItCarries) {
     EXPECT_EQ(picture->kind, rtf::PictureKind::Png);
     EXPECT_EQ(picture->widthPixels, 3);
     EXPECT_EQ(picture->heightPixels, 2);
+}
+
+// A browser's copy of a picture offers HTML that names it on the web beside the picture itself.
+TEST_F(BridgeClipboard, PasteTakesTheClipboardsOwnImageForThePictureTheHtmlNames) {
+    const struct {
+        const char* name;
+        const char* html;                  // none: the clipboard offers the image alone
+        std::vector<std::string> expected; // "picture" or a run's text, in order
+    } cases[] = {
+        {"one picture named",
+         "<b>see</b><img src=\"https://example.org/a.png\">",
+         {"[", "see", "picture", "]"}},
+        {"the same picture twice",
+         "<img src=\"a.png\"><img src=\"a.png\">",
+         {"[", "picture", "picture", "]"}},
+        {"two pictures named", "<img src=\"a.png\"><img src=\"b.png\">", {"[]"}},
+        {"the image alone", nullptr, {"[", "picture", "]"}},
+    };
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadDocument(*edit.document(), doc({para({run("[]")})}));
+        auto* data = new QMimeData;
+        if (c.html)
+            data->setHtml(QString::fromUtf8(c.html));
+        data->setImageData(image);
+        QApplication::clipboard()->setMimeData(data);
+        placeCaret(1);
+        ASSERT_TRUE(edit.canPaste());
+        edit.paste();
+        const rtf::Document pasted = model();
+        ASSERT_EQ(pasted.paragraphs.size(), 1u);
+        std::vector<std::string> items;
+        for (const rtf::Inline& item : pasted.paragraphs[0].content) {
+            if (const auto* picture = std::get_if<rtf::Picture>(&item)) {
+                items.push_back("picture");
+                EXPECT_EQ(picture->widthPixels, 4);
+                EXPECT_EQ(picture->heightPixels, 3);
+            } else {
+                items.push_back(std::get<rtf::Run>(item).text);
+            }
+        }
+        EXPECT_EQ(items, c.expected);
+    }
 }
 
 // On X a clipboard that no client owns offers data with no format at all.

@@ -53,3 +53,15 @@ HTML
     [ "$(grep -o '\\pict' doc.rtf | wc -l)" -eq 1 ] || fail "not one picture: $(cat doc.rtf)"
     expect_contains doc.rtf '\picw3\pich2'
 }
+
+# A picture alone on the clipboard, as an image viewer or a screenshot tool offers it.
+smoke_paste_picture_from_another_client() {
+    printf '{\\rtf1 start}' >doc.rtf
+    convert -size 4x3 xc:blue offer.png
+    own_selection clipboard image/png offer.png
+    start_editor doc.rtf
+    keys ctrl+v
+    save_document doc.rtf
+    expect_contains doc.rtf '\picw4\pich3'
+    expect_contains doc.rtf "start"
+}
