@@ -20,18 +20,57 @@ struct Substitution {
     QStringList installed; // in the order of preference
 };
 
+// The faces that documents from Windows and macOS ask for most, each with the installed faces
+// that stand in for it: metric-compatible ones where there are (Liberation for Arial, Times New
+// Roman and Courier New; Carlito and Caladea for Calibri and Cambria), so that lines break where
+// they did; for the Japanese faces, in every spelling documents use, the IPA and Noto CJK faces of
+// the same kind. The document keeps the face it asked for.
 const QList<Substitution>& substitutions() {
     static const QList<Substitution> table = [] {
         const QStringList gothic{"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "Noto Sans JP"};
+        const QStringList fixedGothic{"IPAGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP"};
         const QStringList mincho{"IPAPMincho", "IPAMincho", "Noto Serif CJK JP",
                                  "Noto Sans CJK JP"};
-        return QList<Substitution>{
-            {QStringLiteral("ＭＳ Ｐゴシック"), gothic},
-            {QStringLiteral("ＭＳ ゴシック"), gothic},
-            {QStringLiteral("ＭＳ Ｐ明朝"), mincho},
-            {QStringLiteral("ＭＳ 明朝"), mincho},
-            {QStringLiteral("Modern"), QStringList{"DejaVu Sans Mono", "Monospace"} + gothic},
+        const QStringList fixedMincho{"IPAMincho", "Noto Serif CJK JP", "IPAGothic"};
+        const QStringList serif{"Liberation Serif", "Tinos", "DejaVu Serif"};
+        const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+        const QStringList mono{"Liberation Mono", "Cousine", "DejaVu Sans Mono"};
+        const struct {
+            QStringList asked;
+            QStringList installed;
+        } groups[] = {
+            {{"ＭＳ Ｐゴシック", "MS PGothic", "ＭＳ ＵＩ Gothic", "MS UI Gothic", "メイリオ",
+              "Meiryo", "Meiryo UI", "游ゴシック", "Yu Gothic", "游ゴシック体", "YuGothic",
+              "Yu Gothic UI", "ヒラギノ角ゴ ProN", "ヒラギノ角ゴ Pro", "Hiragino Kaku Gothic ProN",
+              "Hiragino Kaku Gothic Pro", "Hiragino Sans", "Osaka"},
+             gothic},
+            {{"ＭＳ ゴシック", "MS Gothic", "Osaka－等幅", "Osaka-Mono"}, fixedGothic},
+            {{"ＭＳ Ｐ明朝", "MS PMincho", "游明朝", "Yu Mincho", "游明朝体", "YuMincho",
+              "ヒラギノ明朝 ProN", "ヒラギノ明朝 Pro", "Hiragino Mincho ProN",
+              "Hiragino Mincho Pro"},
+             mincho},
+            {{"ＭＳ 明朝", "MS Mincho"}, fixedMincho},
+            {{"Modern"}, QStringList{"DejaVu Sans Mono", "Monospace"} + gothic},
+            {{"Times New Roman", "Times"}, serif},
+            {{"Arial", "Helvetica", "Segoe UI", "Tahoma", "Verdana"}, sans},
+            {{"Courier New", "Courier", "Consolas"}, mono},
+            {{"Calibri"}, QStringList{"Carlito"} + sans},
+            {{"Cambria"}, QStringList{"Caladea"} + serif},
+            {{"Century", "Century Schoolbook"}, QStringList{"C059"} + serif},
+            {{"SimSun", "宋体", "NSimSun", "新宋体"}, {"Noto Serif CJK SC", "Noto Sans CJK SC"}},
+            {{"SimHei", "黑体", "Microsoft YaHei", "微软雅黑"}, {"Noto Sans CJK SC"}},
+            {{"PMingLiU", "新細明體", "MingLiU", "細明體"},
+             {"Noto Serif CJK TC", "Noto Sans CJK TC"}},
+            {{"Microsoft JhengHei", "微軟正黑體"}, {"Noto Sans CJK TC"}},
+            {{"Batang", "바탕"}, {"Noto Serif CJK KR", "Noto Sans CJK KR"}},
+            {{"Malgun Gothic", "맑은 고딕", "Gulim", "굴림", "Dotum", "돋움"},
+             {"Noto Sans CJK KR"}},
         };
+        QList<Substitution> out;
+        for (const auto& g : groups)
+            for (const QString& asked : g.asked)
+                out.append({asked, g.installed});
+        return out;
     }();
     return table;
 }

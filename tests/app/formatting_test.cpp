@@ -120,6 +120,35 @@ TEST_F(Formatting, FillingTheFaceListSortsItAndSelectsNothing) {
     EXPECT_EQ(memo().selFaceName(), QStringLiteral("Kept"));
 }
 
+TEST_F(Formatting, FacesOfOtherSystemsShowInTheirInstalledStandIns) {
+    dedid::platform::installFontSubstitutions();
+    const struct {
+        const char* asked;
+        const char* shown;
+    } cases[] = {
+        {"Calibri", "Carlito"},
+        {"Cambria", "Caladea"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},
+        {"Century", "C059"},
+        {"游明朝", "IPAPMincho"},
+        {"MS Mincho", "IPAMincho"},
+        {"ＭＳ 明朝", "IPAMincho"},
+        {"メイリオ", "IPAPGothic"},
+        {"Yu Gothic", "IPAPGothic"},
+        {"MS Gothic", "IPAGothic"},
+    };
+    const QStringList installed = QFontDatabase::families();
+    for (const auto& c : cases) {
+        const QString asked = QString::fromUtf8(c.asked);
+        const QString shown = QString::fromUtf8(c.shown);
+        if (installed.contains(asked) || !installed.contains(shown))
+            continue; // the machine has the face itself, or not the stand-in
+        EXPECT_EQ(QFontInfo(QFont(asked)).family(), shown) << c.asked;
+    }
+}
+
 TEST_F(Formatting, TheFaceListNamesEachFaceOnceByItsPlainName) {
     const QStringList faces = dedid::platform::sortedFontFamilies();
     // Qt tells families of the same name from different foundries apart as "C059 [UKWN]".
