@@ -5,7 +5,8 @@
 // PlenkMainFormatting.cpp (toolbar and font commands), PlenkMainSettingsFiles.cpp (startup
 // configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
 // saver), PlenkMainDialogs.cpp (opening the program's dialogs), PlenkMainRecovery.cpp (the
-// recovery copy of unsaved work).
+// recovery copy of unsaved work), PlenkMainTools.cpp (the commands beyond the specified ones:
+// find and replace, redo, zoom, the status bar, dropped files).
 
 #include "core/files/stamp.h"
 #include "core/recent/recent_files.h"
@@ -31,7 +32,11 @@ class DedidErezar;
 }
 namespace dedid::platform {
 class Dialogs;
-}
+class FindBar;
+} // namespace dedid::platform
+class QAction;
+class QLabel;
+class QMenu;
 
 // The path of a document that has never been saved or opened.
 inline const QString kUntitled = QStringLiteral("無題");
@@ -153,6 +158,30 @@ public:
     void WaitForRecoveryCopy();
     QTimer& RecoveryTimer() { return recoveryTimer_; }
 
+    // --- Beyond the specified program ---
+    // One menu after the specified ones, "ツール(&T)", with shortcuts the specified items do not
+    // use; Ctrl+B, Ctrl+I and Ctrl+U act as the toolbar's toggles and F1 opens the help.
+    struct ToolItems {
+        QMenu* menu = nullptr;
+        QAction* Redo1 = nullptr;
+        QAction* Find1 = nullptr;
+        QAction* FindNext1 = nullptr;
+        QAction* FindPrevious1 = nullptr;
+        QAction* Replace1 = nullptr;
+        QAction* ZoomIn1 = nullptr;
+        QAction* ZoomOut1 = nullptr;
+        QAction* ZoomReset1 = nullptr;
+        QAction* StatusBar1 = nullptr;
+    };
+    const ToolItems& Tools() const { return tools_; }
+    dedid::platform::FindBar& FindBar() { return *findBar_; }
+    void Redo1Click();
+    void StatusBar1Click();
+    // Opens a file dropped onto the editor as Open does, the save-changes prompt first.
+    void OpenDroppedFile(const QString& path);
+    // What the status bar says: line, column, characters, and a text file's encoding.
+    QString StatusText() const;
+
     // --- Dialogs ---
     void CustClick();
     void K17Click();
@@ -167,6 +196,9 @@ protected:
 
 private:
     void connectCommands();
+    void setUpTools();
+    void readViewSettings();
+    void showStatus();
     // The outer geometry: the one asked for until the window manager has shown it.
     QRect outerGeometry() const;
     // The frame the current border style puts around the client area, as far as it is known.
@@ -199,7 +231,10 @@ private:
 
     // Documents
     QString lastFileName_;
-    QString dialogDirectory_; // where the file dialogs start: the program's own directory
+    // The folder the editor was started in, where the first file dialog starts; later ones
+    // start in the document's folder.
+    QString startFolder_;
+    QString dialogDirectory() const;
 
     // Formatting
     bool toolbarUpdating_ = false;
@@ -285,6 +320,14 @@ private:
     void tellSettingsFileLeftAlone(const std::string& path);
     QString settingsFileLeftAlone_;      // the file last told of
     QColor colorDialogColor_{Qt::black}; // ColorDialog1 opens on the colour last chosen in it
+
+    // Beyond the specified program
+    ToolItems tools_;
+    dedid::platform::FindBar* findBar_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    // The Open command's steps from the save-changes prompt on; `dropped` stands for the
+    // open dialog's choice.
+    void openDocument(const std::optional<QString>& dropped);
 };
 
 // Suspends the idle timer for the length of a command and resumes it on every way out of it,

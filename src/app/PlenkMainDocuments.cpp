@@ -11,6 +11,10 @@
 #include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 const QString kOpenFilter =
@@ -60,15 +64,26 @@ void TDedidErezar::New1Click() {
 }
 
 void TDedidErezar::Open1Click() {
+    openDocument(std::nullopt);
+}
+
+void TDedidErezar::OpenDroppedFile(const QString& path) {
+    openDocument(path);
+}
+
+void TDedidErezar::openDocument(const std::optional<QString>& dropped) {
     IdleTimerPause pause(*this);
     ui->Memo1->setPlainTextMode(false);
-    const dedid::platform::OpenRequest request{dialogDirectory_, kOpenFilter, QStringLiteral("rtf"),
-                                               openFilterIndex_, openReadOnly_};
+    const dedid::platform::OpenRequest request{
+        dialogDirectory(), kOpenFilter, QStringLiteral("rtf"), openFilterIndex_, openReadOnly_};
     if (!ConfirmSaveChanges())
         return;
     ui->FontSize->setText(QString::number(startupFontSize_));
     ui->Memo1->setDefaultTextColor(ui->Memo1->selColor());
-    if (const auto chosen = dialogs_.openFile(this, request)) {
+    const auto chosen =
+        dropped ? std::optional(dedid::platform::OpenResult{*dropped, false, openFilterIndex_})
+                : dialogs_.openFile(this, request);
+    if (chosen) {
         openReadOnly_ = chosen->readOnly;
         openFilterIndex_ = chosen->filterIndex;
         loadDocument(chosen->path);
@@ -99,7 +114,7 @@ void TDedidErezar::SaveAs1Click() {
     IdleTimerPause pause(*this);
     saveDialogFileName_ = lastFileName_;
     const auto chosen =
-        dialogs_.saveFile(this, dedid::platform::SaveRequest{dialogDirectory_, lastFileName_,
+        dialogs_.saveFile(this, dedid::platform::SaveRequest{dialogDirectory(), lastFileName_,
                                                              kSaveFilter, saveFilterIndex_});
     if (!chosen)
         return;
@@ -116,6 +131,19 @@ void TDedidErezar::SaveAs1Click() {
     SetDocumentPath(chosen->path);
     WriteDocumentSettingsFile();
     ui->Memo1->setModified(false);
+}
+
+QString TDedidErezar::dialogDirectory() const {
+    // Never the program's own folder, which a user cannot write to once it is installed.
+    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    for (const QString& folder :
+         {documentPath_ != kUntitled ? QFileInfo(documentPath_).absolutePath() : QString(),
+          startFolder_, QDir::homePath()}) {
+        const QFileInfo info(folder);
+        if (!folder.isEmpty() && info.isDir() && info.canonicalFilePath() != program)
+            return info.absoluteFilePath() + QLatin1Char('/');
+    }
+    return QDir::homePath() + QLatin1Char('/');
 }
 
 void TDedidErezar::loadDocument(const QString& path) {
@@ -178,8 +206,12 @@ void TDedidErezar::OpenCarriedPath() {
     if (carried.isEmpty() || carried == QStringLiteral("(null)"))
         return;
     IdleTimerPause pause(*this);
-    // The carrier encloses the path in one character on each side: quotes or blanks.
-    const QString path = carried.sliced(1, std::max<qsizetype>(carried.size() - 2, 0));
+    // The carrier encloses the path in one character on each side: quotes or blanks. A relative
+    // path is taken from the folder the editor was started in and stored whole, so that the
+    // recent-files list opens the same file from anywhere.
+    QString path = carried.sliced(1, std::max<qsizetype>(carried.size() - 2, 0));
+    if (!path.isEmpty())
+        path = QDir::cleanPath(QDir(startFolder_).absoluteFilePath(path));
     ui->Memo1->setPlainTextMode(false);
     loadDocument(path);
     SetDocumentPath(path);

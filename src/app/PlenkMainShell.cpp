@@ -12,7 +12,7 @@
 #include "ui_PlenkMain.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -40,6 +40,7 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     ui->FontName->setEditText(QStringLiteral("FontName"));
     connectCommands();
     setUpRecovery();
+    setUpTools();
     SetDocumentPath(kUntitled);
 }
 
@@ -163,9 +164,10 @@ void TDedidErezar::FormCreate() {
         dedid::paths::settingsDirectory(dedid::paths::SearchEnvironment::fromProcess());
     ui->path->setText(QString::fromStdString(dir));
     ReadStartupConfig();
-    dialogDirectory_ = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    startFolder_ = QDir::currentPath();
     FillFontNames();
     LoadRecentFiles();
+    readViewSettings();
     ui->ShadowMemo->hide();
 }
 

@@ -30,7 +30,10 @@ void PlainTextLayout::measureFont() {
     const QTextBlock first = doc->begin();
     const QTextBlock::iterator it = first.begin();
     const QTextCharFormat format = it.atEnd() ? first.charFormat() : it.fragment().charFormat();
-    const QFont font = format.font().resolve(doc->defaultFont());
+    QFont font = format.font().resolve(doc->defaultFont());
+    // Measured as the lines are drawn: at the resolution of the view's zoom, when it has one.
+    if (QPaintDevice* device = paintDevice())
+        font = QFont(font, device);
 
     QTextLayout sample(kPitchSample, font);
     sample.beginLayout();

@@ -10,7 +10,9 @@
 #include "platform/PlainTextLayout.h"
 #include "platform/Utf8.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -22,6 +24,8 @@
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextFragment>
+#include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -174,16 +178,19 @@ void RichEdit::showAsPlainText(bool on) {
     setAcceptRichText(!on);
     if (on) {
         document()->setDocumentLayout(new PlainTextLayout(document()));
-        return;
+    } else {
+        {
+            // Qt makes its own layout when the document is next asked for one. Unheard, the
+            // removal does not make the text control ask while the document has none, which
+            // would tell it of the new layout twice.
+            const QSignalBlocker quiet(document());
+            document()->setDocumentLayout(nullptr);
+        }
+        document()->documentLayout();
     }
-    {
-        // Qt makes its own layout when the document is next asked for one. Unheard, the
-        // removal does not make the text control ask while the document has none, which would
-        // tell it of the new layout twice.
-        const QSignalBlocker quiet(document());
-        document()->setDocumentLayout(nullptr);
-    }
-    document()->documentLayout();
+    // A new layout starts at the screen's resolution.
+    if (zoom_ != 100)
+        applyZoom();
 }
 
 bool RichEdit::isModified() const {
@@ -505,6 +512,88 @@ void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
     if (!e->commitString().isEmpty() || !e->preeditString().isEmpty())
         emit keyDown();
     QTextEdit::inputMethodEvent(e);
+}
+
+void RichEdit::setZoom(int percent) {
+    percent = std::clamp(percent, kMinZoom, kMaxZoom);
+    if (percent == zoom_)
+        return;
+    zoom_ = percent;
+    applyZoom();
+    emit zoomChanged(zoom_);
+}
+
+void RichEdit::applyZoom() {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (zoom_ == 100) {
+        layout->setPaintDevice(nullptr);
+    } else {
+        // Qt sizes the fonts, pictures and indents of a layout for its paint device's
+        // resolution, as it does for a printer: a finer one shows everything larger.
+        constexpr double kInchesPerMetre = 1 / 0.0254;
+        const int dotsPerMetre = qRound(logicalDpiY() * zoom_ / 100.0 * kInchesPerMetre);
+        zoomDevice_ = QImage(1, 1, QImage::Format_RGB32);
+        zoomDevice_.setDotsPerMeterX(dotsPerMetre);
+        zoomDevice_.setDotsPerMeterY(dotsPerMetre);
+        layout->setPaintDevice(&zoomDevice_);
+    }
+    // The layout lays the whole text out again, as after a change of the default font, with no
+    // change to the text itself.
+    document()->setDefaultFont(document()->defaultFont());
+}
+
+void RichEdit::wheelEvent(QWheelEvent* e) {
+    if (e->modifiers() & Qt::ControlModifier) {
+        const int steps = e->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+        if (steps != 0)
+            setZoom(zoom_ + steps * 10);
+        e->accept();
+        return;
+    }
+    QTextEdit::wheelEvent(e);
+}
+
+namespace {
+
+// The local files a drag carries, when it carries nothing else.
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (!droppedFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragEnterEvent(e);
+}
+
+void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (!droppedFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragMoveEvent(e);
+}
+
+void RichEdit::dropEvent(QDropEvent* e) {
+    const QStringList files = droppedFiles(e->mimeData());
+    if (files.isEmpty()) {
+        QTextEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    emit filesDropped(files);
 }
 
 void RichEdit::mouseMoveEvent(QMouseEvent* e) {

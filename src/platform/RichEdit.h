@@ -6,9 +6,11 @@
 #include "core/text/plaintext.h"
 
 #include <QColor>
+#include <QImage>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 #include <cstdint>
 #include <optional>
@@ -94,12 +96,26 @@ public:
 
     // Key combinations that belong to the window's commands, not to the editor's own handling.
     void setCommandShortcuts(const QList<QKeySequence>& keys) { commandShortcuts_ = keys; }
+    const QList<QKeySequence>& commandShortcuts() const { return commandShortcuts_; }
+
+    // How the document's text file was written (UTF-8 and LF for one that never was).
+    const text::TextFormat& textFormat() const { return textFormat_; }
+
+    // The view's scale in percent, 100 showing the document at its own sizes. It changes how
+    // the text is shown, never the document: neither its sizes nor its modified flag.
+    static constexpr int kMinZoom = 30;
+    static constexpr int kMaxZoom = 500;
+    int zoom() const { return zoom_; }
+    void setZoom(int percent);
 
 signals:
     // setModified(false): the content is now the file's (saved or read) or a new document's.
     void markedUnmodified();
     void keyDown();
     void mouseMoved();
+    void zoomChanged(int percent);
+    // Local files dropped onto the editor: they are for opening, not for inserting as text.
+    void filesDropped(const QStringList& paths);
 
 protected:
     bool event(QEvent* e) override;
@@ -113,6 +129,11 @@ protected:
     // not as key presses, and counts as typing all the same.
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // Ctrl+wheel zooms, also while the text is editable.
+    void wheelEvent(QWheelEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     // The editor's text colour as written RTF states it for text without a colour of its own.
@@ -120,11 +141,15 @@ private:
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     void showAsPlainText(bool on);
+    // Lays the text out at the zoom's resolution.
+    void applyZoom();
 
     bool plainTextMode_ = false;
     bool showsPlainText_ = false;
     text::TextFormat textFormat_; // how the document's text file was written
     QList<QKeySequence> commandShortcuts_;
+    int zoom_ = 100;
+    QImage zoomDevice_; // the resolution the text is laid out at, while zoomed
 };
 
 } // namespace dedid::platform

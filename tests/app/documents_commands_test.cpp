@@ -306,7 +306,8 @@ TEST_F(Documents, OpenDialogRemembersItsStateBetweenOpenings) {
         QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.rtf;*.txt|ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*."
                        "rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのファイル ( *.* )|*.*"));
     EXPECT_EQ(first.defaultExtension, QStringLiteral("rtf"));
-    EXPECT_EQ(first.directory, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // The folder the editor was started in, never the program's own.
+    EXPECT_EQ(first.directory, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(first.filterIndex, 1);
     EXPECT_FALSE(first.readOnly);
     for (std::size_t i : {1u, 2u}) {
@@ -329,7 +330,8 @@ TEST_F(Documents, SaveDialogStartsWithLastFileNameAndKeepsItsType) {
     EXPECT_EQ(first.filter, QStringLiteral("ﾘｯﾁﾃｷｽﾄ形式(*.rtf)|*.rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt"));
     EXPECT_EQ(first.fileName, QString());
     EXPECT_EQ(first.filterIndex, 1);
-    EXPECT_EQ(first.directory, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // The folder the editor was started in, never the program's own.
+    EXPECT_EQ(first.directory, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(dialogs.saveRequests[1].fileName, path("first.txt"));
     EXPECT_EQ(dialogs.saveRequests[1].filterIndex, 2);
 }

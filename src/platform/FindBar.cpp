@@ -1,0 +1,287 @@
+#include "platform/FindBar.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <vector>
+
+namespace dedid::platform {
+namespace {
+
+// Longer selections are rarely what one wants to find again, and do not fit the field.
+constexpr qsizetype kLongestSeed = 200;
+
+std::u16string_view utf16(const QString& s) {
+    return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
+}
+
+// The format of the character at `position`, which a replacement of it takes.
+QTextCharFormat formatAt(QTextDocument* document, int position) {
+    QTextCursor c(document);
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
+} // namespace
+
+FindBar::FindBar(QTextEdit& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("FindBar"));
+    find_ = new QLineEdit(this);
+    find_->setObjectName(QStringLiteral("findText"));
+    find_->setClearButtonEnabled(true);
+    replace_ = new QLineEdit(this);
+    replace_->setObjectName(QStringLiteral("replaceText"));
+    replace_->setClearButtonEnabled(true);
+    auto* previous = new QPushButton(QStringLiteral("前へ"), this);
+    previous->setToolTip(QStringLiteral("前を検索 (Shift+F3)"));
+    auto* next = new QPushButton(QStringLiteral("次へ"), this);
+    next->setToolTip(QStringLiteral("次を検索 (F3、Enter)"));
+    auto* replaceOne = new QPushButton(QStringLiteral("置換"), this);
+    auto* replaceEvery = new QPushButton(QStringLiteral("すべて置換"), this);
+    for (QPushButton* b : {previous, next, replaceOne, replaceEvery})
+        b->setAutoDefault(false);
+    matchCase_ = new QCheckBox(QStringLiteral("大文字と小文字を区別"), this);
+    matchWidth_ = new QCheckBox(QStringLiteral("全角と半角を区別"), this);
+    anyKana_ = new QCheckBox(QStringLiteral("ひらがなとカタカナを区別しない"), this);
+    inSelection_ = new QCheckBox(QStringLiteral("選択範囲内"), this);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("findStatus"));
+    auto* closeButton = new QToolButton(this);
+    closeButton->setText(QStringLiteral("×"));
+    closeButton->setToolTip(QStringLiteral("閉じる (Esc)"));
+    closeButton->setAutoRaise(true);
+
+    auto* findLabel = new QLabel(QStringLiteral("検索:"), this);
+    findLabel->setBuddy(find_);
+    auto* replaceLabel = new QLabel(QStringLiteral("置換後:"), this);
+    replaceLabel->setBuddy(replace_);
+    auto* options = new QHBoxLayout;
+    for (QCheckBox* box : {matchCase_, matchWidth_, anyKana_, inSelection_})
+        options->addWidget(box);
+    options->addStretch();
+    options->addWidget(status_);
+
+    replaceRow_ = new QWidget(this);
+    auto* replaceLayout = new QHBoxLayout(replaceRow_);
+    replaceLayout->setContentsMargins(0, 0, 0, 0);
+    replaceLayout->addWidget(replaceLabel);
+    replaceLayout->addWidget(replace_, 1);
+    replaceLayout->addWidget(replaceOne);
+    replaceLayout->addWidget(replaceEvery);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setVerticalSpacing(2);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findLabel);
+    findRow->addWidget(find_, 1);
+    findRow->addWidget(previous);
+    findRow->addWidget(next);
+    layout->addLayout(findRow, 0, 0);
+    layout->addWidget(closeButton, 0, 1);
+    layout->addWidget(replaceRow_, 1, 0);
+    layout->addLayout(options, 2, 0);
+    showReplace(false);
+
+    connect(find_, &QLineEdit::returnPressed, this, [this] {
+        if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
+            findPrevious();
+        else
+            findNext();
+    });
+    connect(replace_, &QLineEdit::returnPressed, this, &FindBar::replace);
+    connect(next, &QPushButton::clicked, this, &FindBar::findNext);
+    connect(previous, &QPushButton::clicked, this, &FindBar::findPrevious);
+    connect(replaceOne, &QPushButton::clicked, this, &FindBar::replace);
+    connect(replaceEvery, &QPushButton::clicked, this, &FindBar::replaceAll);
+    connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
+    connect(find_, &QLineEdit::textChanged, this, [this] { say({}); });
+    connect(inSelection_, &QCheckBox::toggled, this, [this](bool on) {
+        scope_ = QTextCursor();
+        if (!on)
+            return;
+        scope_ = editor_.textCursor();
+        if (!scope_.hasSelection()) {
+            inSelection_->setChecked(false);
+            say(QStringLiteral("選択範囲がありません。"));
+        }
+    });
+    // Any change to the text makes its folded copy stale.
+    connect(&editor_, &QTextEdit::textChanged, this, [this] { searchText_.reset(); });
+}
+
+void FindBar::open(bool replace) {
+    showReplace(replace);
+    const QString selected = editor_.textCursor().selectedText();
+    if (!selected.isEmpty() && selected.size() <= kLongestSeed &&
+        !selected.contains(QChar::ParagraphSeparator) && !inSelection_->isChecked())
+        find_->setText(selected);
+    show();
+    find_->selectAll();
+    find_->setFocus();
+}
+
+void FindBar::close() {
+    hide();
+    editor_.setFocus();
+}
+
+void FindBar::showReplace(bool on) {
+    replaceRow_->setVisible(on);
+}
+
+QString FindBar::status() const {
+    return status_->text();
+}
+
+void FindBar::say(const QString& text) {
+    status_->setText(text);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+text::SearchOptions FindBar::options() const {
+    return {matchCase_->isChecked(), matchWidth_->isChecked(), !anyKana_->isChecked()};
+}
+
+const text::SearchText& FindBar::searchText() {
+    if (!searchText_ || searchText_->options() != options())
+        searchText_.emplace(utf16(editor_.document()->toRawText()), options());
+    return *searchText_;
+}
+
+std::pair<std::size_t, std::size_t> FindBar::scope() const {
+    if (inSelection_->isChecked() && scope_.hasSelection())
+        return {static_cast<std::size_t>(scope_.selectionStart()),
+                static_cast<std::size_t>(scope_.selectionEnd())};
+    return {0, static_cast<std::size_t>(editor_.document()->characterCount() - 1)};
+}
+
+bool FindBar::findNext() {
+    return find(false);
+}
+
+bool FindBar::findPrevious() {
+    return find(true);
+}
+
+bool FindBar::find(bool backward) {
+    const QString pattern = find_->text();
+    if (pattern.isEmpty()) {
+        open(replaceRow_->isVisible());
+        return false;
+    }
+    const text::SearchText& text = searchText();
+    const auto [from, to] = scope();
+    const QTextCursor cursor = editor_.textCursor();
+    // The scope itself selected, as it was when the box was ticked: start at its edge.
+    const bool atScope = inSelection_->isChecked() &&
+                         cursor.selectionStart() == scope_.selectionStart() &&
+                         cursor.selectionEnd() == scope_.selectionEnd();
+    const std::size_t start = static_cast<std::size_t>(
+        atScope ? (backward ? to : from)
+                : (backward ? cursor.selectionStart() : cursor.selectionEnd()));
+    const std::u16string_view p = utf16(pattern);
+    auto match = backward ? text.findBackward(p, from, std::clamp(start, from, to))
+                          : text.findForward(p, std::clamp(start, from, to), to);
+    bool wrapped = false;
+    if (!match) {
+        match = backward ? text.findBackward(p, from, to) : text.findForward(p, from, to);
+        wrapped = match.has_value();
+    }
+    if (!match) {
+        say(QStringLiteral("「%1」は見つかりません。").arg(pattern));
+        return false;
+    }
+    select(*match);
+    say(wrapped ? (backward ? QStringLiteral("先頭まで検索したので、末尾から続けました。")
+                            : QStringLiteral("末尾まで検索したので、先頭から続けました。"))
+                : QString());
+    return true;
+}
+
+void FindBar::select(const text::Match& m) {
+    QTextCursor c(editor_.document());
+    c.setPosition(static_cast<int>(m.start));
+    c.setPosition(static_cast<int>(m.start + m.length), QTextCursor::KeepAnchor);
+    editor_.setTextCursor(c);
+    editor_.ensureCursorVisible();
+}
+
+void FindBar::replace() {
+    if (editor_.isReadOnly()) {
+        say(QStringLiteral("読み取り専用の文書は置換できません。"));
+        return;
+    }
+    QTextCursor cursor = editor_.textCursor();
+    if (cursor.hasSelection() && !find_->text().isEmpty()) {
+        const auto start = static_cast<std::size_t>(cursor.selectionStart());
+        const auto end = static_cast<std::size_t>(cursor.selectionEnd());
+        const auto match = searchText().findForward(utf16(find_->text()), start, end);
+        if (match && match->start == start && match->start + match->length == end) {
+            cursor.insertText(replace_->text(),
+                              formatAt(editor_.document(), cursor.selectionStart()));
+            editor_.setTextCursor(cursor);
+        }
+    }
+    findNext();
+}
+
+int FindBar::replaceAll() {
+    if (editor_.isReadOnly()) {
+        say(QStringLiteral("読み取り専用の文書は置換できません。"));
+        return 0;
+    }
+    const QString pattern = find_->text();
+    if (pattern.isEmpty()) {
+        open(true);
+        return 0;
+    }
+    const auto [from, to] = scope();
+    const std::vector<text::Match> matches = searchText().findAll(utf16(pattern), from, to);
+    if (matches.empty()) {
+        say(QStringLiteral("「%1」は見つかりません。").arg(pattern));
+        return 0;
+    }
+    const QString replacement = replace_->text();
+    QTextDocument* document = editor_.document();
+    QTextCursor c(document);
+    c.beginEditBlock();
+    // From the last, so that the positions of those before stay as they were found.
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        const int start = static_cast<int>(m->start);
+        const QTextCharFormat format = formatAt(document, start);
+        c.setPosition(start);
+        c.setPosition(start + static_cast<int>(m->length), QTextCursor::KeepAnchor);
+        c.insertText(replacement, format);
+    }
+    c.endEditBlock();
+    if (inSelection_->isChecked()) {
+        // The scope grows or shrinks with what was put in; a replacement at its very start
+        // would otherwise fall outside it.
+        qsizetype grown = 0;
+        for (const text::Match& m : matches)
+            grown += replacement.size() - static_cast<qsizetype>(m.length);
+        scope_.setPosition(static_cast<int>(from));
+        scope_.setPosition(static_cast<int>(to + grown), QTextCursor::KeepAnchor);
+    }
+    const int count = static_cast<int>(matches.size());
+    say(QStringLiteral("%1 件置換しました。").arg(count));
+    return count;
+}
+
+} // namespace dedid::platform

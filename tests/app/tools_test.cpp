@@ -1,0 +1,393 @@
+// The commands beyond the specified ones: find and replace, redo, zoom, the status bar, the keys
+// for the toolbar's toggles and the help, dropped files and where the file dialogs start.
+
+#include "documents_fixture.h"
+#include "platform/FindBar.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
+
+namespace {
+
+class Tools : public DocumentsFixture {
+protected:
+    TDedidErezar& startWith(const QString& content) {
+        TDedidErezar& w = start();
+        QApplication::setActiveWindow(&w);
+        type(content);
+        ui().Memo1->setModified(false);
+        ui().Memo1->moveCursor(QTextCursor::Start);
+        return w;
+    }
+    dedid::platform::FindBar& bar() { return window->FindBar(); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
+    }
+    std::pair<int, int> selection() {
+        const QTextCursor c = ui().Memo1->textCursor();
+        return {c.selectionStart(), c.selectionEnd()};
+    }
+    void select(int from, int to) {
+        QTextCursor c = ui().Memo1->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        ui().Memo1->setTextCursor(c);
+    }
+    // Drops `data` onto the editor as a drag from another program would.
+    void drop(QMimeData& data) {
+        QWidget* viewport = ui().Memo1->viewport();
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &dropped);
+    }
+};
+
+TEST_F(Tools, NewMenuComesAfterTheSpecifiedOnesWithKeysTheyDoNotUse) {
+    TDedidErezar& w = start();
+    const QList<QAction*> menus = w.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 5);
+    EXPECT_EQ(menus[3], ui().Help1->menuAction());
+    EXPECT_EQ(menus[4], w.Tools().menu->menuAction());
+    QList<QKeySequence> specified;
+    for (QMenu* m : {ui().File1, ui().Edit1, ui().Op1, ui().Help1})
+        for (QAction* a : m->actions())
+            specified << a->shortcuts();
+    for (QAction* a : w.Tools().menu->actions())
+        for (const QKeySequence& k : a->shortcuts())
+            EXPECT_FALSE(specified.contains(k)) << k.toString().toStdString();
+}
+
+TEST_F(Tools, FindGoesBothWaysAcrossWidthsAndRound) {
+    startWith(QStringLiteral("カタカナ ｶﾀｶﾅ かたかな カタカナ"));
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar().isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &bar().findField());
+    bar().findField().insert(QStringLiteral("ｶﾀｶﾅ"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(selection(), std::pair(0, 4));
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        std::pair<int, int> selected;
+        bool wrapped;
+    } steps[] = {
+        {"F3", Qt::Key_F3, Qt::NoModifier, {5, 9}, false},
+        {"F3 again skips the hiragana", Qt::Key_F3, Qt::NoModifier, {15, 19}, false},
+        {"F3 goes round", Qt::Key_F3, Qt::NoModifier, {0, 4}, true},
+        {"Shift+F3 goes round backwards", Qt::Key_F3, Qt::ShiftModifier, {15, 19}, true},
+        {"Shift+F3", Qt::Key_F3, Qt::ShiftModifier, {5, 9}, false},
+        {"Return in the field", Qt::Key_Return, Qt::NoModifier, {15, 19}, false},
+    };
+    for (const auto& s : steps) {
+        key(s.key, s.mods);
+        EXPECT_EQ(selection(), s.selected) << s.name;
+        EXPECT_EQ(!bar().status().isEmpty(), s.wrapped) << s.name;
+    }
+    bar().anyKanaBox().setChecked(true);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), std::pair(10, 14)) << "hiragana alike";
+    bar().anyKanaBox().setChecked(false);
+    bar().matchWidthBox().setChecked(true);
+    key(Qt::Key_F3);
+    EXPECT_EQ(selection(), std::pair(5, 9)) << "half-width only";
+    key(Qt::Key_F3);
+    EXPECT_EQ(selection(), std::pair(5, 9)) << "the one half-width match, again";
+}
+
+TEST_F(Tools, EscapeClosesTheBarAndLeavesTheMatchSelectedInTheEditor) {
+    startWith(QStringLiteral("one two three two"));
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(&bar().findField(), QStringLiteral("two"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(selection(), std::pair(14, 17));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(bar().isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), ui().Memo1);
+    EXPECT_EQ(selection(), std::pair(14, 17));
+    EXPECT_FALSE(ui().Memo1->isModified());
+}
+
+TEST_F(Tools, SelectionBecomesThePatternAndNothingFoundIsSaid) {
+    startWith(QStringLiteral("abc abc"));
+    select(4, 7);
+    key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(bar().findField().text(), QStringLiteral("abc"));
+    EXPECT_TRUE(bar().replaceField().isVisible());
+    bar().findField().setText(QStringLiteral("xyz"));
+    EXPECT_FALSE(bar().findNext());
+    EXPECT_EQ(bar().status(), QStringLiteral("「xyz」は見つかりません。"));
+    EXPECT_EQ(selection(), std::pair(4, 7));
+}
+
+TEST_F(Tools, ReplaceKeepsTheFormatOfWhatItReplaces) {
+    start();
+    QTextCursor c = ui().Memo1->textCursor();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    red.setFontPointSize(20);
+    c.insertText(QStringLiteral("猫と"), bold);
+    c.insertText(QStringLiteral("ﾈｺ"), red);
+    ui().Memo1->moveCursor(QTextCursor::Start);
+    bar().open(true);
+    bar().findField().setText(QStringLiteral("ネコ"));
+    bar().replaceField().setText(QStringLiteral("犬"));
+    EXPECT_TRUE(bar().findNext());
+    bar().replace();
+    EXPECT_EQ(text(), QStringLiteral("猫と犬"));
+    QTextCursor at(ui().Memo1->document());
+    at.setPosition(3);
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(at.charFormat().fontPointSize(), 20);
+    bar().findField().setText(QStringLiteral("猫"));
+    EXPECT_EQ(bar().replaceAll(), 1);
+    at.setPosition(1);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(Tools, ReplaceAllIsOneUndoStepAndKeepsToTheSelection) {
+    const QString original = QStringLiteral("ＡＢＣ abc\nabc ABC");
+    const struct {
+        const char* name;
+        std::pair<int, int> scope; // none: the whole document
+        int count;
+        const char* after;
+    } cases[] = {
+        {"whole document", {-1, -1}, 4, "x x\nx x"},
+        {"selection", {4, 11}, 2, "ＡＢＣ x\nx ABC"},
+        {"selection starting at a match", {0, 7}, 2, "x x\nabc ABC"},
+    };
+    for (const auto& c : cases) {
+        startWith(original);
+        if (c.scope.first >= 0) {
+            select(c.scope.first, c.scope.second);
+            bar().inSelectionBox().setChecked(true);
+        }
+        bar().open(true);
+        bar().findField().setText(QStringLiteral("abc"));
+        bar().replaceField().setText(QStringLiteral("x"));
+        EXPECT_EQ(bar().replaceAll(), c.count) << c.name;
+        EXPECT_EQ(bar().status(), QStringLiteral("%1 件置換しました。").arg(c.count)) << c.name;
+        EXPECT_EQ(text(), QString::fromUtf8(c.after)) << c.name;
+        // Another round finds nothing more in the scope, which grew or shrank with the text.
+        bar().findField().setText(QStringLiteral("x"));
+        bar().replaceField().setText(QStringLiteral("abc"));
+        EXPECT_EQ(bar().replaceAll(), c.count) << c.name << " (back)";
+        ui().Memo1->undo();
+        EXPECT_EQ(text(), QString::fromUtf8(c.after)) << c.name << " (undone back)";
+        ui().Memo1->undo();
+        EXPECT_EQ(text(), original) << c.name << " (undone)";
+        bar().inSelectionBox().setChecked(false);
+    }
+}
+
+TEST_F(Tools, ReadOnlyDocumentIsNotReplaced) {
+    writeFile("r.txt", "abc abc\n");
+    start();
+    open("r.txt", true);
+    bar().open(true);
+    bar().findField().setText(QStringLiteral("abc"));
+    bar().replaceField().setText(QStringLiteral("x"));
+    EXPECT_EQ(bar().replaceAll(), 0);
+    bar().replace();
+    EXPECT_EQ(text(), QStringLiteral("abc abc\n"));
+    EXPECT_FALSE(ui().Memo1->isModified());
+}
+
+TEST_F(Tools, RedoAndTheToolbarAndHelpKeysWorkWithTheMenusHiddenToo) {
+    for (bool menus : {true, false}) {
+        const char* where = menus ? "menus shown" : "menus hidden";
+        TDedidErezar& w = startWith(QStringLiteral("abc"));
+        if (!menus)
+            w.CustMenuClick();
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> redoKeys[] = {
+            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_Y, Qt::ControlModifier}};
+        for (auto [k, mods] : redoKeys) {
+            ui().Memo1->undo();
+            EXPECT_EQ(text(), QString()) << where;
+            key(k, mods);
+            EXPECT_EQ(text(), QStringLiteral("abc")) << where;
+        }
+        ui().Memo1->selectAll();
+        const struct {
+            Qt::Key key;
+            QToolButton* Ui::DedidErezar::*button;
+            std::uint8_t style;
+        } toggles[] = {
+            {Qt::Key_B, &Ui::DedidErezar::BoldButton, dedid::platform::fsBold},
+            {Qt::Key_I, &Ui::DedidErezar::ItalicButton, dedid::platform::fsItalic},
+            {Qt::Key_U, &Ui::DedidErezar::UnderlineButton, dedid::platform::fsUnderline}};
+        for (const auto& t : toggles) {
+            key(t.key, Qt::ControlModifier);
+            EXPECT_TRUE((ui().*t.button)->isChecked()) << where;
+            EXPECT_TRUE(ui().Memo1->selStyle() & t.style) << where;
+            key(t.key, Qt::ControlModifier);
+            EXPECT_FALSE(ui().Memo1->selStyle() & t.style) << where;
+        }
+        const int helps = dialogs.helpCount;
+        key(Qt::Key_F1);
+        EXPECT_EQ(dialogs.helpCount, helps + 1) << where;
+        window.reset();
+    }
+}
+
+TEST_F(Tools, ZoomChangesTheViewNeverTheDocument) {
+    writeFile("z.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 zoomed text\\par}");
+    TDedidErezar& w = start();
+    QApplication::setActiveWindow(&w);
+    open("z.rtf");
+    // As the editor writes it.
+    ui().Save1->trigger();
+    const QByteArray before = readFile("z.rtf");
+    const qreal height = ui().Memo1->document()->documentLayout()->documentSize().height();
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(ui().Memo1->zoom(), 120);
+    EXPECT_GT(ui().Memo1->document()->documentLayout()->documentSize().height(), height * 1.1);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ui().Memo1->viewport(), &wheel);
+    EXPECT_EQ(ui().Memo1->zoom(), 110);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(ui().Memo1->zoom(), 90);
+    EXPECT_FALSE(ui().Memo1->isModified());
+    EXPECT_EQ(ui().Memo1->selSize(), 12);
+    ui().Save1->trigger();
+    EXPECT_EQ(readFile("z.rtf"), before);
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(ui().Memo1->zoom(), 100);
+    EXPECT_DOUBLE_EQ(ui().Memo1->document()->documentLayout()->documentSize().height(), height);
+}
+
+TEST_F(Tools, ZoomHoldsForAPlainTextDocumentAndTheNextOne) {
+    writeFile("a.txt", "line one\nline two\n");
+    TDedidErezar& w = start();
+    QApplication::setActiveWindow(&w);
+    ui().Memo1->setZoom(200);
+    open("a.txt");
+    ASSERT_TRUE(ui().Memo1->showsPlainText());
+    const qreal zoomed = ui().Memo1->document()->documentLayout()->documentSize().height();
+    ui().Memo1->setZoom(100);
+    EXPECT_GT(zoomed, ui().Memo1->document()->documentLayout()->documentSize().height() * 1.5);
+    EXPECT_FALSE(ui().Memo1->isModified());
+}
+
+TEST_F(Tools, StatusBarIsOffUntilAskedForAndRemembersItsState) {
+    writeFile("s.txt", QByteArray("\xEF\xBB\xBF"
+                                  "first\r\nsecond line\r\n"));
+    TDedidErezar& w = start();
+    EXPECT_TRUE(w.statusBar()->isHidden());
+    EXPECT_FALSE(exists("DedidErezarView.Cnf"));
+    open("s.txt");
+    select(6, 9);
+    w.Tools().StatusBar1->trigger();
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_TRUE(w.Tools().StatusBar1->isChecked());
+    EXPECT_EQ(readFile("DedidErezarView.Cnf"), QByteArray("1\r\n"));
+    EXPECT_EQ(w.StatusText(),
+              QStringLiteral("2 行、4 列　18 文字（選択 3 文字）　UTF-8 (BOM)、CRLF"));
+    EXPECT_EQ(w.statusBar()->findChild<QLabel*>(QStringLiteral("statusText"))->text(),
+              w.StatusText());
+    window.reset();
+
+    TDedidErezar& again = start();
+    EXPECT_FALSE(again.statusBar()->isHidden());
+    EXPECT_TRUE(again.Tools().StatusBar1->isChecked());
+    type(QStringLiteral("rich"));
+    EXPECT_EQ(again.StatusText(), QStringLiteral("1 行、5 列　4 文字"));
+    again.Tools().StatusBar1->trigger();
+    EXPECT_EQ(readFile("DedidErezarView.Cnf"), QByteArray("0\r\n"));
+    // The specified settings files keep their lines.
+    EXPECT_EQ(readFile("DedidErezar.Cnf").count('\n'), 6);
+}
+
+TEST_F(Tools, DroppedFileOpensAsOpenDoesAndDroppedTextIsInserted) {
+    writeFile("d.rtf", kRtf);
+    TDedidErezar& w = startWith(QStringLiteral("changed"));
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("dropped "));
+    drop(dragged);
+    EXPECT_TRUE(text().contains(QStringLiteral("dropped ")));
+
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(path("d.rtf"))});
+    file.setText(QUrl::fromLocalFile(path("d.rtf")).toString());
+    dialogs.saveAnswers.push_back(dedid::platform::SaveAnswer::Cancel);
+    drop(file);
+    EXPECT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(w.DocumentPath(), kUntitled);
+    dialogs.saveAnswers.push_back(dedid::platform::SaveAnswer::No);
+    drop(file);
+    EXPECT_EQ(w.DocumentPath(), path("d.rtf"));
+    EXPECT_EQ(text(), QStringLiteral("rich"));
+    EXPECT_FALSE(ui().Memo1->isModified());
+    EXPECT_TRUE(dialogs.openRequests.empty());
+    EXPECT_EQ(ui().OldName1->text(), path("d.rtf"));
+}
+
+TEST_F(Tools, FileDialogsStartInTheDocumentsFolderElseTheStartFolderElseHome) {
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    writeFile("sub/doc.txt", "x\n");
+    const struct {
+        const char* name;
+        QString document; // opened first; empty for none
+        bool startFolderGone;
+        QString expected;
+    } cases[] = {
+        {"untitled", {}, false, path("start/")},
+        {"a document", QStringLiteral("sub/doc.txt"), false, path("sub/")},
+        {"no start folder", {}, true, QDir::homePath() + QLatin1Char('/')},
+    };
+    for (const auto& c : cases) {
+        QDir(dir.path()).mkdir(QStringLiteral("start"));
+        QDir::setCurrent(path("start"));
+        TDedidErezar& w = start();
+        if (c.startFolderGone) {
+            QDir::setCurrent(dir.path());
+            QDir(dir.path()).rmdir(QStringLiteral("start"));
+        }
+        if (!c.document.isEmpty())
+            open(c.document);
+        dialogs.saveResults.push_back(std::nullopt);
+        w.SaveAs1Click();
+        dialogs.openResults.push_back(std::nullopt);
+        w.Open1Click();
+        ASSERT_FALSE(dialogs.saveRequests.empty());
+        EXPECT_EQ(dialogs.saveRequests.back().directory, c.expected) << c.name;
+        EXPECT_EQ(dialogs.openRequests.back().directory, c.expected) << c.name;
+        window.reset();
+        QDir::setCurrent(dir.path());
+    }
+}
+
+TEST_F(Tools, RelativeCommandLinePathIsStoredWhole) {
+    QDir(dir.path()).mkdir(QStringLiteral("docs"));
+    writeFile("docs/r.txt", "relative\n");
+    TDedidErezar& w = start();
+    w.SetCarrier(QStringLiteral("\"docs/../docs/r.txt\""));
+    w.OpenCarriedPath();
+    EXPECT_EQ(w.DocumentPath(), path("docs/r.txt"));
+    EXPECT_EQ(ui().OldName1->text(), path("docs/r.txt"));
+    EXPECT_EQ(text(), QStringLiteral("relative\n"));
+}
+
+} // namespace
