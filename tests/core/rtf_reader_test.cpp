@@ -450,6 +450,24 @@ TEST(RtfReader, PicturesOfDrawingShapesAreKeptAndTheirPropertiesNot) {
     EXPECT_EQ(std::get<rtf::Run>(content[2]).text, "b");
 }
 
+TEST(RtfReader, AShapeShowsItsOwnPictureOnceAtItsSize) {
+    // As LibreOffice writes a picture in a frame: the fill repeats it, tagged by another type.
+    Document doc = readBody("{\\shp{\\*\\shpinst\\shpleft100\\shptop0\\shpright1540\\shpbottom720"
+                            "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip ffd8ffe0}}}"
+                            "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw2\\pich1 ffd8ffe1}}}"
+                            "{\\sp{\\sn shapeType}{\\sv 75}}}}x\\par");
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    const auto& content = doc.paragraphs[0].content;
+    ASSERT_EQ(content.size(), 2u);
+    const auto* picture = std::get_if<Picture>(&content[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->data, "\xff\xd8\xff\xe1");
+    EXPECT_EQ(picture->kind, PictureKind::Jpeg); // the bytes say what it is
+    EXPECT_EQ(picture->widthTwips, 1440);
+    EXPECT_EQ(picture->heightTwips, 720);
+    EXPECT_EQ(std::get<rtf::Run>(content[1]).text, "x");
+}
+
 TEST(RtfReader, FontAndColourTablesInTheirOtherForms) {
     // Entries without groups, a colour table without the auto entry, spaces before ';'.
     Document doc = read("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica ;\\f1\\froman Times;}"

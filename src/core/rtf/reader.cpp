@@ -6,6 +6,7 @@
 #include "core/rtf/reading/group_state.h"
 #include "core/rtf/reading/keywords.h"
 #include "core/rtf/reading/picture.h"
+#include "core/rtf/reading/shape.h"
 #include "core/rtf/reading/style_sheet.h"
 #include "core/rtf/reading/text_decoder.h"
 #include "core/rtf/tokenizer.h"
@@ -66,6 +67,7 @@ private:
     FontTable fonts_;
     ColorTable colors_;
     StyleSheet styles_;
+    ShapeReader shape_;
     PictureReader picture_;
     BodyBuilder body_;
 };
@@ -247,8 +249,13 @@ void Reader::finishPicture() {
     std::optional<Picture> picture = picture_.close();
     const Destination where = state().destination;
     if (picture && !state().character.hidden &&
-        (where == Destination::Body || where == Destination::Shape)) {
+        (where == Destination::Body || where == Destination::ShapePicture)) {
         flushRun();
+        if (where == Destination::ShapePicture && shape_.width() > 0 && shape_.height() > 0) {
+            // The shape's box is the size the picture is shown at.
+            picture->widthTwips = shape_.width();
+            picture->heightTwips = shape_.height();
+        }
         body_.addPicture(std::move(*picture), currentFormat());
     }
 }
@@ -258,7 +265,11 @@ void Reader::text(std::string_view bytes) {
     case Destination::Body:
     case Destination::Ignore:
     case Destination::Shape:
+    case Destination::ShapePicture:
         addBytes(bytes);
+        return;
+    case Destination::ShapePropertyName:
+        shape_.addName(bytes);
         return;
     case Destination::FontTable:
         fonts_.text(bytes, decoder_);
@@ -364,6 +375,10 @@ void Reader::controlWord(const Token& t) {
         if (!picture_.word(keyword, param))
             skipDestination(); // a type the editor cannot show: its data is not looked at
         return;
+    case Destination::Shape:
+        if (entry->kind == KeywordKind::Shape)
+            shape_.word(keyword, param);
+        return;
     case Destination::StyleSheet:
         if (entry->kind == KeywordKind::StyleSheet)
             styles_.styleWord(keyword, param);
@@ -451,6 +466,17 @@ void Reader::destinationWord(Keyword keyword) {
         break;
     case Keyword::Shape:
         s.destination = Destination::Shape;
+        shape_.open();
+        break;
+    case Keyword::ShapePropertyName:
+        s.destination = Destination::ShapePropertyName;
+        shape_.startName();
+        break;
+    case Keyword::ShapePropertyValue:
+        if (shape_.valueIsPicture())
+            s.destination = Destination::ShapePicture;
+        else
+            skipDestination();
         break;
     case Keyword::LegacyText:
         s.destination = Destination::Ignore;

@@ -13,7 +13,9 @@ namespace dedid::rtf::reading {
 enum class Destination : std::uint8_t {
     Body,
     Ignore,
-    Shape,
+    Shape,             // a shape's instructions: text that is not document text
+    ShapePropertyName, // the name of one of a shape's properties
+    ShapePicture,      // the picture a shape shows
     FontTable,
     ColorTable,
     StyleSheet,

@@ -30,6 +30,8 @@ constexpr Row kDestinationWords[] = {
     {"shppict", Keyword::Container},
     {"fldrslt", Keyword::Container},
     {"shpinst", Keyword::Shape},
+    {"sn", Keyword::ShapePropertyName},
+    {"sv", Keyword::ShapePropertyValue},
     {"upr", Keyword::LegacyText},
     {"ud", Keyword::UnicodeText},
 };
@@ -105,7 +107,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "datastore",
     "blipuid",
     "picprop",
-    "sn",
 };
 
 constexpr Row kCharacterWords[] = {
@@ -195,6 +196,13 @@ constexpr Row kStyleSheetWords[] = {
     {"ts", Keyword::OtherStyle},    {"sbasedon", Keyword::BasedOn},
 };
 
+constexpr Row kShapeWords[] = {
+    {"shpleft", Keyword::ShapeLeft},
+    {"shptop", Keyword::ShapeTop},
+    {"shpright", Keyword::ShapeRight},
+    {"shpbottom", Keyword::ShapeBottom},
+};
+
 // Picture formats the editor cannot show: their data is not even looked at.
 constexpr std::string_view kOtherBlips[] = {
     "emfblip", "wmetafile", "macpict", "pmmetafile", "dibitmap", "wbitmap",
@@ -236,6 +244,7 @@ KeywordTable buildTable() {
     add(KeywordKind::Picture, kPictureWords);
     addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
     add(KeywordKind::StyleSheet, kStyleSheetWords);
+    add(KeywordKind::Shape, kShapeWords);
     return t;
 }
 

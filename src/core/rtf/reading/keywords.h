@@ -19,6 +19,7 @@ enum class KeywordKind : std::uint8_t {
     ColorTable,
     Picture,
     StyleSheet, // a style's number and base
+    Shape,      // a drawing shape's place
 };
 
 enum class Keyword : std::uint8_t {
@@ -36,11 +37,13 @@ enum class Keyword : std::uint8_t {
     ColorTable,
     StyleSheetTable,
     Picture,
-    Container,   // content read as it stands (\shppict, \fldrslt)
-    Shape,       // a drawing shape: its pictures are kept, its property text is not
-    Skip,        // content left out
-    LegacyText,  // \upr: its first part repeats the \ud part in a legacy code page
-    UnicodeText, // \ud
+    Container,          // content read as it stands (\shppict, \fldrslt)
+    Shape,              // a drawing shape: its property text is not document text
+    ShapePropertyName,  // \sn
+    ShapePropertyValue, // \sv
+    Skip,               // content left out
+    LegacyText,         // \upr: its first part repeats the \ud part in a legacy code page
+    UnicodeText,        // \ud
     // Character
     Font,
     Plain,
@@ -118,6 +121,11 @@ enum class Keyword : std::uint8_t {
     CharacterStyle, // \csN
     OtherStyle,     // \dsN, \tsN
     BasedOn,
+    // Shape
+    ShapeLeft,
+    ShapeTop,
+    ShapeRight,
+    ShapeBottom,
 };
 
 struct KeywordEntry {

@@ -83,7 +83,12 @@ std::optional<Picture> PictureReader::close() {
     std::optional<Picture> result;
     if (kind_ && !data_.empty()) {
         Picture p;
-        p.kind = *kind_;
+        // Writers name the type they meant, not always the one the bytes are (LibreOffice
+        // writes a JPEG fill as \pngblip); the bytes say which.
+        const std::string_view data = data_;
+        p.kind = data.starts_with("\xFF\xD8\xFF")        ? PictureKind::Jpeg
+                 : data.starts_with("\x89PNG\r\n\x1A\n") ? PictureKind::Png
+                                                         : *kind_;
         p.data = std::move(data_);
         p.widthPixels = std::max(width_, 0);
         p.heightPixels = std::max(height_, 0);
