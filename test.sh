@@ -19,10 +19,8 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DDEDID_WERROR=ON -DDEDID_SANIT
 # runtime ("Tracer caught signal 11" after every test has passed); static TLS is still scanned.
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Leaks inside the system's own libraries (D-Bus, GLib, fontconfig) are theirs, not ours; the
-# file names each library, so that a leak of ours is reported whatever Qt frames lie above it.
-# Thread-local storage is not scanned: GCC 12's leak check crashes on glibc 2.36's blocks of it
-# for libraries loaded at run time, and without those roots it can only report more, not less.
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0:use_tls=0
+# Leaks inside the system's own libraries (D-Bus, fontconfig) are theirs, not ours; the file
+# names each library, so that a leak of ours is reported whatever Qt frames lie above it.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 cd "$root/build-asan"
 ctest --output-on-failure --parallel "$jobs"

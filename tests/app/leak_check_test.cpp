@@ -29,7 +29,7 @@ TEST(LeakCheck, ReportsALeakOfOursInASlotThatQtCalls) {
     // The child is this program started again, and reads the options as it starts.
     const char* outer = std::getenv("LSAN_OPTIONS");
     const std::string kept = outer ? outer : "";
-    setenv("LSAN_OPTIONS", "suppressions=" DEDID_FIXTURES_DIR "/../lsan.supp:use_tls=0", 1);
+    setenv("LSAN_OPTIONS", "suppressions=" DEDID_FIXTURES_DIR "/../lsan.supp", 1);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         leakInASlot(), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },

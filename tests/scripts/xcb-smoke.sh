@@ -41,9 +41,6 @@ for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
         # Nothing of the user's own account is read or written, whatever the case does.
         export HOME=$case_dir/home XDG_CONFIG_HOME=$case_dir/home/.config
         export XDG_STATE_HOME=$case_dir/home/.local/state XDG_RUNTIME_DIR=$case_dir/runtime
-        # In a sanitized build: libxkbcommon-x11 copies the X server's atom names with strndup
-        # from buffers without a terminating NUL, which strict string checks take for overflows.
-        export ASAN_OPTIONS=${ASAN_OPTIONS:-}:strict_string_checks=0
         trap stop_display EXIT
         start_display
         "$name"
