@@ -4,7 +4,8 @@
 # nobody, the window manager's frame, closing through it). Each case of tests/smoke/cases/ runs
 # on an X server of its own, so cases never see each other's clipboard or windows.
 # Arguments: BUILD_DIR SOURCE_DIR. SMOKE_CASES=REGEX runs only the cases whose names match;
-# SMOKE_TRACE=1 traces every command of a case into its log.
+# SMOKE_TRACE=1 traces every command of a case into its log; SMOKE_JOBS=N runs N cases at a time
+# (the number of cores, at most 4).
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -24,16 +25,13 @@ for file in "$source_dir"/tests/smoke/cases/*.sh; do
     . "$file"
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=()
-for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
-    [[ $name =~ ${SMOKE_CASES:-.} ]] || continue
-    case_dir=$work/${name#smoke_}
-    mkdir -p "$case_dir/home" "$case_dir/runtime"
-    chmod 700 "$case_dir/runtime"
-    : >"$case_dir/win.com"
-    started=$SECONDS
+# Cases run side by side, each on its own display.
+jobs=${SMOKE_JOBS:-$(nproc)}
+[ "$jobs" -le 4 ] || jobs=4
+
+# Runs one case in its folder; its output goes to the folder's case.log.
+run_case() {
+    local name=$1 case_dir=$2
     (
         set -e
         [ -z "${SMOKE_TRACE:-}" ] || set -x
@@ -45,11 +43,37 @@ for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
         start_display
         "$name"
     ) >"$case_dir/case.log" 2>&1
-    status=$?
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+names=()
+for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
+    [[ $name =~ ${SMOKE_CASES:-.} ]] || continue
+    names+=("$name")
+    case_dir=$work/${name#smoke_}
+    mkdir -p "$case_dir/home" "$case_dir/runtime"
+    chmod 700 "$case_dir/runtime"
+    : >"$case_dir/win.com"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    (
+        started=$SECONDS
+        run_case "$name" "$case_dir"
+        echo "$? $((SECONDS - started))" >"$case_dir/result"
+    ) &
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+    case_dir=$work/${name#smoke_}
+    read -r status took <"$case_dir/result"
     if [ "$status" -eq 0 ]; then
-        echo "ok     ${name#smoke_} ($((SECONDS - started)) s)"
+        echo "ok     ${name#smoke_} ($took s)"
     else
-        echo "FAILED ${name#smoke_} ($((SECONDS - started)) s)"
+        echo "FAILED ${name#smoke_} ($took s)"
         sed 's/^/    /' "$case_dir/case.log"
         for log in editor wm x; do
             [ -s "$case_dir/$log.log" ] && sed "s/^/    $log: /" "$case_dir/$log.log"
