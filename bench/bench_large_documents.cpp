@@ -23,6 +23,7 @@
 #include "core/rtf/writer.h"
 #include "platform/Application.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FindBar.h"
 #include "ui_PlenkMain.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -229,6 +231,9 @@ struct Subject {
     QTextDocument* document = nullptr;
     std::function<void()> open;
     std::function<void()> save;
+    // The find bar's Replace All of a common word; returns how many it replaced. None for the
+    // bare editor, which has no find bar.
+    std::function<int()> replaceAll = {};
 };
 
 void printRow(const QString& document, const char* step, const Timing& t) {
@@ -253,7 +258,7 @@ void openToIdle(const QString& name, Subject& subject) {
 
 // The steps a user takes in a large document, each timed until its effect is painted: open,
 // ctrl+End and typing a second after the document is shown (while Qt may still be laying it
-// out), then, once idle, ctrl+a and a letter, undo, typing, save.
+// out), then, once idle, ctrl+a and a letter, undo, typing, Replace All in the main window, save.
 // Returns whether ctrl+a and the letter replaced the whole text and undo brought it back.
 bool steps(const QString& name, Subject& subject) {
     QAbstractScrollArea* editor = subject.editor;
@@ -299,6 +304,18 @@ bool steps(const QString& name, Subject& subject) {
     keys.cpu /= kKeys;
     printRow(name, "a key until painted (slowest; CPU per key)", keys);
 
+    if (subject.replaceAll) {
+        settle(heartbeat);
+        int replacedWords = 0;
+        const Timing all =
+            untilPainted(watch, heartbeat, [&] { replacedWords = subject.replaceAll(); });
+        printRow(name, "replace all of \"the\"", combined(all, settle(heartbeat)));
+        if (replacedWords == 0) {
+            std::fprintf(stderr, "%s: replace all found nothing\n", qPrintable(name));
+            replaced = false;
+        }
+    }
+
     const Timing save = untilPainted(watch, heartbeat, subject.save, false);
     printRow(name, "save", combined(save, settle(heartbeat)));
     return replaced;
@@ -332,7 +349,13 @@ int runWindow(const QString& file, bool interact) {
     Ui::DedidErezar& ui = window.form();
     Subject subject{ui.Memo1, ui.Memo1->document(),
                     [&] { platform::guarded([&] { window.Timer1Timer(); }); },
-                    [&] { ui.Save1->trigger(); }};
+                    [&] { ui.Save1->trigger(); },
+                    [&] {
+                        platform::FindBar& bar = window.FindBar();
+                        bar.findField().setText(QStringLiteral("the"));
+                        bar.replaceField().setText(QStringLiteral("that"));
+                        return bar.replaceAll();
+                    }};
     const QString name = QFileInfo(document).fileName();
     if (!interact) {
         openToIdle(name, subject);

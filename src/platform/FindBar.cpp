@@ -1,5 +1,7 @@
 #include "platform/FindBar.h"
 
+#include "platform/RichEdit.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -8,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QToolButton>
 #include <vector>
 
@@ -32,7 +34,7 @@ QTextCharFormat formatAt(QTextDocument* document, int position) {
 
 } // namespace
 
-FindBar::FindBar(QTextEdit& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
     setObjectName(QStringLiteral("FindBar"));
     find_ = new QLineEdit(this);
     find_->setObjectName(QStringLiteral("findText"));
@@ -241,6 +243,49 @@ void FindBar::replace() {
     findNext();
 }
 
+void FindBar::replaceEach(const std::vector<text::Match>& matches, const QString& replacement) {
+    QTextCursor c(editor_.document());
+    c.beginEditBlock();
+    // From the last, so that the positions of those before stay as they were found.
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        const int start = static_cast<int>(m->start);
+        c.setPosition(start + 1);
+        const QTextCharFormat format = c.charFormat();
+        c.setPosition(start);
+        c.setPosition(start + static_cast<int>(m->length), QTextCursor::KeepAnchor);
+        c.insertText(replacement, format);
+    }
+    c.endEditBlock();
+}
+
+void FindBar::replaceByLine(const std::vector<text::Match>& matches, const QString& replacement) {
+    QTextDocument* document = editor_.document();
+    const QTextCharFormat format = formatAt(document, static_cast<int>(matches.front().start));
+    QTextCursor c(document);
+    c.beginEditBlock();
+    for (std::size_t end = matches.size(); end > 0;) {
+        const QTextBlock block = document->findBlock(static_cast<int>(matches[end - 1].start));
+        const auto blockStart = static_cast<std::size_t>(block.position());
+        std::size_t first = end - 1;
+        while (first > 0 && matches[first - 1].start >= blockStart)
+            --first;
+        const QString line = block.text();
+        QString edited;
+        std::size_t at = matches[first].start;
+        for (std::size_t i = first; i < end; ++i) {
+            edited += QStringView(line).sliced(static_cast<qsizetype>(at - blockStart),
+                                               static_cast<qsizetype>(matches[i].start - at));
+            edited += replacement;
+            at = matches[i].start + matches[i].length;
+        }
+        c.setPosition(static_cast<int>(matches[first].start));
+        c.setPosition(static_cast<int>(at), QTextCursor::KeepAnchor);
+        c.insertText(edited, format);
+        end = first;
+    }
+    c.endEditBlock();
+}
+
 int FindBar::replaceAll() {
     if (editor_.isReadOnly()) {
         say(QStringLiteral("読み取り専用の文書は置換できません。"));
@@ -258,18 +303,10 @@ int FindBar::replaceAll() {
         return 0;
     }
     const QString replacement = replace_->text();
-    QTextDocument* document = editor_.document();
-    QTextCursor c(document);
-    c.beginEditBlock();
-    // From the last, so that the positions of those before stay as they were found.
-    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-        const int start = static_cast<int>(m->start);
-        const QTextCharFormat format = formatAt(document, start);
-        c.setPosition(start);
-        c.setPosition(start + static_cast<int>(m->length), QTextCursor::KeepAnchor);
-        c.insertText(replacement, format);
-    }
-    c.endEditBlock();
+    if (editor_.showsPlainText())
+        replaceByLine(matches, replacement);
+    else
+        replaceEach(matches, replacement);
     if (inSelection_->isChecked()) {
         // The scope grows or shrinks with what was put in; a replacement at its very start
         // would otherwise fall outside it.

@@ -9,19 +9,21 @@
 #include <QTextCursor>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
 
 namespace dedid::platform {
+
+class RichEdit;
 
 class FindBar : public QWidget {
     Q_OBJECT
 public:
-    explicit FindBar(QTextEdit& editor, QWidget* parent = nullptr);
+    explicit FindBar(RichEdit& editor, QWidget* parent = nullptr);
 
     // Shows the bar with the find field focused; a short selection of one line becomes the
     // text to find. `replace` also shows the replace field.
@@ -60,10 +62,15 @@ private:
     std::pair<std::size_t, std::size_t> scope() const;
     bool find(bool backward);
     void select(const text::Match& m);
+    // Replaces each match in turn, from the last, in the format of its first character.
+    void replaceEach(const std::vector<text::Match>& matches, const QString& replacement);
+    // The same where all of the text has one format: each line's matches in one edit, which
+    // takes a fraction of the time for the thousands of matches of a large text file.
+    void replaceByLine(const std::vector<text::Match>& matches, const QString& replacement);
     void showReplace(bool on);
     void say(const QString& text);
 
-    QTextEdit& editor_;
+    RichEdit& editor_;
     QLineEdit* find_;
     QLineEdit* replace_;
     QWidget* replaceRow_;

@@ -175,27 +175,39 @@ TEST_F(Tools, ReplaceAllIsOneUndoStepAndKeepsToTheSelection) {
         {"selection", {4, 11}, 2, "ＡＢＣ x\nx ABC"},
         {"selection starting at a match", {0, 7}, 2, "x x\nabc ABC"},
     };
-    for (const auto& c : cases) {
-        startWith(original);
-        if (c.scope.first >= 0) {
-            select(c.scope.first, c.scope.second);
-            bar().inSelectionBox().setChecked(true);
+    for (const bool textFile : {false, true}) {
+        for (const auto& c : cases) {
+            // A text file is shown as plain text, in one format, and replaced line by line.
+            const QString end = textFile ? QStringLiteral("\n") : QString();
+            if (textFile) {
+                writeFile("r.txt", (original + end).toUtf8());
+                start();
+                open("r.txt");
+                ASSERT_TRUE(ui().Memo1->showsPlainText());
+            } else {
+                startWith(original);
+            }
+            if (c.scope.first >= 0) {
+                select(c.scope.first, c.scope.second);
+                bar().inSelectionBox().setChecked(true);
+            }
+            bar().open(true);
+            bar().findField().setText(QStringLiteral("abc"));
+            bar().replaceField().setText(QStringLiteral("x"));
+            EXPECT_EQ(bar().replaceAll(), c.count) << c.name;
+            EXPECT_EQ(bar().status(), QStringLiteral("%1 件置換しました。").arg(c.count)) << c.name;
+            EXPECT_EQ(text(), QString::fromUtf8(c.after) + end) << c.name;
+            // Another round finds nothing more in the scope, which grew or shrank with the text.
+            bar().findField().setText(QStringLiteral("x"));
+            bar().replaceField().setText(QStringLiteral("abc"));
+            EXPECT_EQ(bar().replaceAll(), c.count) << c.name << " (back)";
+            ui().Memo1->undo();
+            EXPECT_EQ(text(), QString::fromUtf8(c.after) + end) << c.name << " (undone back)";
+            ui().Memo1->undo();
+            EXPECT_EQ(text(), original + end) << c.name << " (undone)";
+            bar().inSelectionBox().setChecked(false);
+            window.reset();
         }
-        bar().open(true);
-        bar().findField().setText(QStringLiteral("abc"));
-        bar().replaceField().setText(QStringLiteral("x"));
-        EXPECT_EQ(bar().replaceAll(), c.count) << c.name;
-        EXPECT_EQ(bar().status(), QStringLiteral("%1 件置換しました。").arg(c.count)) << c.name;
-        EXPECT_EQ(text(), QString::fromUtf8(c.after)) << c.name;
-        // Another round finds nothing more in the scope, which grew or shrank with the text.
-        bar().findField().setText(QStringLiteral("x"));
-        bar().replaceField().setText(QStringLiteral("abc"));
-        EXPECT_EQ(bar().replaceAll(), c.count) << c.name << " (back)";
-        ui().Memo1->undo();
-        EXPECT_EQ(text(), QString::fromUtf8(c.after)) << c.name << " (undone back)";
-        ui().Memo1->undo();
-        EXPECT_EQ(text(), original) << c.name << " (undone)";
-        bar().inSelectionBox().setChecked(false);
     }
 }
 

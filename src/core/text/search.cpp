@@ -122,6 +122,16 @@ void fold(std::u16string_view text, const SearchOptions& options, Emit&& emit) {
     for (std::size_t i = 0; i < n;) {
         const std::size_t start = i;
         char16_t c = text[i++];
+        // Most of a text: ASCII, and ideographs, which have no other form and take no mark.
+        if (c < 0x80) {
+            emit(!options.matchCase && c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c,
+                 start);
+            continue;
+        }
+        if (c >= 0x4E00 && c <= 0x9FFF) {
+            emit(c, start);
+            continue;
+        }
         if (!options.matchWidth)
             c = foldWidth(c);
         if (i < n) {
@@ -155,13 +165,17 @@ std::u16string foldPattern(std::u16string_view pattern, const SearchOptions& opt
 }
 
 SearchText::SearchText(std::u16string_view text, const SearchOptions& options) : options_(options) {
-    folded_.reserve(text.size());
-    starts_.reserve(text.size() + 1);
+    // Never longer than the text: written in place, then cut to length.
+    folded_.resize(text.size());
+    starts_.resize(text.size() + 1);
+    std::size_t n = 0;
     fold(text, options, [&](char16_t c, std::size_t start) {
-        folded_.push_back(c);
-        starts_.push_back(static_cast<std::uint32_t>(start));
+        folded_[n] = c;
+        starts_[n++] = static_cast<std::uint32_t>(start);
     });
-    starts_.push_back(static_cast<std::uint32_t>(text.size()));
+    folded_.resize(n);
+    starts_[n] = static_cast<std::uint32_t>(text.size());
+    starts_.resize(n + 1);
 }
 
 std::pair<std::size_t, std::size_t> SearchText::foldedRange(std::size_t from,
