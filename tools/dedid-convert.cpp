@@ -48,6 +48,10 @@ std::string dump(const rtf::Document& doc) {
     static constexpr const char* kAlign[] = {"left", "center", "right", "justify"};
     static constexpr const char* kTab[] = {"left", "center", "right", "decimal"};
     std::string out;
+    if (doc.pageSetup)
+        out += "page " + doc.pageSetup->words + '\n';
+    if (!doc.headerGroups.empty())
+        out += "header groups " + std::to_string(doc.headerGroups.size()) + " bytes\n";
     int number = 0;
     for (const rtf::Paragraph& p : doc.paragraphs) {
         out +=
@@ -81,6 +85,19 @@ std::string dump(const rtf::Document& doc) {
                        std::to_string(pic->heightTwips) + " twips\n";
                 continue;
             }
+            if (const auto* kept = std::get_if<rtf::KeptGroup>(&item)) {
+                static const char* const kKinds[] = {"header-footer", "note",  "shape", "object",
+                                                     "picture",       "field", "other"};
+                out += std::string("  kept ") + kKinds[static_cast<int>(kept->kind)] + " " +
+                       std::to_string(kept->rtf.size()) + " bytes";
+                if (!kept->shownText.empty())
+                    out += " shows " + quoted(kept->shownText);
+                if (kept->widthTwips > 0)
+                    out += " " + std::to_string(kept->widthTwips) + "x" +
+                           std::to_string(kept->heightTwips) + " twips";
+                out += '\n';
+                continue;
+            }
             const auto& run = std::get<rtf::Run>(item);
             const rtf::CharFormat& f = run.format;
             out += "  run " + quoted(run.text);
@@ -104,6 +121,8 @@ std::string dump(const rtf::Document& doc) {
                 out += " super";
             else if (f.vertical == rtf::VerticalAlignment::Subscript)
                 out += " sub";
+            if (f.hidden)
+                out += " hidden";
             out += '\n';
         }
     }

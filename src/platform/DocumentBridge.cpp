@@ -3,8 +3,10 @@
 #include "platform/Colors.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QStringDecoder>
@@ -41,6 +43,20 @@ enum PictureProperty {
     // A placeholder's shown size is made up; these keep the one the picture came with.
     kPlaceholderWidthTwips,
     kPlaceholderHeightTwips,
+    // A kept group is one image character that carries the group; its image is a marker, a
+    // placeholder of the group's size, or the text it shows.
+    kKeptRtf,
+    kKeptKind,
+    kKeptText,
+    kKeptWidthTwips,
+    kKeptHeightTwips,
+    // Hidden text is kept as text, marked with a dotted underline.
+    kHidden,
+    // The document's own parts that are not text, on its root frame.
+    kPageSetup,
+    kHeaderGroups,
+    kTableFonts,
+    kTableColors,
 };
 
 // QString::fromUtf8 drops a byte-order mark at the start, which inside a document is a character
@@ -83,6 +99,13 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
         q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (f.vertical == rtf::VerticalAlignment::Subscript)
         q.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (f.hidden) {
+        q.setProperty(kHidden, true);
+        if (!f.underline) {
+            q.setUnderlineStyle(QTextCharFormat::DotLine);
+            q.setUnderlineColor(Qt::gray);
+        }
+    }
     return q;
 }
 
@@ -109,6 +132,7 @@ rtf::CharFormat toModel(const QTextCharFormat& q) {
     default:
         break;
     }
+    f.hidden = q.boolProperty(kHidden);
     return f;
 }
 
@@ -344,6 +368,163 @@ std::optional<rtf::Picture> toModel(const QTextImageFormat& f, const QTextDocume
     return picture;
 }
 
+QByteArray toBytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string fromBytes(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QString keptLabel(const rtf::KeptGroup& kept) {
+    if (!kept.shownText.empty())
+        return toQString(kept.shownText);
+    switch (kept.kind) {
+    case rtf::KeptKind::HeaderFooter:
+        return QStringLiteral("ヘッダー/フッター");
+    case rtf::KeptKind::Note:
+        return QStringLiteral("注");
+    case rtf::KeptKind::Shape:
+        return QStringLiteral("図形");
+    case rtf::KeptKind::Object:
+        return QStringLiteral("オブジェクト");
+    case rtf::KeptKind::Picture:
+        return QStringLiteral("図");
+    case rtf::KeptKind::Field:
+        return QStringLiteral("フィールド");
+    case rtf::KeptKind::Other:
+        break;
+    }
+    return QStringLiteral("保持");
+}
+
+// The image a kept group shows as: a field's text as text with a dotted line under it, the
+// others a grey box with what they are, as large as the original where its size is known.
+QTextImageFormat toQt(const rtf::KeptGroup& kept, QTextDocument& document) {
+    static std::atomic<unsigned long long> serial{0};
+    const QString label = keptLabel(kept);
+    const bool text = !kept.shownText.empty();
+    QFont font = document.defaultFont();
+    if (!text)
+        font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.8));
+    const QFontMetrics metrics(font);
+    QSize size(metrics.horizontalAdvance(label) + (text ? 1 : 6), metrics.height() + 2);
+    if (kept.widthTwips > 0 && kept.heightTwips > 0)
+        size = QSize(std::max(8, qRound(pixels(kept.widthTwips))),
+                     std::max(8, qRound(pixels(kept.heightTwips))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(text ? Qt::transparent : QColor(238, 238, 238));
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QPen(Qt::gray, 1, text ? Qt::DotLine : Qt::SolidLine));
+        if (text)
+            painter.drawLine(0, size.height() - 1, size.width(), size.height() - 1);
+        else
+            painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+        painter.setPen(text ? Qt::black : Qt::darkGray);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, label);
+    }
+    const QUrl name(QStringLiteral("dedid-kept:%1").arg(++serial));
+    document.addResource(QTextDocument::ImageResource, name, image);
+
+    QTextImageFormat f;
+    f.setName(name.toString());
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    f.setProperty(kKeptRtf, toBytes(kept.rtf));
+    f.setProperty(kKeptKind, static_cast<int>(kept.kind));
+    f.setProperty(kKeptText, toQString(kept.shownText));
+    f.setProperty(kKeptWidthTwips, kept.widthTwips);
+    f.setProperty(kKeptHeightTwips, kept.heightTwips);
+    return f;
+}
+
+std::optional<rtf::KeptGroup> keptGroup(const QTextImageFormat& f) {
+    if (!f.hasProperty(kKeptRtf))
+        return std::nullopt;
+    return rtf::KeptGroup{static_cast<rtf::KeptKind>(f.intProperty(kKeptKind)),
+                          fromBytes(f.property(kKeptRtf).toByteArray()),
+                          f.stringProperty(kKeptText).toStdString(), f.intProperty(kKeptWidthTwips),
+                          f.intProperty(kKeptHeightTwips)};
+}
+
+// The fonts of the document's table, one to a line: number, character set, code page, face.
+QByteArray encodeFonts(const std::vector<rtf::TableFont>& fonts) {
+    QByteArray out;
+    for (const rtf::TableFont& font : fonts)
+        out += QByteArray::number(font.index) + ' ' + QByteArray::number(font.charset) + ' ' +
+               QByteArray::number(font.codePage) + ' ' + toBytes(font.face) + '\n';
+    return out;
+}
+
+std::vector<rtf::TableFont> decodeFonts(const QByteArray& bytes) {
+    std::vector<rtf::TableFont> fonts;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 4)
+            continue;
+        const qsizetype faceAt = parts[0].size() + parts[1].size() + parts[2].size() + 3;
+        fonts.push_back(
+            {parts[0].toInt(), fromBytes(line.mid(faceAt)), parts[1].toInt(), parts[2].toInt()});
+    }
+    return fonts;
+}
+
+// The colour table's entries, one to a line: red, green and blue, or nothing for "auto".
+QByteArray encodeColors(const std::vector<std::optional<rtf::Rgb>>& colors) {
+    QByteArray out;
+    for (const std::optional<rtf::Rgb>& c : colors) {
+        if (c)
+            out += QByteArray::number(c->red) + ' ' + QByteArray::number(c->green) + ' ' +
+                   QByteArray::number(c->blue);
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<std::optional<rtf::Rgb>> decodeColors(const QByteArray& bytes) {
+    std::vector<std::optional<rtf::Rgb>> colors;
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast(); // after the last line end
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3)
+            colors.push_back(rtf::Rgb{static_cast<std::uint8_t>(parts[0].toInt()),
+                                      static_cast<std::uint8_t>(parts[1].toInt()),
+                                      static_cast<std::uint8_t>(parts[2].toInt())});
+        else
+            colors.push_back(std::nullopt);
+    }
+    return colors;
+}
+
+// The document's parts that are not text go on its root frame, which a new document starts
+// without.
+void setDocumentParts(QTextFrameFormat& frame, const rtf::Document& model) {
+    if (model.pageSetup)
+        frame.setProperty(kPageSetup, toBytes(model.pageSetup->words));
+    else
+        frame.clearProperty(kPageSetup);
+    const auto set = [&](int property, const QByteArray& value) {
+        if (value.isEmpty())
+            frame.clearProperty(property);
+        else
+            frame.setProperty(property, value);
+    };
+    set(kHeaderGroups, toBytes(model.headerGroups));
+    set(kTableFonts, encodeFonts(model.fonts));
+    set(kTableColors, encodeColors(model.colors));
+}
+
+void getDocumentParts(const QTextFrameFormat& frame, rtf::Document& model) {
+    if (frame.hasProperty(kPageSetup))
+        model.pageSetup = rtf::PageSetup{fromBytes(frame.property(kPageSetup).toByteArray())};
+    model.headerGroups = fromBytes(frame.property(kHeaderGroups).toByteArray());
+    model.fonts = decodeFonts(frame.property(kTableFonts).toByteArray());
+    model.colors = decodeColors(frame.property(kTableColors).toByteArray());
+}
+
 // The format of a block's paragraph mark, which Qt uses for an empty block's height and for
 // typing at its start: that of the paragraph's first text.
 QTextCharFormat markFormat(const rtf::Paragraph& p) {
@@ -356,11 +537,12 @@ QTextCharFormat markFormat(const rtf::Paragraph& p) {
 
 void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
     for (const rtf::Inline& item : p.content) {
-        if (const auto* run = std::get_if<rtf::Run>(&item)) {
+        if (const auto* run = std::get_if<rtf::Run>(&item))
             cursor.insertText(toQString(run->text), toQt(run->format));
-        } else {
-            cursor.insertImage(toQt(std::get<rtf::Picture>(item), *cursor.document()));
-        }
+        else if (const auto* picture = std::get_if<rtf::Picture>(&item))
+            cursor.insertImage(toQt(*picture, *cursor.document()));
+        else
+            cursor.insertImage(toQt(std::get<rtf::KeptGroup>(item), *cursor.document()));
     }
 }
 
@@ -461,7 +643,11 @@ void loadDocument(QTextDocument& target, const rtf::Document& model) {
     // Emptied inside the edit block, the whole document counts as new: Qt then lays it out
     // lazily, a step at a time from its timer, instead of all at once before the load returns.
     target.clear();
-    makeRoomLeft(target, insertParagraphs(cursor, model, true));
+    const double room = insertParagraphs(cursor, model, true);
+    QTextFrameFormat frame = target.rootFrame()->frameFormat();
+    frame.setLeftMargin(target.documentMargin() + room);
+    setDocumentParts(frame, model);
+    target.rootFrame()->setFrameFormat(frame);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undo);
 }
@@ -482,6 +668,7 @@ rtf::Document documentModel(const QTextDocument& source) {
 
 rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     rtf::Document out;
+    getDocumentParts(source.rootFrame()->frameFormat(), out);
     const QFont font = source.defaultFont();
     out.defaults.face = font.family().toStdString();
     if (font.pointSizeF() > 0)
@@ -498,6 +685,10 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
                 // Neighbouring pictures of one format share a fragment, one character each.
+                if (const auto kept = keptGroup(format.toImageFormat())) {
+                    p.content.insert(p.content.end(), static_cast<std::size_t>(end - start), *kept);
+                    continue;
+                }
                 const std::optional<rtf::Picture> picture = toModel(format.toImageFormat(), source);
                 if (picture)
                     p.content.insert(p.content.end(), static_cast<std::size_t>(end - start),

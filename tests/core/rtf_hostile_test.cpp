@@ -92,8 +92,8 @@ std::size_t modelSize(const Document& doc) {
         for (const Inline& item : p.content) {
             if (const auto* r = std::get_if<rtf::Run>(&item))
                 size += r->text.size() + r->format.face.size();
-            else
-                size += std::get<Picture>(item).data.size();
+            else if (const auto* picture = std::get_if<Picture>(&item))
+                size += picture->data.size();
         }
     }
     return size;

@@ -401,7 +401,7 @@ TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
         {"a{\\field{\\*\\fldinst HYPERLINK x}{\\*\\fldrslt r}}d", "ard"},
         {"{\\listtext\\f1 1.\\tab}item", "1.\titem"},
         {"{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}item", "·\titem"},
-        {"a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102{\\x}}{\\result r}}d", "ard"},
+        {"a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102{\\x}}{\\result r}}d", "ad"},
         {"a{\\*\\themedata 504b\\bin4 {}}}}d", "ad"},
         {"a{\\pict\\wmetafile8 0102}d", "ad"},
         {"a\\unknownword7 d", "ad"},
@@ -421,7 +421,7 @@ TEST(RtfReader, PicturesPngAndJpeg) {
                             "{\\pict\\emfblip 0102}b\\par");
     ASSERT_EQ(doc.paragraphs.size(), 1u);
     const auto& content = doc.paragraphs[0].content;
-    ASSERT_EQ(content.size(), 4u);
+    ASSERT_EQ(content.size(), 5u);
     const auto* first = std::get_if<Picture>(&content[1]);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->kind, PictureKind::Png);
@@ -434,7 +434,9 @@ TEST(RtfReader, PicturesPngAndJpeg) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->kind, PictureKind::Jpeg);
     EXPECT_EQ(second->data, "\xff\xd8\xff");
-    EXPECT_EQ(std::get<rtf::Run>(content[3]).text, "b");
+    // Another type is kept as it came, the stand-in for old readers is not.
+    EXPECT_TRUE(std::get<KeptGroup>(content[3]).rtf.ends_with("{\\pict\\emfblip 0102}}"));
+    EXPECT_EQ(std::get<rtf::Run>(content[4]).text, "b");
 }
 
 TEST(RtfReader, PicturesOfDrawingShapesAreKeptAndTheirPropertiesNot) {
@@ -486,7 +488,7 @@ TEST(RtfReader, WithoutDeffTextHasNoFaceOfItsOwn) {
 }
 
 TEST(RtfReader, NeighbouringRunsOfOneFormatMerge) {
-    Document doc = readBody("{a}{b}\\b0 c{\\*\\x y}d\\par");
+    Document doc = readBody("{a}{b}\\b0 c{\\*\\rsidtbl y}d\\par");
     ASSERT_EQ(doc.paragraphs[0].content.size(), 1u);
     EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).text, "abcd");
 }

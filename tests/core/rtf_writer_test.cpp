@@ -65,11 +65,11 @@ Document richDocument() {
 
 TEST(RtfWriter, ReadingWhatItWroteGivesTheDocumentBack) {
     const Document doc = richDocument();
-    EXPECT_EQ(read(write(doc)), doc);
-    EXPECT_EQ(read(write(Document{})), Document{});
+    EXPECT_EQ(read(write(doc)), withDefaults(doc));
+    EXPECT_EQ(read(write(Document{})), withDefaults(Document{}));
     Document oneEmpty;
     oneEmpty.paragraphs.emplace_back();
-    EXPECT_EQ(read(write(oneEmpty)), oneEmpty);
+    EXPECT_EQ(read(write(oneEmpty)), withDefaults(oneEmpty));
 }
 
 TEST(RtfWriter, OutputIsSevenBitWithTheJapaneseHeader) {
@@ -100,7 +100,7 @@ TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
         doc.paragraphs.push_back(paragraphOf({rtf::Run{c.text, {}}}));
         const std::string rtf = write(doc);
         EXPECT_NE(rtf.find(c.rtf), std::string::npos) << c.text << "\n" << rtf;
-        EXPECT_EQ(read(rtf), doc) << c.text;
+        EXPECT_EQ(read(rtf), withDefaults(doc)) << c.text;
     }
 }
 
@@ -129,7 +129,8 @@ TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
     } expected[] = {
         {"default font", "\\ansicpg932\\deff0\\deflang1033\\deflangfe1041\n"},
         {"its face, CP932", "{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'82\\'6f"},
-        {"document level", "}\n\\f0\\dbch\\af0\\fs18\\cf1\\langfe1041\\langfenp1041\n"},
+        {"a new document's page", "}\n\\paperw11906\\paperh16838\\margl1701"},
+        {"document level", "\n\\f0\\dbch\\af0\\fs18\\cf1\\langfe1041\\langfenp1041\n"},
         {"latin run", "{\\f0\\dbch\\af0\\fs18\\cf1 hello }"},
         {"japanese run", "{\\f0\\dbch\\af0\\fs18\\cf1\\lang1041\\langfe1041\\langfenp1041 \\uc2"},
         {"own face and size", "{\\f1\\dbch\\af1\\fs40\\cf1 big}"},
@@ -213,7 +214,7 @@ TEST(RtfWriter, RandomDocumentsComeBackWhole) {
         ASSERT_EQ(read(rtf), withDefaults(doc)) << rtf;
         if (!doc.paragraphs.empty()) {
             const std::string fragment = writeFragment(doc);
-            ASSERT_EQ(readFragment(fragment), withDefaults(doc)) << fragment;
+            ASSERT_EQ(readFragment(fragment).paragraphs, withDefaults(doc).paragraphs) << fragment;
         }
     }
 }
@@ -240,7 +241,7 @@ TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
              at = rtf.find("\\par", at + 1))
             marks += rtf.compare(at, 5, "\\pard") != 0;
         EXPECT_EQ(marks, c.marks) << c.name << ": " << rtf;
-        EXPECT_EQ(readFragment(rtf), doc) << c.name;
+        EXPECT_EQ(readFragment(rtf).paragraphs, doc.paragraphs) << c.name;
     }
 }
 

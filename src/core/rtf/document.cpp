@@ -24,6 +24,10 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
     paragraph.content.emplace_back(Run{std::string(utf8), format});
 }
 
+PageSetup newPageSetup() {
+    return {"\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1985\\margb1701"};
+}
+
 CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {
     if (format.face.empty())
         format.face = defaults.face;
@@ -36,6 +40,8 @@ CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {
 
 Document withDefaults(Document document) {
     const DefaultFormat defaults = std::exchange(document.defaults, {});
+    if (!document.pageSetup)
+        document.pageSetup = newPageSetup();
     for (Paragraph& p : document.paragraphs) {
         // Runs that differed only in what the defaults fill in now join, as the reader joins them.
         Paragraph filled;
@@ -59,11 +65,12 @@ std::string plainText(const Document& document) {
             out += '\n';
         first = false;
         for (const Inline& item : p.content) {
-            const auto* run = std::get_if<Run>(&item);
-            if (!run)
-                continue;
+            std::string_view text;
+            if (const auto* run = std::get_if<Run>(&item); run && !run->format.hidden)
+                text = run->text;
+            else if (const auto* kept = std::get_if<KeptGroup>(&item))
+                text = kept->shownText;
             // U+2028 is E2 80 A8 in UTF-8.
-            std::string_view text = run->text;
             std::size_t pos = 0;
             while (true) {
                 std::size_t hit = text.find("\xE2\x80\xA8", pos);

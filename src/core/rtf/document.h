@@ -46,6 +46,7 @@ struct CharFormat {
     std::optional<Rgb> color;
     std::optional<Rgb> background; // highlight and character shading alike
     VerticalAlignment vertical = VerticalAlignment::Baseline;
+    bool hidden = false; // \v: kept and written back, shown only as marked text
 
     bool operator==(const CharFormat&) const = default;
 };
@@ -71,7 +72,24 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
-using Inline = std::variant<Run, Picture>;
+// What a kept group holds.
+enum class KeptKind { HeaderFooter, Note, Shape, Object, Picture, Field, Other };
+
+// Content the editor cannot show, kept where it was anchored as the RTF group it came as, and
+// written back unchanged: headers and footers, footnotes and endnotes, text boxes and shapes,
+// objects, pictures of other types, fields, destinations the reader does not know. The editor
+// shows it as one character: a marker, a placeholder of its size, or the text it shows.
+struct KeptGroup {
+    KeptKind kind = KeptKind::Other;
+    std::string rtf;       // the whole group, braces included
+    std::string shownText; // a field's result (a ruby's base text); empty for the others
+    int widthTwips = 0;    // a placeholder's size, for pictures and objects; 0 for a marker
+    int heightTwips = 0;
+
+    bool operator==(const KeptGroup&) const = default;
+};
+
+using Inline = std::variant<Run, Picture, KeptGroup>;
 
 enum class Alignment { Left, Center, Right, Justify };
 
@@ -124,9 +142,40 @@ struct DefaultFormat {
     bool operator==(const DefaultFormat&) const = default;
 };
 
+// The paper, margins, columns and section words of a document, as RTF words in the order they
+// came, written back as they came. The editor does not lay the document out by them.
+struct PageSetup {
+    std::string words;
+
+    bool operator==(const PageSetup&) const = default;
+};
+
+// A new document's: A4 with the margins Japanese word processors start with (35 mm at the top,
+// 30 mm elsewhere).
+PageSetup newPageSetup();
+
+// A font of the document's own table, which kept groups name by its number.
+struct TableFont {
+    int index = 0;
+    std::string face;
+    int charset = -1; // unset when the table gave none
+    int codePage = 0; // its own \cpg, or for a font without a character set the document's
+
+    bool operator==(const TableFont&) const = default;
+};
+
 struct Document {
     std::vector<Paragraph> paragraphs;
     DefaultFormat defaults;
+    // Unset for a document that was not read from RTF, which gets newPageSetup() when written.
+    std::optional<PageSetup> pageSetup;
+    // Groups of the document's header that it keeps, as they came: its \info and destinations
+    // the reader does not know.
+    std::string headerGroups;
+    // The document's font and colour tables as they came, for a document that keeps groups,
+    // which name fonts and colours by their numbers there; empty otherwise.
+    std::vector<TableFont> fonts;
+    std::vector<std::optional<Rgb>> colors; // from entry 0, the automatic colour
 
     bool operator==(const Document&) const = default;
 };
@@ -135,7 +184,7 @@ struct Document {
 CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults);
 
 // The document as its text is shown, and so as the writer states it: the defaults put into
-// every run, and none left apart.
+// every run, and none left apart; a new document's page set-up where it has none.
 Document withDefaults(Document document);
 
 // Whether two paragraphs have the same paragraph format, whatever they hold.
@@ -146,7 +195,8 @@ bool sameParagraphFormat(const Paragraph& a, const Paragraph& b);
 void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& format);
 
 // The document as UTF-8 text: its paragraphs joined by '\n' (no '\n' after the last one); a
-// line break inside a paragraph becomes '\n' too, and pictures are left out.
+// line break inside a paragraph becomes '\n' too. Pictures and hidden text are left out; of
+// a kept group, the text it shows stands.
 std::string plainText(const Document& document);
 
 // The inverse for plain text: one paragraph per '\n'-separated line (so "" gives one empty

@@ -12,6 +12,7 @@
 #include "core/rtf/tokenizer.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace dedid::rtf {
@@ -23,7 +24,8 @@ using namespace reading;
 // handler of the group's destination.
 class Reader {
 public:
-    Reader(std::string_view input, bool fragment) : tokens_(input), fragment_(fragment) {
+    Reader(std::string_view input, bool fragment)
+        : input_(input), tokens_(input), fragment_(fragment) {
         stack_.emplace_back();
     }
 
@@ -45,6 +47,12 @@ private:
     void bodyWord(const KeywordEntry& entry, int parameter, bool on);
     void destinationWord(Keyword keyword);
     void skipDestination();
+    // Takes the rest of the group whole, as it stands from its opening brace, and pops it.
+    std::string takeGroup();
+    void keepGroup(KeptKind kind);
+    std::string withOuterFont(std::string group);
+    void openField(bool shape);
+    void closeField();
 
     // Where text goes in the current group; null where it is not kept.
     std::string* sink();
@@ -57,6 +65,16 @@ private:
     CharFormat eastAsianFormat(const CharFormat& regular);
     void finishPicture();
 
+    // A field or shape being read: read as it stands, then taken back into a kept group when
+    // it closes, so that its result text or picture is known.
+    struct Field {
+        std::size_t depth;
+        BodyBuilder::Mark start;
+        std::string instruction;
+        bool shape = false;
+    };
+
+    std::string_view input_;
     Tokenizer tokens_;
     const bool fragment_; // an empty last paragraph counts
     // The paragraph format when the outermost group closed, for a last paragraph with no mark.
@@ -70,6 +88,10 @@ private:
     ShapeReader shape_;
     PictureReader picture_;
     BodyBuilder body_;
+    std::vector<Field> fields_;
+    std::string pageWords_;
+    std::string headerGroups_;
+    bool keptGroups_ = false;
 };
 
 Document Reader::run() {
@@ -79,11 +101,23 @@ Document Reader::run() {
             break;
         token(t);
     }
-    // A cut-off file: close what is open, so that the text read so far is kept.
+    // A cut-off file: close what is open, so that the text read so far is kept. A field left
+    // open keeps its result as text.
+    fields_.clear();
     while (stack_.size() > 1)
         closeGroup();
     flushRun();
-    return body_.finish(lastParagraph_, fragment_);
+    Document document = body_.finish(lastParagraph_, fragment_);
+    if (!fragment_) {
+        // Stated or not: a document that states no paper is on the RTF default's.
+        document.pageSetup = PageSetup{std::move(pageWords_)};
+        document.headerGroups = std::move(headerGroups_);
+    }
+    if (keptGroups_ || !document.headerGroups.empty()) {
+        document.fonts = fonts_.entries(decoder_.documentCodePage());
+        document.colors = colors_.entries();
+    }
+    return document;
 }
 
 void Reader::token(Token& t) {
@@ -132,6 +166,7 @@ void Reader::openGroup() {
     }
     stack_.push_back(stack_.back());
     state().isDocument = false;
+    state().openedAt = tokens_.offset() - 1;
 }
 
 void Reader::closeGroup() {
@@ -147,9 +182,144 @@ void Reader::closeGroup() {
     bool pictureEnds = closing == Destination::Picture && stack_.size() == picture_.depth();
     if (stack_.size() == 2)
         lastParagraph_ = state().paragraph;
+    const bool fieldEnds = !fields_.empty() && fields_.back().depth == stack_.size();
+    if (fieldEnds)
+        closeField();
     stack_.pop_back();
     if (pictureEnds)
         finishPicture();
+}
+
+std::string Reader::takeGroup() {
+    const std::size_t from = state().openedAt;
+    const std::size_t open = tokens_.skipGroup();
+    stack_.pop_back();
+    if (picture_.depth() > stack_.size())
+        picture_.abandon();
+    while (!fields_.empty() && fields_.back().depth > stack_.size())
+        fields_.pop_back();
+    // A group that a cut-off file leaves open is closed, so that writing it back keeps the
+    // rest of the document out of it.
+    std::string group(input_.substr(from, tokens_.offset() - from));
+    group.append(open, '}');
+    return group;
+}
+
+namespace {
+
+// The number after the first \word in `rtf`, or 0.
+int wordParameter(std::string_view rtf, std::string_view word) {
+    for (std::size_t at = rtf.find(word); at != std::string_view::npos;
+         at = rtf.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (at == 0 || rtf[at - 1] != '\\' || end >= rtf.size())
+            continue;
+        std::size_t digits = end + (rtf[end] == '-' ? 1 : 0);
+        int value = 0;
+        bool any = false;
+        while (digits < rtf.size() && rtf[digits] >= '0' && rtf[digits] <= '9' && value < 1000000) {
+            value = value * 10 + (rtf[digits++] - '0');
+            any = true;
+        }
+        if (any)
+            return rtf[end] == '-' ? -value : value;
+    }
+    return 0;
+}
+
+// The size a kept picture or object is shown at, from its own words.
+std::pair<int, int> placeholderSize(KeptKind kind, std::string_view rtf) {
+    const bool object = kind == KeptKind::Object;
+    int width = wordParameter(rtf, object ? "objw" : "picwgoal");
+    int height = wordParameter(rtf, object ? "objh" : "pichgoal");
+    const int scaleX = wordParameter(rtf, object ? "objscalex" : "picscalex");
+    const int scaleY = wordParameter(rtf, object ? "objscaley" : "picscaley");
+    if (scaleX > 0)
+        width = width * scaleX / 100;
+    if (scaleY > 0)
+        height = height * scaleY / 100;
+    if (width <= 0 || height <= 0 || width > 31680 || height > 31680)
+        return {0, 0}; // shown as a marker
+    return {width, height};
+}
+
+// The base text of a ruby field, "EQ \* jc2 \o\ad(\s\up 9(かんじ),漢字)": the last argument of
+// its \o. Empty for any other field.
+std::string rubyBase(std::string_view instruction) {
+    const std::size_t start = instruction.find_first_not_of(' ');
+    if (start == std::string_view::npos || instruction.substr(start, 2) != "EQ")
+        return {};
+    const std::size_t over = instruction.find("\\o");
+    const std::size_t comma = instruction.rfind(',');
+    const std::size_t close = instruction.rfind(')');
+    if (over == std::string_view::npos || comma == std::string_view::npos ||
+        close == std::string_view::npos || comma < over || close < comma)
+        return {};
+    return std::string(instruction.substr(comma + 1, close - comma - 1));
+}
+
+bool isLink(std::string_view instruction) {
+    const std::size_t start = instruction.find_first_not_of(' ');
+    return start != std::string_view::npos && instruction.substr(start, 9) == "HYPERLINK";
+}
+
+} // namespace
+
+// Text in the group without a font of its own is in the font around it, which may be the
+// document's default one that a document it is written into does not name: the group is kept
+// inside a group that names it.
+std::string Reader::withOuterFont(std::string group) {
+    const int font = state().character.font;
+    if (font < 0)
+        return group;
+    return "{\\f" + std::to_string(font) + group + '}';
+}
+
+void Reader::keepGroup(KeptKind kind) {
+    flushRun();
+    if (state().isDocument)
+        return;
+    std::string rtf = takeGroup();
+    // Inside what is left out, it goes too.
+    if (state().destination != Destination::Body && state().destination != Destination::Shape)
+        return;
+    KeptGroup kept{kind, withOuterFont(std::move(rtf)), {}, 0, 0};
+    if (kind == KeptKind::Picture || kind == KeptKind::Object)
+        std::tie(kept.widthTwips, kept.heightTwips) = placeholderSize(kind, kept.rtf);
+    keptGroups_ = true;
+    body_.addKept(std::move(kept), currentFormat());
+}
+
+void Reader::openField(bool shape) {
+    flushRun();
+    body_.pendingTab(currentFormat());
+    fields_.push_back({stack_.size(), body_.mark(), {}, shape});
+}
+
+// A field is kept whole, its result shown; a link's result stays text of the document, and so
+// does a result of more than one paragraph, whose instruction is lost. A shape is kept whole
+// unless it holds a picture, which the editor shows in the text.
+void Reader::closeField() {
+    flushRun();
+    Field field = std::move(fields_.back());
+    fields_.pop_back();
+    if (state().isDocument ||
+        (field.shape ? body_.pictureSince(field.start) : isLink(field.instruction)))
+        return; // a shape's picture is shown as a picture of the text
+    std::optional<std::string> result = body_.takeSince(field.start);
+    if (!result)
+        return;
+    KeptGroup kept{field.shape ? KeptKind::Shape : KeptKind::Field,
+                   {},
+                   field.shape ? std::string() : std::move(*result),
+                   0,
+                   0};
+    if (std::string base = rubyBase(field.instruction); !base.empty())
+        kept.shownText = std::move(base);
+    const std::size_t from = state().openedAt;
+    kept.rtf = withOuterFont(std::string(input_.substr(from, tokens_.offset() - from)));
+    keptGroups_ = true;
+    body_.addKept(std::move(kept), currentFormat());
 }
 
 void Reader::skipDestination() {
@@ -158,19 +328,17 @@ void Reader::skipDestination() {
     // the rest of the document with it.
     if (state().isDocument)
         return;
-    tokens_.skipGroup();
-    if (stack_.size() > 1)
-        stack_.pop_back();
-    if (picture_.depth() > stack_.size())
-        picture_.abandon();
+    takeGroup();
 }
 
 std::string* Reader::sink() {
     const GroupState& s = state();
     if (s.destination == Destination::FontTable)
         return &fonts_.nameText();
-    if (s.destination == Destination::Body && !s.character.hidden)
+    if (s.destination == Destination::Body)
         return &body_.runText();
+    if (s.destination == Destination::FieldInstruction && !fields_.empty())
+        return &fields_.back().instruction;
     return nullptr;
 }
 
@@ -229,6 +397,7 @@ CharFormat Reader::currentFormat() {
     f.color = colors_.color(c.color);
     f.background = colors_.color(c.background);
     f.vertical = c.vertical;
+    f.hidden = c.hidden;
     return f;
 }
 
@@ -266,6 +435,7 @@ void Reader::text(std::string_view bytes) {
     case Destination::Ignore:
     case Destination::Shape:
     case Destination::ShapePicture:
+    case Destination::FieldInstruction:
         addBytes(bytes);
         return;
     case Destination::ShapePropertyName:
@@ -288,7 +458,8 @@ void Reader::text(std::string_view bytes) {
 
 void Reader::hexByte(unsigned char byte) {
     Destination d = state().destination;
-    if (d == Destination::Body || d == Destination::Ignore || d == Destination::FontTable) {
+    if (d == Destination::Body || d == Destination::Ignore || d == Destination::FontTable ||
+        d == Destination::FieldInstruction) {
         char c = static_cast<char>(byte);
         addBytes(std::string_view(&c, 1));
     }
@@ -331,13 +502,21 @@ void Reader::controlWord(const Token& t) {
     bool starred = starred_;
     starred_ = false;
     if (!entry) {
-        if (starred)
-            skipDestination(); // an optional destination this reader does not know
+        // An optional destination this reader does not know: kept, in the document's header
+        // when the text has not begun.
+        if (starred) {
+            if (body_.started() || state().destination != Destination::Body)
+                keepGroup(KeptKind::Other);
+            else if (!state().isDocument)
+                headerGroups_ += takeGroup();
+        }
         return;
     }
     const Keyword keyword = entry->keyword;
-    if (starred && keyword != Keyword::UnicodeText && keyword != Keyword::Container &&
-        keyword != Keyword::Shape && keyword != Keyword::CharacterStyle) {
+    if (starred && keyword != Keyword::CharacterStyle &&
+        (entry->kind != KeywordKind::Destination || keyword == Keyword::FontTable ||
+         keyword == Keyword::ColorTable || keyword == Keyword::Picture ||
+         keyword == Keyword::LegacyText || keyword == Keyword::StyleSheetTable)) {
         skipDestination();
         return;
     }
@@ -360,6 +539,15 @@ void Reader::controlWord(const Token& t) {
     case KeywordKind::Destination:
         destinationWord(keyword);
         return;
+    case KeywordKind::PageSetup:
+        // The first section's; a later section's words go with the section break.
+        if (s.destination == Destination::Body && !body_.started()) {
+            pageWords_ += '\\';
+            pageWords_ += t.text;
+            if (t.hasParameter)
+                pageWords_ += std::to_string(param);
+        }
+        return;
     default:
         break;
     }
@@ -372,8 +560,13 @@ void Reader::controlWord(const Token& t) {
         colors_.word(keyword, param);
         return;
     case Destination::Picture:
-        if (!picture_.word(keyword, param))
-            skipDestination(); // a type the editor cannot show: its data is not looked at
+        if (!picture_.word(keyword, param)) {
+            // A type the editor cannot show: kept as it came, its data not looked at.
+            if (picture_.depth() == stack_.size())
+                keepGroup(KeptKind::Picture);
+            else
+                skipDestination();
+        }
         return;
     case Destination::Shape:
         if (entry->kind == KeywordKind::Shape)
@@ -486,6 +679,34 @@ void Reader::destinationWord(Keyword keyword) {
         break;
     case Keyword::Skip:
         skipDestination();
+        break;
+    case Keyword::KeepHeaderFooter:
+        keepGroup(KeptKind::HeaderFooter);
+        break;
+    case Keyword::KeepNote:
+        keepGroup(KeptKind::Note);
+        break;
+    case Keyword::KeepShape:
+        keepGroup(KeptKind::Shape);
+        break;
+    case Keyword::KeepObject:
+        keepGroup(KeptKind::Object);
+        break;
+    case Keyword::KeepOther:
+        keepGroup(KeptKind::Other);
+        break;
+    case Keyword::KeepInHeader:
+        flushRun();
+        if (!s.isDocument)
+            headerGroups_ += takeGroup();
+        break;
+    case Keyword::Field:
+    case Keyword::WatchShape:
+        if (s.destination == Destination::Body)
+            openField(keyword == Keyword::WatchShape);
+        break;
+    case Keyword::FieldInstruction:
+        s.destination = Destination::FieldInstruction;
         break;
     default: // Container: read as it stands
         break;

@@ -138,7 +138,7 @@ Token Tokenizer::controlWord() {
     return t;
 }
 
-void Tokenizer::skipGroup() {
+std::size_t Tokenizer::skipGroup() {
     std::size_t depth = 1;
     while (pos_ < input_.size()) {
         char c = input_[pos_];
@@ -148,7 +148,7 @@ void Tokenizer::skipGroup() {
         } else if (c == '}') {
             ++pos_;
             if (--depth == 0)
-                return;
+                return 0;
         } else if (c != '\\') {
             ++pos_;
         } else if (pos_ + 1 < input_.size() && kClasses[input_[pos_ + 1]] == kLetter) {
@@ -157,6 +157,8 @@ void Tokenizer::skipGroup() {
             pos_ += 2; // \{ \} \\ and the other symbols
         }
     }
+    pos_ = std::min(pos_, input_.size());
+    return depth;
 }
 
 } // namespace dedid::rtf

@@ -45,8 +45,9 @@ public:
     Token next();
 
     // Consumes the rest of the group that is open now, through its closing brace (or to the
-    // end of the input), far faster than tokenizing it: for picture and object data.
-    void skipGroup();
+    // end of the input), far faster than tokenizing it: for picture and object data. Returns
+    // how many groups the end of the input left open: 0 when the group closed.
+    std::size_t skipGroup();
 
     std::size_t offset() const { return pos_; }
 

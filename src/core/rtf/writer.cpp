@@ -2,6 +2,7 @@
 
 #include "core/text/codepage.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace dedid::rtf {
@@ -39,6 +40,9 @@ bool holdsJapanese(std::string_view utf8) {
     return false;
 }
 
+constexpr int kJapaneseCharset = 128;
+constexpr int kMaxFontNumber = 32767;
+
 class Writer {
 public:
     std::string run(const Document& document, bool lastMark);
@@ -53,32 +57,58 @@ private:
     void text(std::string_view utf8, int& uc);
     void unicode(char32_t cp, int& uc);
     const std::string& fallback(char32_t cp);
+    void useTables(const Document& document);
     void fontTable(std::string& out);
     void colorTable(std::string& out);
 
     std::string body_;
     DefaultFormat defaults_;
-    std::vector<std::string> faces_;
+    std::vector<TableFont> faces_;
     std::unordered_map<std::string, int> faceIndex_;
-    std::vector<Rgb> colors_;
+    int nextFont_ = 0;
+    bool colorTableGiven_ = false;
+    std::optional<Rgb> firstColor_; // entry 0: the automatic colour, unless a table said else
+    std::vector<std::optional<Rgb>> colors_; // from entry 1
     std::unordered_map<char32_t, std::string> fallbacks_;
     text::Converter toCp932_{"CP932", "UTF-8"};
     text::Converter fromCp932_{"UTF-8", "CP932"};
 };
 
 int Writer::fontIndex(const std::string& face) {
-    auto [it, added] = faceIndex_.try_emplace(face, static_cast<int>(faces_.size()));
-    if (added)
-        faces_.push_back(face);
+    auto [it, added] = faceIndex_.try_emplace(face, nextFont_);
+    if (added) {
+        faces_.push_back({nextFont_, face, kJapaneseCharset, 0});
+        ++nextFont_;
+    }
     return it->second;
 }
 
 int Writer::colorIndex(const Rgb& rgb) {
+    if (firstColor_ == rgb)
+        return 0;
     for (std::size_t i = 0; i < colors_.size(); ++i)
         if (colors_[i] == rgb)
-            return static_cast<int>(i) + 1; // entry 0 is the automatic colour
+            return static_cast<int>(i) + 1;
     colors_.push_back(rgb);
     return static_cast<int>(colors_.size());
+}
+
+// The document's own tables keep their numbers, which its kept groups use; the faces and
+// colours of its text take theirs where they are the same.
+void Writer::useTables(const Document& document) {
+    for (const TableFont& f : document.fonts) {
+        if (f.index < 0 || f.index >= kMaxFontNumber)
+            continue;
+        faces_.push_back(f);
+        faceIndex_.try_emplace(f.face, f.index);
+        nextFont_ = std::max(nextFont_, f.index + 1);
+    }
+    if (!document.colors.empty()) {
+        colorTableGiven_ = true;
+        firstColor_ = document.colors.front();
+    }
+    for (std::size_t i = 1; i < document.colors.size(); ++i)
+        colors_.push_back(document.colors[i]);
 }
 
 // The CP932 bytes of a character, when CP932 has that very character; empty otherwise.
@@ -182,6 +212,8 @@ void Writer::run(const Run& r) {
         body_ += "\\super";
     else if (f.vertical == VerticalAlignment::Subscript)
         body_ += "\\sub";
+    if (f.hidden)
+        body_ += "\\v";
     if (holdsJapanese(r.text))
         body_ += "\\lang1041\\langfe1041\\langfenp1041";
     if (body_.back() != '{')
@@ -262,19 +294,27 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
     for (const Inline& item : p.content) {
         if (const auto* r = std::get_if<Run>(&item))
             run(*r);
+        else if (const auto* pic = std::get_if<Picture>(&item))
+            picture(*pic);
         else
-            picture(std::get<Picture>(item));
+            body_ += std::get<KeptGroup>(item).rtf;
     }
     body_ += mark ? "\\par\n" : "\n";
 }
 
 void Writer::fontTable(std::string& out) {
     out += "{\\fonttbl";
-    for (std::size_t i = 0; i < faces_.size(); ++i) {
-        out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset128 ";
-        const std::string& face = faces_[i];
+    for (const TableFont& font : faces_) {
+        out += "{\\f" + std::to_string(font.index) + "\\fnil";
+        if (font.charset >= 0)
+            out += "\\fcharset" + std::to_string(font.charset);
+        if (font.codePage > 0)
+            out += "\\cpg" + std::to_string(font.codePage);
+        out += ' ';
+        const std::string& face = font.face;
         std::string name;
-        if (auto bytes = toCp932_.convert(face); bytes && fromCp932_.convert(*bytes) == face) {
+        if (auto bytes = toCp932_.convert(face);
+            font.charset == kJapaneseCharset && bytes && fromCp932_.convert(*bytes) == face) {
             // Both bytes of a double-byte character as \'hh, so that no reader takes a trail
             // byte for ASCII.
             bool trail = false;
@@ -289,7 +329,8 @@ void Writer::fontTable(std::string& out) {
                 trail = lead;
             }
         } else {
-            // A face CP932 cannot spell: Unicode only, with no fallback to skip.
+            // A face CP932 cannot spell, or of another character set: Unicode only, with no
+            // fallback to skip.
             name = "\\uc0";
             for (std::size_t k = 0; k < face.size();) {
                 char32_t cp = text::nextCodePoint(face, k);
@@ -308,21 +349,31 @@ void Writer::fontTable(std::string& out) {
 }
 
 void Writer::colorTable(std::string& out) {
-    if (colors_.empty())
+    if (colors_.empty() && !colorTableGiven_)
         return;
-    out += "{\\colortbl;";
-    for (const Rgb& c : colors_)
-        out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
-               std::to_string(c.blue) + ';';
+    out += "{\\colortbl";
+    const auto entry = [&](const std::optional<Rgb>& c) {
+        if (c)
+            out += "\\red" + std::to_string(c->red) + "\\green" + std::to_string(c->green) +
+                   "\\blue" + std::to_string(c->blue);
+        out += ';';
+    };
+    entry(firstColor_);
+    for (const std::optional<Rgb>& c : colors_)
+        entry(c);
     out += "}\n";
 }
 
 std::string Writer::run(const Document& document, bool lastMark) {
     defaults_ = document.defaults;
+    useTables(document);
     // The defaults stand at the document's level too, for the paragraph marks: an empty
     // paragraph is then as high in other programs as in the editor.
-    if (!defaults_.face.empty())
-        faceWords(defaults_.face); // font 0, named by \deff
+    int defaultFont = -1;
+    if (!defaults_.face.empty()) {
+        defaultFont = fontIndex(defaults_.face);
+        faceWords(defaults_.face); // named by \deff
+    }
     if (defaults_.sizeHalfPoints)
         body_ += "\\fs" + std::to_string(*defaults_.sizeHalfPoints);
     if (defaults_.color)
@@ -334,11 +385,17 @@ std::string Writer::run(const Document& document, bool lastMark) {
     for (std::size_t i = 0; i < paragraphs.size(); ++i)
         paragraph(paragraphs[i], lastMark || i + 1 < paragraphs.size());
     std::string out = "{\\rtf1\\ansi\\ansicpg932";
-    if (!defaults_.face.empty())
-        out += "\\deff0";
+    if (defaultFont >= 0)
+        out += "\\deff" + std::to_string(defaultFont);
     out += "\\deflang1033\\deflangfe1041\n";
     fontTable(out);
     colorTable(out);
+    // A piece of a document has no page of its own.
+    if (lastMark) {
+        out += document.headerGroups;
+        out += document.pageSetup.value_or(newPageSetup()).words;
+        out += '\n';
+    }
     out += body_;
     out += "}\n";
     return out;

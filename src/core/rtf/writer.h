@@ -11,12 +11,14 @@ namespace dedid::rtf {
 // written as \uN, followed by their CP932 bytes for readers without Unicode where CP932 has
 // the character, else by '?'. Every run states the face, size and colour it is shown in, the
 // document's defaults included, since other programs' defaults are not the editor's; text
-// that holds Japanese is marked as Japanese. read(write(doc)) == withDefaults(doc) for a
-// normalised doc.
+// that holds Japanese is marked as Japanese. Kept groups, the page set-up and the header's
+// kept groups are written as they came; a document without a page set-up gets newPageSetup().
+// read(write(doc)) == withDefaults(doc) for a normalised doc with a page set-up.
 std::string write(const Document& document);
 
 // A piece of a document, for the clipboard: as write, but the last paragraph has no mark, so
-// that text copied from inside a paragraph pastes into another program without a break.
+// that text copied from inside a paragraph pastes into another program without a break, and
+// the document's page set-up and header groups stay out.
 std::string writeFragment(const Document& document);
 
 } // namespace dedid::rtf

@@ -288,12 +288,60 @@ void BodyBuilder::breakWord(Keyword keyword, const ParagraphState& paragraph) {
     }
 }
 
-void BodyBuilder::addPicture(Picture picture, const CharFormat& format) {
+void BodyBuilder::pendingTab(const CharFormat& format) {
     if (pendingCellTab_) {
         pendingCellTab_ = false;
         appendText(paragraph_, "\t", format);
     }
+}
+
+void BodyBuilder::addPicture(Picture picture, const CharFormat& format) {
+    pendingTab(format);
     paragraph_.content.emplace_back(std::move(picture));
+}
+
+void BodyBuilder::addKept(KeptGroup group, const CharFormat& format) {
+    pendingTab(format);
+    paragraph_.content.emplace_back(std::move(group));
+}
+
+BodyBuilder::Mark BodyBuilder::mark() const {
+    Mark m{document_.paragraphs.size(), paragraph_.content.size(), 0};
+    if (!paragraph_.content.empty())
+        if (const auto* run = std::get_if<Run>(&paragraph_.content.back()))
+            m.lastRunLength = run->text.size();
+    return m;
+}
+
+bool BodyBuilder::pictureSince(const Mark& at) const {
+    if (document_.paragraphs.size() != at.paragraphs)
+        return true; // not taken back either way
+    for (std::size_t i = at.items; i < paragraph_.content.size(); ++i)
+        if (std::holds_alternative<Picture>(paragraph_.content[i]))
+            return true;
+    return false;
+}
+
+std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
+    if (document_.paragraphs.size() != at.paragraphs || paragraph_.content.size() < at.items)
+        return std::nullopt;
+    std::string text;
+    auto& content = paragraph_.content;
+    // Text read since may have joined the run before it.
+    if (at.items > 0)
+        if (auto* run = std::get_if<Run>(&content[at.items - 1]);
+            run && run->text.size() > at.lastRunLength) {
+            text = run->text.substr(at.lastRunLength);
+            run->text.resize(at.lastRunLength);
+        }
+    for (std::size_t i = at.items; i < content.size(); ++i)
+        if (const auto* run = std::get_if<Run>(&content[i]))
+            text += run->text;
+    content.erase(content.begin() + static_cast<std::ptrdiff_t>(at.items), content.end());
+    if (at.items > 0)
+        if (const auto* run = std::get_if<Run>(&content[at.items - 1]); run && run->text.empty())
+            content.pop_back();
+    return text;
 }
 
 void BodyBuilder::endParagraph(const ParagraphState& p) {

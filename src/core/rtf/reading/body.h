@@ -31,6 +31,25 @@ public:
     // A word of kind Break, with the run before it ended.
     void breakWord(Keyword keyword, const ParagraphState& paragraph);
     void addPicture(Picture picture, const CharFormat& format);
+    void addKept(KeptGroup group, const CharFormat& format);
+    // The tab between cells comes now, before what follows it.
+    void pendingTab(const CharFormat& format);
+
+    // Whether any of the document's text, or a paragraph, has been read.
+    bool started() const { return !document_.paragraphs.empty() || !paragraph_.content.empty(); }
+
+    // A place in the paragraph being read, for taking back what was read after it.
+    struct Mark {
+        std::size_t paragraphs = 0;
+        std::size_t items = 0;
+        std::size_t lastRunLength = 0; // of the item before `items`, when it is a run
+    };
+    Mark mark() const;
+    // Takes out what was read since `at`, and gives its text; nullopt, taking nothing, when a
+    // paragraph ended since.
+    std::optional<std::string> takeSince(const Mark& at);
+    // Whether a picture was read since `at`.
+    bool pictureSince(const Mark& at) const;
 
     // The document, with a last paragraph that no mark ended: only when it has content,
     // unless `keepEmpty`.

@@ -19,6 +19,7 @@ public:
 
     // The colour at `index`; nothing for "auto" and for an index past the table.
     std::optional<Rgb> color(int index) const;
+    const std::vector<std::optional<Rgb>>& entries() const { return colors_; }
 
 private:
     std::vector<std::optional<Rgb>> colors_;

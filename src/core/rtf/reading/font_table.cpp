@@ -1,5 +1,7 @@
 #include "core/rtf/reading/font_table.h"
 
+#include <algorithm>
+
 #include "core/rtf/reading/charsets.h"
 
 namespace dedid::rtf::reading {
@@ -80,6 +82,19 @@ const std::string& FontTable::face(int font) const {
     static const std::string none;
     auto it = fonts_.find(font);
     return it == fonts_.end() ? none : it->second.name;
+}
+
+std::vector<TableFont> FontTable::entries(int documentCodePage) const {
+    std::vector<TableFont> out;
+    out.reserve(fonts_.size());
+    for (const auto& [index, font] : fonts_)
+        out.push_back({index, font.name, font.charset,
+                       font.codePage > 0  ? font.codePage
+                       : font.charset < 0 ? documentCodePage
+                                          : 0});
+    std::sort(out.begin(), out.end(),
+              [](const TableFont& a, const TableFont& b) { return a.index < b.index; });
+    return out;
 }
 
 } // namespace dedid::rtf::reading

@@ -1,12 +1,14 @@
 #pragma once
 // The font table: the faces that \fN names and the code page each font's text is in.
 
+#include "core/rtf/document.h"
 #include "core/rtf/reading/keywords.h"
 #include "core/rtf/reading/text_decoder.h"
 
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace dedid::rtf::reading {
 
@@ -29,6 +31,8 @@ public:
     int codePage(int font, int documentCodePage) const;
     // The face of `font`; empty when there is no such font.
     const std::string& face(int font) const;
+    // The table as it came, in the order of the fonts' numbers.
+    std::vector<TableFont> entries(int documentCodePage) const;
 
 private:
     struct Font {

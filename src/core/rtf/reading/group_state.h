@@ -3,6 +3,7 @@
 
 #include "core/rtf/document.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@ enum class Destination : std::uint8_t {
     ColorTable,
     StyleSheet,
     Picture,
+    FieldInstruction,
 };
 
 // The kind of text that the associated-font words (\af, \afs, \ab, \ai) give the format of.
@@ -65,7 +67,8 @@ struct ParagraphState {
 };
 
 struct GroupState {
-    bool isDocument = false; // the group that \rtf opened
+    bool isDocument = false;  // the group that \rtf opened
+    std::size_t openedAt = 0; // the offset of its opening brace in the input
     Destination destination = Destination::Body;
     int unicodeSkip = 1; // \uc
     CharacterState character;

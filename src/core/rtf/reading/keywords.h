@@ -20,6 +20,7 @@ enum class KeywordKind : std::uint8_t {
     Picture,
     StyleSheet, // a style's number and base
     Shape,      // a drawing shape's place
+    PageSetup,  // paper, margins, the first section: kept as they came
 };
 
 enum class Keyword : std::uint8_t {
@@ -44,6 +45,15 @@ enum class Keyword : std::uint8_t {
     Skip,               // content left out
     LegacyText,         // \upr: its first part repeats the \ud part in a legacy code page
     UnicodeText,        // \ud
+    KeepHeaderFooter,
+    KeepNote,
+    KeepShape,
+    WatchShape, // a shape: kept whole unless it holds a picture the editor shows
+    KeepObject,
+    KeepOther,
+    KeepInHeader, // kept with the document's header: \info, the note separators
+    Field,
+    FieldInstruction,
     // Character
     Font,
     Plain,
@@ -126,6 +136,8 @@ enum class Keyword : std::uint8_t {
     ShapeTop,
     ShapeRight,
     ShapeBottom,
+    // PageSetup
+    PageWord,
 };
 
 struct KeywordEntry {
