@@ -125,6 +125,29 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     expectSameDocument(documentModel(*other.document()), expected, "pasted");
 }
 
+// What the editor keeps without showing goes through the clipboard with the text: a kept group
+// as the group it came as, hidden text as hidden.
+TEST_F(BridgeClipboard, KeptGroupsAndHiddenTextCopyAndPaste) {
+    const std::string note = "{\\footnote \\pard note\\par}";
+    loadDocument(*edit.document(),
+                 doc({para({run("a"), rtf::KeptGroup{rtf::KeptKind::Note, note, "", 0, 0},
+                            run("hidden", fmt([](auto& f) { f.hidden = true; })), run("d")})}));
+    edit.selectAll();
+    edit.copy();
+    RichEdit other;
+    other.paste();
+    const rtf::Document pasted = documentModel(*other.document());
+    ASSERT_EQ(pasted.paragraphs.size(), 1u);
+    const auto& content = pasted.paragraphs[0].content;
+    ASSERT_EQ(content.size(), 4u);
+    const auto* kept = std::get_if<rtf::KeptGroup>(&content[1]);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->kind, rtf::KeptKind::Note);
+    EXPECT_NE(kept->rtf.find(note), std::string::npos) << kept->rtf;
+    EXPECT_TRUE(std::get<rtf::Run>(content[2]).format.hidden);
+    EXPECT_EQ(rtf::plainText(pasted), "ad");
+}
+
 // HTML from another program may name any file: a picture or a style sheet on the local disk, a
 // device that never ends, a FIFO that never answers. None of them is read.
 TEST_F(BridgeClipboard, PastedHtmlReadsNoFileItNames) {

@@ -282,6 +282,54 @@ TEST(BridgeModel, InsertReplacesTheSelection) {
     EXPECT_EQ(qt.toPlainText(), QStringLiteral("keep new keep"));
 }
 
+// A kept group is one character of the text: it comes back as it went in, deleting it deletes
+// the group and undo brings it back. The document's own parts that are not text ride along on
+// the document, and a new document has none.
+TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
+    rtf::Document model = doc({para(
+        {run("a"), rtf::KeptGroup{rtf::KeptKind::Note, "{\\footnote \\pard x\\par}", "", 0, 0},
+         run("hidden", fmt([](auto& f) { f.hidden = true; })),
+         rtf::KeptGroup{rtf::KeptKind::Field, "{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}", "3", 0,
+                        0},
+         rtf::KeptGroup{rtf::KeptKind::Picture, "{\\pict\\wmetafile8 01}", "", 1440, 720},
+         run("d")})});
+    model.pageSetup = rtf::PageSetup{"\\paperw16838\\paperh11906\\landscape"};
+    model.headerGroups = "{\\info{\\title T}}";
+    model.fonts = {{0, "Arial", 0, 0}, {3, "ＭＳ 明朝", -1, 932}};
+    model.colors = {std::nullopt, rtf::Rgb{1, 2, 3}};
+    QTextDocument qt;
+    loadDocument(qt, model);
+    const auto same = [&](const rtf::Document& expected, const char* what) {
+        const rtf::Document back = documentModel(qt);
+        expectSameDocument(back, expected, what);
+        EXPECT_EQ(back.pageSetup, expected.pageSetup) << what;
+        EXPECT_EQ(back.headerGroups, expected.headerGroups) << what;
+        EXPECT_EQ(back.fonts, expected.fonts) << what;
+        EXPECT_EQ(back.colors, expected.colors) << what;
+    };
+    same(model, "loaded");
+    // The picture's placeholder takes its size.
+    QTextCursor at(&qt);
+    at.setPosition(10);
+    EXPECT_EQ(at.charFormat().toImageFormat().width(), 96);
+    EXPECT_EQ(at.charFormat().toImageFormat().height(), 48);
+
+    qt.setUndoRedoEnabled(true);
+    QTextCursor marker(&qt);
+    marker.setPosition(1);
+    marker.deleteChar();
+    rtf::Document deleted = model;
+    deleted.paragraphs[0].content.erase(deleted.paragraphs[0].content.begin() + 1);
+    same(deleted, "deleted");
+    qt.undo();
+    same(model, "undone");
+
+    loadDocument(qt, doc({para({run("plain")})}));
+    EXPECT_EQ(documentModel(qt).pageSetup, std::nullopt);
+    EXPECT_TRUE(documentModel(qt).fonts.empty());
+    EXPECT_EQ(documentModel(QTextDocument()).pageSetup, std::nullopt);
+}
+
 // Every document of the corpus passes through Qt unchanged.
 // The size at which each picture of the document is drawn from, in order.
 std::vector<QSize> drawnPictureSizes(const QTextDocument& document) {

@@ -1,5 +1,6 @@
 #include "core/files/files.h"
 #include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,118 @@ TEST(RtfReader, NeighbouringRunsOfOneFormatMerge) {
     Document doc = readBody("{a}{b}\\b0 c{\\*\\rsidtbl y}d\\par");
     ASSERT_EQ(doc.paragraphs[0].content.size(), 1u);
     EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).text, "abcd");
+}
+
+// What the editor cannot show stays where it stood, as the group it came as, with the text it
+// shows; reading what the writer wrote gives it back unchanged.
+TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
+    const struct {
+        const char* name;
+        const char* group;
+        KeptKind kind;
+        const char* shown;
+        int width, height;
+    } cases[] = {
+        {"header", "{\\header \\pard\\qc\\f1 page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}",
+         KeptKind::HeaderFooter, "", 0, 0},
+        {"first-page footer", "{\\footerf \\pard foot\\par}", KeptKind::HeaderFooter, "", 0, 0},
+        {"footnote", "{\\footnote \\pard\\plain {\\super\\chftn} note \\'93\\'fa\\par}",
+         KeptKind::Note, "", 0, 0},
+        {"endnote", "{\\footnote\\ftnalt \\pard end\\par}", KeptKind::Note, "", 0, 0},
+        {"text box",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shpright2000{\\sp{\\sn shapeType}{\\sv 202}}"
+         "{\\shptxt \\pard box text\\par}}}",
+         KeptKind::Shape, "", 0, 0},
+        {"object", "{\\object\\objemb\\objw2000\\objh1000{\\*\\objdata 0102}{\\result r}}",
+         KeptKind::Object, "", 2000, 1000},
+        {"metafile", "{\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1440\\pichgoal720 0102}",
+         KeptKind::Picture, "", 1440, 720},
+        {"page field", "{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\b 3}}}", KeptKind::Field, "3",
+         0, 0},
+        {"ruby",
+         "{\\field{\\*\\fldinst EQ \\\\* jc2 \\\\o\\\\ad(\\\\s\\\\up 9(\\'82\\'a9\\'82\\'f1),"
+         "\\'8a\\'bf\\'8e\\'9a)}{\\fldrslt }}",
+         KeptKind::Field, "漢字", 0, 0},
+        {"unknown destination", "{\\*\\unknowndest {b} c}", KeptKind::Other, "", 0, 0},
+        {"index entry", "{\\xe {\\v entry}}", KeptKind::Other, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = readBody(std::string("\\f0 a") + c.group + "d\\par");
+        ASSERT_EQ(doc.paragraphs.size(), 1u);
+        const auto& content = doc.paragraphs[0].content;
+        ASSERT_EQ(content.size(), 3u);
+        const auto* kept = std::get_if<KeptGroup>(&content[1]);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->kind, c.kind);
+        // Inside a group that names the font around it, for the text without one of its own.
+        EXPECT_EQ(kept->rtf, std::string("{\\f0") + c.group + "}");
+        EXPECT_EQ(kept->shownText, c.shown);
+        EXPECT_EQ(kept->widthTwips, c.width);
+        EXPECT_EQ(kept->heightTwips, c.height);
+        EXPECT_EQ(plainText(doc), std::string("a") + c.shown + "d");
+        const std::string written = write(doc);
+        EXPECT_NE(written.find(kept->rtf), std::string::npos) << written;
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
+// A link's result, and a field whose result runs over paragraphs, stay text of the document;
+// a shape's picture is shown as a picture; a cut-off group is closed.
+TEST(RtfReader, FieldsAndShapesThatStayText) {
+    Document link =
+        readBody("a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}d\\par");
+    EXPECT_EQ(runs(link).size(), 1u);
+    EXPECT_EQ(plainText(link), "alinkd");
+    Document toc = readBody("{\\field{\\*\\fldinst TOC}{\\fldrslt one\\par two}}\\par");
+    EXPECT_EQ(plainText(toc), "one\ntwo");
+    Document cut = read("{\\rtf1 a{\\footnote note");
+    ASSERT_EQ(cut.paragraphs.size(), 1u);
+    const auto& kept = std::get<KeptGroup>(cut.paragraphs[0].content.back());
+    EXPECT_EQ(kept.rtf, "{\\footnote note}");
+}
+
+// Hidden text is kept as text that says it is hidden, and written back hidden.
+TEST(RtfReader, HiddenTextIsKeptAsHidden) {
+    const Document doc = readBody("a{\\v hidden}d\\par");
+    const auto r = runs(doc);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].text, "hidden");
+    EXPECT_TRUE(r[1].format.hidden);
+    EXPECT_FALSE(r[0].format.hidden);
+    EXPECT_EQ(plainText(doc), "ad");
+    const std::string written = write(doc);
+    EXPECT_NE(written.find("\\v hidden}"), std::string::npos) << written;
+    EXPECT_EQ(read(written), withDefaults(doc));
+}
+
+// The paper, margins and first section come back as they came; the header's own groups too,
+// while the decided set of bookkeeping is left out. A document that states no paper stays so.
+TEST(RtfReader, PageSetUpAndHeaderGroupsAreKeptAsTheyCame) {
+    const std::string header = "{\\info{\\title T}{\\author A}}{\\*\\ftnsep \\chftnsep}";
+    const std::string page = "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1418"
+                             "\\margb1134\\gutter0\\landscape\\facingp\\titlepg\\sectd"
+                             "\\sbknone\\cols2\\colsx425\\headery851";
+    const Document doc =
+        read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + header +
+             "{\\*\\generator Word;}{\\*\\rsidtbl \\rsid1}{\\*\\themedata 504b}" + page +
+             "\\sectrsid99 \\pard text\\par\\sect\\sectd\\cols1 more\\par}");
+    ASSERT_TRUE(doc.pageSetup);
+    EXPECT_EQ(doc.pageSetup->words, page);
+    EXPECT_EQ(doc.headerGroups, header);
+    EXPECT_EQ(plainText(doc), "text\nmore");
+    const std::string written = write(doc);
+    EXPECT_NE(written.find(header), std::string::npos) << written;
+    EXPECT_NE(written.find(page), std::string::npos) << written;
+    EXPECT_EQ(written.find("generator"), std::string::npos) << written;
+    EXPECT_EQ(read(written), withDefaults(doc));
+
+    const Document letter = read("{\\rtf1 text\\par}");
+    ASSERT_TRUE(letter.pageSetup);
+    EXPECT_EQ(letter.pageSetup->words, "");
+    EXPECT_EQ(write(letter).find("\\paperw"), std::string::npos);
+    // One made in the editor is on A4.
+    EXPECT_NE(write(fromPlainText("new")).find("\\paperw11906\\paperh16838"), std::string::npos);
 }
 
 } // namespace
