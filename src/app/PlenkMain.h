@@ -198,6 +198,9 @@ private:
     void connectCommands();
     void setUpTools();
     void readViewSettings();
+    // Moves and shrinks the window as far as it takes to lie on the screen it is mostly on: a
+    // geometry stored on a larger screen, or at another scale, would leave it out of reach.
+    void fitOnScreen();
     void showStatus();
     // The outer geometry: the one asked for until the window manager has shown it.
     QRect outerGeometry() const;

@@ -120,6 +120,7 @@ void TDedidErezar::ReadDocumentSettingsFile() {
         SetOuterHeight(FieldValue(document_.Height));
         SetOuterLeft(FieldValue(document_.Left));
         SetOuterTop(FieldValue(document_.Top));
+        fitOnScreen();
     } else {
         // The window keeps its size and position.
         dedid::settings::setMissingDocumentDefaults(document_);

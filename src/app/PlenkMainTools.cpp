@@ -12,8 +12,10 @@
 #include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextBlock>
 
@@ -113,6 +115,27 @@ void TDedidErezar::setUpTools() {
          {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged, &QTextEdit::textChanged})
         connect(&memo, signal, this, [this] { showStatus(); });
     connect(&memo, &dedid::platform::RichEdit::zoomChanged, this, [this] { showStatus(); });
+}
+
+void TDedidErezar::fitOnScreen() {
+    const QRect wanted(OuterLeft(), OuterTop(), OuterWidth(), OuterHeight());
+    QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (screen == nullptr)
+        screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QSize size = wanted.size().boundedTo(room.size());
+    const int left = std::clamp(wanted.left(), room.left(), room.right() + 1 - size.width());
+    const int top = std::clamp(wanted.top(), room.top(), room.bottom() + 1 - size.height());
+    if (size != wanted.size()) {
+        SetOuterWidth(size.width());
+        SetOuterHeight(size.height());
+    }
+    if (QPoint(left, top) != wanted.topLeft()) {
+        SetOuterLeft(left);
+        SetOuterTop(top);
+    }
 }
 
 void TDedidErezar::Redo1Click() {

@@ -403,3 +403,36 @@ TEST_F(Tools, RelativeCommandLinePathIsStoredWhole) {
 }
 
 } // namespace
+
+namespace {
+
+using ToolsScreen = Tools;
+
+TEST_F(ToolsScreen, RestoredWindowIsMovedAndSizedOntoTheScreen) {
+    writeFile("g.rtf", kRtf);
+    TDedidErezar& w = start();
+    open("g.rtf");
+    w.WriteDocumentSettingsFile();
+    const QRect room = w.screen()->availableGeometry();
+    const struct {
+        const char* name;
+        int width, height, left, top;
+    } cases[] = {
+        {"larger than the screen, off its right", 3000, 2000, 5000, 10},
+        {"above and left of it", 200, 150, -900, -700},
+        {"below it", 200, 150, 10, room.bottom() + 400},
+    };
+    for (const auto& c : cases) {
+        QList<QByteArray> lines = readFile("g.mpe").split('\n');
+        lines[0] = QByteArray::number(c.width) + '\r';
+        lines[1] = QByteArray::number(c.height) + '\r';
+        lines[2] = QByteArray::number(c.left) + '\r';
+        lines[3] = QByteArray::number(c.top) + '\r';
+        writeFile("g.mpe", lines.join('\n'));
+        w.ReadDocumentSettingsFile();
+        QApplication::processEvents();
+        EXPECT_TRUE(room.contains(w.frameGeometry())) << c.name;
+    }
+}
+
+} // namespace
