@@ -123,6 +123,8 @@ std::string dump(const rtf::Document& doc) {
                 out += " sub";
             if (f.hidden)
                 out += " hidden";
+            if (!f.link.empty())
+                out += " link=\"" + f.link + "\"";
             out += '\n';
         }
     }

@@ -106,6 +106,11 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
             q.setUnderlineColor(Qt::gray);
         }
     }
+    if (!f.link.empty()) {
+        // An editor never follows it: QTextEdit opens no link on a click.
+        q.setAnchor(true);
+        q.setAnchorHref(toQString(f.link));
+    }
     return q;
 }
 
@@ -133,6 +138,8 @@ rtf::CharFormat toModel(const QTextCharFormat& q) {
         break;
     }
     f.hidden = q.boolProperty(kHidden);
+    if (q.isAnchor())
+        f.link = q.anchorHref().toStdString();
     return f;
 }
 

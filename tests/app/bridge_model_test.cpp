@@ -83,6 +83,12 @@ std::vector<RoundTripCase> roundTripCases() {
                    }),
               para({run("first line in")}, [](auto& p) { p.firstLineIndent = 567; })})},
         {"tab stops", doc({para({run("a\tb\tc\td")}, [&](auto& p) { p.tabStops = tabs; })})},
+        {"links", doc({para({run("see "),
+                             run("the site", fmt([](auto& f) { f.link = "http://a.example/"; })),
+                             run(" and "), run("bold", fmt([](auto& f) {
+                                                   f.link = "#mark";
+                                                   f.bold = true;
+                                               }))})})},
         {"line heights and page breaks",
          doc({para({run("one and a half")},
                    [](auto& p) {

@@ -471,6 +471,36 @@ TEST(RtfReader, AShapeShowsItsOwnPictureOnceAtItsSize) {
     EXPECT_EQ(std::get<rtf::Run>(content[1]).text, "x");
 }
 
+TEST(RtfReader, HyperlinkFieldsKeepTheirTargetOnTheirText) {
+    const struct {
+        const char* field;
+        const char* link; // of the field's text, "" for none
+    } cases[] = {
+        {"{\\field{\\*\\fldinst {HYPERLINK \"http://a.example/x?y=1\"}}{\\fldrslt {\\ul site}}}",
+         "http://a.example/x?y=1"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"http://b.example\" \\\\o \"a tip\"}{\\fldrslt site}}",
+         "http://b.example"},
+        {"{\\field{\\*\\fldinst HYPERLINK \\\\l \"chapter2\"}{\\fldrslt site}}", "#chapter2"},
+        {"{\\field{\\*\\fldinst  hyperlink http://c.example }{\\fldrslt site}}",
+         "http://c.example"},
+        {"{\\field{\\*\\fldinst HYPERLINK \"http://d.example/\\\\\"q\\\\\"\"}{\\fldrslt site}}",
+         "http://d.example/\"q\""},
+        {"{\\field{\\*\\fldinst PAGE}{\\fldrslt site}}", ""},
+        {"{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt site}}", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<rtf::Run> r = runs(readBody(std::string("a ") + c.field + " b\\par"));
+        std::string linked, linkedText;
+        for (const rtf::Run& run : r)
+            if (!run.format.link.empty()) {
+                linked += run.format.link;
+                linkedText += run.text;
+            }
+        EXPECT_EQ(linked, c.link) << c.field;
+        EXPECT_EQ(linkedText, *c.link ? "site" : "") << c.field;
+    }
+}
+
 TEST(RtfReader, FontAndColourTablesInTheirOtherForms) {
     // Entries without groups, a colour table without the auto entry, spaces before ';'.
     Document doc = read("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica ;\\f1\\froman Times;}"
@@ -553,7 +583,8 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
 TEST(RtfReader, FieldsAndShapesThatStayText) {
     Document link =
         readBody("a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}d\\par");
-    EXPECT_EQ(runs(link).size(), 1u);
+    ASSERT_EQ(runs(link).size(), 3u);
+    EXPECT_EQ(runs(link)[1].format.link, "http://x");
     EXPECT_EQ(plainText(link), "alinkd");
     Document toc = readBody("{\\field{\\*\\fldinst TOC}{\\fldrslt one\\par two}}\\par");
     EXPECT_EQ(plainText(toc), "one\ntwo");

@@ -196,6 +196,9 @@ Document randomDocument(std::mt19937& rng) {
             if (pick(3) == 0)
                 f.background = Rgb{1, static_cast<std::uint8_t>(pick(256)), 2};
             f.vertical = static_cast<VerticalAlignment>(pick(3));
+            const char* links[] = {
+                "", "", "", "http://a.example/?q=1&r=日本", "#mark", "http://b.example/\\\"{x}\""};
+            f.link = links[pick(6)];
             std::string text;
             int n = 1 + pick(4);
             for (int t = 0; t < n; ++t)

@@ -47,6 +47,9 @@ struct CharFormat {
     std::optional<Rgb> background; // highlight and character shading alike
     VerticalAlignment vertical = VerticalAlignment::Baseline;
     bool hidden = false; // \v: kept and written back, shown only as marked text
+    // The target of the hyperlink the text is, as the document gave it; empty for none. It is
+    // shown and kept, never followed.
+    std::string link;
 
     bool operator==(const CharFormat&) const = default;
 };

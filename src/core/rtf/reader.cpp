@@ -1,5 +1,6 @@
 #include "core/rtf/reader.h"
 
+#include "core/rtf/field.h"
 #include "core/rtf/reading/body.h"
 #include "core/rtf/reading/color_table.h"
 #include "core/rtf/reading/font_table.h"
@@ -85,6 +86,7 @@ private:
     FontTable fonts_;
     ColorTable colors_;
     StyleSheet styles_;
+    std::vector<std::string> links_;
     ShapeReader shape_;
     PictureReader picture_;
     BodyBuilder body_;
@@ -258,11 +260,6 @@ std::string rubyBase(std::string_view instruction) {
     return std::string(instruction.substr(comma + 1, close - comma - 1));
 }
 
-bool isLink(std::string_view instruction) {
-    const std::size_t start = instruction.find_first_not_of(' ');
-    return start != std::string_view::npos && instruction.substr(start, 9) == "HYPERLINK";
-}
-
 } // namespace
 
 // Text in the group without a font of its own is in the font around it, which may be the
@@ -303,8 +300,8 @@ void Reader::closeField() {
     flushRun();
     Field field = std::move(fields_.back());
     fields_.pop_back();
-    if (state().isDocument ||
-        (field.shape ? body_.pictureSince(field.start) : isLink(field.instruction)))
+    if (state().isDocument || (field.shape ? body_.pictureSince(field.start)
+                                           : hyperlinkTarget(field.instruction).has_value()))
         return; // a shape's picture is shown as a picture of the text
     std::optional<std::string> result = body_.takeSince(field.start);
     if (!result)
@@ -398,6 +395,8 @@ CharFormat Reader::currentFormat() {
     f.background = colors_.color(c.background);
     f.vertical = c.vertical;
     f.hidden = c.hidden;
+    if (c.link >= 0)
+        f.link = links_[static_cast<std::size_t>(c.link)];
     return f;
 }
 
@@ -660,6 +659,14 @@ void Reader::destinationWord(Keyword keyword) {
     case Keyword::Shape:
         s.destination = Destination::Shape;
         shape_.open();
+        break;
+    case Keyword::FieldResult:
+        if (fields_.empty())
+            break;
+        if (auto target = hyperlinkTarget(fields_.back().instruction)) {
+            links_.push_back(std::move(*target));
+            s.character.link = static_cast<int>(links_.size()) - 1;
+        }
         break;
     case Keyword::ShapePropertyName:
         s.destination = Destination::ShapePropertyName;

@@ -1,5 +1,6 @@
 #include "core/rtf/writer.h"
 
+#include "core/rtf/field.h"
 #include "core/text/codepage.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ private:
     int fontIndex(const std::string& face);
     int colorIndex(const Rgb& rgb);
     void paragraph(const Paragraph& p, bool mark);
+    void linkBoundary(std::string_view& open, std::string_view next);
     void run(const Run& r);
     void picture(const Picture& p);
     void faceWords(const std::string& face);
@@ -243,6 +245,21 @@ void Writer::picture(const Picture& p) {
     body_ += "\n}";
 }
 
+// Neighbouring runs of one hyperlink are the result of one field.
+void Writer::linkBoundary(std::string_view& open, std::string_view next) {
+    if (next == open)
+        return;
+    if (!open.empty())
+        body_ += "}}";
+    if (!next.empty()) {
+        body_ += "{\\field{\\*\\fldinst HYPERLINK ";
+        int uc = 1;
+        text(quotedFieldArgument(next), uc);
+        body_ += "}{\\fldrslt ";
+    }
+    open = next;
+}
+
 void Writer::paragraph(const Paragraph& p, bool mark) {
     body_ += "\\pard";
     switch (p.alignment) {
@@ -291,14 +308,18 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
         }
         body_ += "\\tx" + std::to_string(t.positionTwips);
     }
+    std::string_view link; // of the hyperlink field open now
     for (const Inline& item : p.content) {
-        if (const auto* r = std::get_if<Run>(&item))
+        const auto* r = std::get_if<Run>(&item);
+        linkBoundary(link, r ? std::string_view(r->format.link) : std::string_view());
+        if (r)
             run(*r);
         else if (const auto* pic = std::get_if<Picture>(&item))
             picture(*pic);
         else
             body_ += std::get<KeptGroup>(item).rtf;
     }
+    linkBoundary(link, {});
     body_ += mark ? "\\par\n" : "\n";
 }
 

@@ -17,11 +17,11 @@ enum class Destination : std::uint8_t {
     Shape,             // a shape's instructions: text that is not document text
     ShapePropertyName, // the name of one of a shape's properties
     ShapePicture,      // the picture a shape shows
+    FieldInstruction,
     FontTable,
     ColorTable,
     StyleSheet,
     Picture,
-    FieldInstruction,
 };
 
 // The kind of text that the associated-font words (\af, \afs, \ab, \ai) give the format of.
@@ -48,6 +48,7 @@ struct CharacterState {
     int color = -1;
     int background = -1;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
+    int link = -1; // the hyperlink the text is, an index into the reader's links
     ScriptKind associated = ScriptKind::LowAnsi;
     EastAsianState eastAsian;
 };

@@ -28,7 +28,7 @@ constexpr Row kDestinationWords[] = {
     {"stylesheet", Keyword::StyleSheetTable},
     {"pict", Keyword::Picture},
     {"shppict", Keyword::Container},
-    {"fldrslt", Keyword::Container},
+    {"fldrslt", Keyword::FieldResult},
     {"shpinst", Keyword::Shape},
     {"sn", Keyword::ShapePropertyName},
     {"sv", Keyword::ShapePropertyValue},

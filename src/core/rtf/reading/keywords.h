@@ -40,6 +40,7 @@ enum class Keyword : std::uint8_t {
     Picture,
     Container,          // content read as it stands (\shppict, \fldrslt)
     Shape,              // a drawing shape: its property text is not document text
+    FieldResult,        // the text a field shows: a hyperlink's keeps its target
     ShapePropertyName,  // \sn
     ShapePropertyValue, // \sv
     Skip,               // content left out
