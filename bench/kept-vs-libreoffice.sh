@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# What a document keeps through the editor's RTF codec, as LibreOffice reads it: each RTF file
+# of the shared corpus that has a page set-up, headers or footers, notes, text boxes, hidden
+# text or pictures is written back by dedid-convert (read and written as the editor saves it),
+# and LibreOffice converts both the original and the saved file to flat ODF. Per feature, the
+# table counts the files in which LibreOffice finds the same in the saved file as in the
+# original. LibreOffice is installed here if it is missing; the tests never need it.
+#   bench/kept-vs-libreoffice.sh [BUILD_DIR] [CORPUS_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build"}
+corpus=${2:-"$root/../shared/corpus/rtf"}
+bash "$root/scripts/build.sh" "$build" >/dev/null
+convert="$build/bin/dedid-convert"
+
+if ! command -v soffice >/dev/null; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libreoffice-writer-nogui >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/original" "$work/saved" "$work/odf-original" "$work/odf-saved"
+n=0
+while IFS= read -r -d '' file; do
+    head -c 5 "$file" | grep -q '{\\rtf' || continue
+    grep -qaE '\\(paperw|margl|header|footer|footnote|shp|v[^a-z]|pict|field)' "$file" || continue
+    n=$((n + 1))
+    cp "$file" "$work/original/$n.rtf"
+    "$convert" --to rtf "$file" >"$work/saved/$n.rtf" 2>/dev/null || rm -f "$work/saved/$n.rtf"
+done < <(find "$corpus" -name '*.rtf' -size -3M -not -path '*/malformed/*' -print0 | sort -z)
+
+for side in original saved; do
+    HOME="$work/home" soffice --headless --convert-to fodt --outdir "$work/odf-$side" \
+        "$work/$side"/*.rtf >/dev/null 2>&1 || true
+done
+
+echo "LibreOffice: $(soffice --version 2>/dev/null | head -1); $n files"
+python3 - "$work" "$n" <<'EOF'
+import os, sys
+import xml.etree.ElementTree as ET
+
+work, count = sys.argv[1], int(sys.argv[2])
+NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+}
+def q(name):
+    prefix, local = name.split(":")
+    return "{%s}%s" % (NS[prefix], local)
+
+def features(path):
+    root = ET.parse(path).getroot()
+    layout = next((p for p in root.iter(q("style:page-layout-properties"))
+                   if p.get(q("fo:page-width"))), None)
+    get = lambda a: None if layout is None else layout.get(q(a))
+    body = root.find(q("office:body"))
+    text = "".join(body.itertext())
+    hidden = [s for s in root.iter(q("style:text-properties")) if s.get(q("text:display")) == "none"]
+    return {
+        "page size": (get("fo:page-width"), get("fo:page-height")),
+        "page margins": tuple(get("fo:margin-" + side) for side in ("left", "right", "top", "bottom")),
+        "headers and footers": sum(1 for _ in root.iter(q("style:header"))) + sum(1 for _ in root.iter(q("style:footer"))),
+        "footnotes and endnotes": sum(1 for _ in body.iter(q("text:note"))),
+        "text boxes": sum(1 for _ in body.iter(q("draw:text-box"))),
+        "hidden text": len(hidden),
+        "pictures": sum(1 for _ in body.iter(q("draw:image"))),
+        "characters": len("".join(text.split())),
+    }
+
+rows = {}
+for i in range(1, count + 1):
+    a = os.path.join(work, "odf-original", "%d.fodt" % i)
+    b = os.path.join(work, "odf-saved", "%d.fodt" % i)
+    if not os.path.exists(a):
+        continue
+    fa = features(a)
+    fb = features(b) if os.path.exists(b) else None
+    for key, value in fa.items():
+        has = value not in (0, None, (None, None)) and (key not in ("page size", "page margins") or any(value))
+        if not has:
+            continue
+        kept = fb is not None and (fb[key] >= value if key == "characters" or isinstance(value, int) else fb[key] == value)
+        total, same = rows.get(key, (0, 0))
+        rows[key] = (total + 1, same + kept)
+print("%-24s %s" % ("feature", "files kept / files that have it"))
+for key, (total, same) in rows.items():
+    print("%-24s %d / %d" % (key, same, total))
+EOF
