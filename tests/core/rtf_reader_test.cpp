@@ -399,6 +399,9 @@ TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
         {"a{\\*\\bkmkstart b}{\\*\\bkmkend b}d", "ad"},
         {"a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}d", "alinkd"},
         {"a{\\field{\\fldinst PAGE}{\\fldrslt 3}}d", "a3d"},
+        // A nested table's text is there once; its stand-in for older readers is not.
+        {"\\intbl a\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables a\\par}\\cell\\row",
+         "a\t\n"},
         {"a{\\field{\\*\\fldinst HYPERLINK x}{\\*\\fldrslt r}}d", "ard"},
         {"{\\listtext\\f1 1.\\tab}item", "1.\titem"},
         {"{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}item", "·\titem"},

@@ -70,7 +70,8 @@ constexpr Row kKeptDestinations[] = {
 
 // Destinations left out on purpose, with or without \*: what the writer states in its own way
 // (styles, since every run states its format), what repeats content kept elsewhere (a picture's
-// stand-in for old readers, an object's data inside the kept object), and the bookkeeping of
+// stand-in for old readers, a nested table's text again for readers without nested tables, an
+// object's data inside the kept object), and the bookkeeping of
 // word processors (revision-save ids, the generator, theme and data-store parts, font files).
 // Any other destination written with \* is kept whole.
 constexpr std::string_view kSkippedDestinations[] = {
@@ -82,6 +83,7 @@ constexpr std::string_view kSkippedDestinations[] = {
     "bkmkstart",
     "bkmkend",
     "nonshppict",
+    "nonesttables",
     "objdata",
     "objclass",
     "objname",
