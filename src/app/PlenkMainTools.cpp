@@ -8,6 +8,7 @@
 #include "core/text/plaintext.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FindBar.h"
+#include "platform/Glyphs.h"
 #include "platform/RichEdit.h"
 #include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
@@ -41,6 +42,12 @@ const char* lineEndName(dedid::text::LineEnd end) {
 
 void TDedidErezar::setUpTools() {
     dedid::platform::RichEdit& memo = *ui->Memo1;
+    using dedid::platform::letterGlyph;
+    ui->BoldButton->setIcon(letterGlyph(QStringLiteral("B"), {.bold = true}));
+    ui->ItalicButton->setIcon(letterGlyph(QStringLiteral("I"), {.italic = true}));
+    ui->UnderlineButton->setIcon(letterGlyph(QStringLiteral("U"), {.underline = true}));
+    ui->MColorButtonClick->setIcon(letterGlyph(QStringLiteral("A"), {.bar = Qt::red}));
+
     findBar_ = new dedid::platform::FindBar(memo, ui->centralwidget);
     findBar_->hide();
     ui->mainLayout->addWidget(findBar_);

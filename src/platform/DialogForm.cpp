@@ -3,9 +3,11 @@
 #include "platform/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <cmath>
 
 namespace dedid::platform {
 
@@ -60,6 +62,17 @@ QColor fontColor(const QWidget& control) {
 void setFontColor(QWidget& control, const QColor& color) {
     QPalette p = control.palette();
     p.setColor(control.foregroundRole(), color);
+    // A button whose caption shows a colour (white, on a light face) would show nothing: its
+    // face turns dark or light, whichever the colour stands out on.
+    if (qobject_cast<QAbstractButton*>(&control) != nullptr) {
+        const QColor face = QApplication::palette().color(control.backgroundRole());
+        const bool light = color.lightnessF() > 0.5;
+        if (std::abs(color.lightnessF() - face.lightnessF()) < 0.35)
+            p.setColor(control.backgroundRole(),
+                       light ? QColor(64, 64, 64) : QColor(224, 224, 224));
+        else
+            p.setColor(control.backgroundRole(), face);
+    }
     control.setPalette(p);
 }
 

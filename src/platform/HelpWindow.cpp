@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -55,6 +56,9 @@ HelpWindow::HelpWindow(const QString& helpDirectory, QWidget* parent)
     layout->addWidget(splitter);
     resize(800, 560);
 
+    // Esc closes the help, as it does the program's other windows.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     connect(search_, &QLineEdit::textChanged, this, &HelpWindow::filterKeywords);
     connect(search_, &QLineEdit::returnPressed, this, &HelpWindow::openFirstKeyword);
     auto openKeyword = [this](QListWidgetItem* item) { openPage(item->data(kUrlRole).toUrl()); };

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace {
@@ -47,6 +48,17 @@ TEST_F(Help, OpensOnTheIndexWithItsKeywordList) {
     EXPECT_EQ(page().source(), url("index.html"));
     EXPECT_EQ(shownKeywords(),
               (QStringList{"保存", "名前をつけて保存", "RTF & テキスト", "消えたページ"}));
+}
+
+TEST_F(Help, EscapeClosesTheWindowFromTheSearchOrThePage) {
+    for (QWidget* focus : {static_cast<QWidget*>(&search()), static_cast<QWidget*>(&page())}) {
+        help.openIndex();
+        help.show();
+        QApplication::setActiveWindow(&help);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(help.isVisible()) << focus->objectName().toStdString();
+    }
 }
 
 TEST_F(Help, SearchNarrowsTheKeywordsAndEnterOpensTheFirst) {

@@ -2,6 +2,7 @@
 // for the toolbar's toggles and the help, dropped files and where the file dialogs start.
 
 #include "documents_fixture.h"
+#include "platform/DialogForm.h"
 #include "platform/FindBar.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,10 +12,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -432,6 +435,86 @@ TEST_F(ToolsScreen, RestoredWindowIsMovedAndSizedOntoTheScreen) {
         w.ReadDocumentSettingsFile();
         QApplication::processEvents();
         EXPECT_TRUE(room.contains(w.frameGeometry())) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The share of a widget's or pixmap's opaque pixels that stand out on `background`.
+double inkShare(const QImage& image, const QColor& background) {
+    int ink = 0;
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            ++opaque;
+            if (std::abs(c.lightnessF() - background.lightnessF()) > 0.4)
+                ++ink;
+        }
+    }
+    return opaque == 0 ? 0 : static_cast<double>(ink) / opaque;
+}
+
+class DarkPalette : public Tools {
+protected:
+    void SetUp() override {
+        Tools::SetUp();
+        previous = QApplication::palette();
+        QPalette dark;
+        for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            dark.setColor(role, QColor(53, 53, 53));
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            dark.setColor(role, QColor(230, 230, 230));
+        QApplication::setPalette(dark);
+    }
+    void TearDown() override {
+        Tools::TearDown();
+        QApplication::setPalette(previous);
+    }
+    QPalette previous;
+};
+
+TEST_F(DarkPalette, GlyphsAndBannersAreDrawnInThePalettesTextColour) {
+    TDedidErezar& w = start();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (QToolButton* b :
+         {ui().BoldButton, ui().ItalicButton, ui().UnderlineButton, ui().MColorButtonClick}) {
+        for (qreal scale : {1.0, 2.0}) {
+            const QPixmap glyph = b->icon().pixmap(QSize(20, 20), scale);
+            EXPECT_EQ(glyph.size(), QSize(20, 20) * scale) << b->objectName().toStdString();
+            // Antialiased edges aside, the glyph's pixels are light (black ones stand out by 0.2).
+            EXPECT_GT(inkShare(glyph.toImage(), face), 0.25)
+                << b->objectName().toStdString() << " at " << scale;
+        }
+    }
+    dialogs.modalActions.push_back([&](QDialog& about) {
+        for (const char* banner : {"Label2", "Label3"}) {
+            auto* label = about.findChild<QLabel*>(QString::fromLatin1(banner));
+            ASSERT_NE(label, nullptr) << banner;
+            QImage shot = label->grab().toImage();
+            // The label's own area holds its text on the dialog's face.
+            EXPECT_GT(inkShare(shot, QApplication::palette().color(QPalette::Window)), 0.02)
+                << banner;
+        }
+    });
+    w.About1Click();
+    EXPECT_EQ(dialogs.modalCount, 1);
+}
+
+TEST(ColourCaption, ButtonCaptionInAColourStandsOutOnItsFace) {
+    QPushButton button(QStringLiteral("■色■"));
+    for (const QColor& colour : {QColor(Qt::white), QColor(Qt::black), QColor(255, 255, 200),
+                                 QColor(Qt::red), QColor(20, 20, 60)}) {
+        dedid::platform::setFontColor(button, colour);
+        const QPalette p = button.palette();
+        EXPECT_EQ(p.color(button.foregroundRole()), colour);
+        EXPECT_GT(std::abs(p.color(button.backgroundRole()).lightnessF() - colour.lightnessF()),
+                  0.3)
+            << colour.name().toStdString();
     }
 }
 
