@@ -29,6 +29,23 @@ done
 jobs=${SMOKE_JOBS:-$(nproc)}
 [ "$jobs" -le 4 ] || jobs=4
 
+# Makes a case's fresh folder: make_case_dir DIR
+make_case_dir() {
+    mkdir -p "$1/home" "$1/runtime"
+    chmod 700 "$1/runtime"
+    : >"$1/win.com"
+}
+
+# Prints a failed case's logs, indented.
+show_logs() {
+    local log
+    sed 's/^/    /' "$1/case.log"
+    for log in editor wm x; do
+        [ -s "$1/$log.log" ] && sed "s/^/    $log: /" "$1/$log.log"
+    done
+    return 0
+}
+
 # Runs one case in its folder; its output goes to the folder's case.log.
 run_case() {
     local name=$1 case_dir=$2
@@ -52,9 +69,7 @@ for name in $(declare -F | awk '$3 ~ /^smoke_/ {print $3}'); do
     [[ $name =~ ${SMOKE_CASES:-.} ]] || continue
     names+=("$name")
     case_dir=$work/${name#smoke_}
-    mkdir -p "$case_dir/home" "$case_dir/runtime"
-    chmod 700 "$case_dir/runtime"
-    : >"$case_dir/win.com"
+    make_case_dir "$case_dir"
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
         wait -n || true
     done
@@ -73,12 +88,21 @@ for name in "${names[@]}"; do
     if [ "$status" -eq 0 ]; then
         echo "ok     ${name#smoke_} ($took s)"
     else
-        echo "FAILED ${name#smoke_} ($took s)"
-        sed 's/^/    /' "$case_dir/case.log"
-        for log in editor wm x; do
-            [ -s "$case_dir/$log.log" ] && sed "s/^/    $log: /" "$case_dir/$log.log"
-        done
-        failed+=("${name#smoke_}")
+        # Side by side, X servers come and go on neighbouring displays, and a window manager
+        # has been seen to lose its server in that churn; a case that fails there runs once
+        # more alone, on a fresh display, and only a second failure counts. Both logs are shown.
+        echo "FAILED ${name#smoke_} ($took s), running it again alone"
+        show_logs "$case_dir"
+        again=$case_dir.again
+        make_case_dir "$again"
+        started=$SECONDS
+        if run_case "$name" "$again"; then
+            echo "ok     ${name#smoke_} when run again alone ($((SECONDS - started)) s)"
+        else
+            echo "FAILED ${name#smoke_} again ($((SECONDS - started)) s)"
+            show_logs "$again"
+            failed+=("${name#smoke_}")
+        fi
     fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
