@@ -105,9 +105,13 @@ def features(path):
         found.add("tables")
     for lst in body.iter(q("text:list")):
         found.add("lists")
+    # Numbered: the first level of a list style in use counts with a number of some kind.
     for style in root.iter(q("text:list-style")):
-        if style.get(q("style:name")) in used and style.find(q("text:list-level-style-number")) is not None:
-            found.add("numbered lists")
+        if style.get(q("style:name")) not in used:
+            continue
+        for level in style.findall(q("text:list-level-style-number")):
+            if level.get(q("text:level")) == "1" and level.get(q("style:num-format")):
+                found.add("numbered lists")
     if body.find(".//" + q("text:a")) is not None:
         found.add("hyperlinks")
     if body.find(".//" + q("draw:image")) is not None:

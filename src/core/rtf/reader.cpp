@@ -44,6 +44,11 @@ private:
     void hexByte(unsigned char byte);
 
     void documentWord(Keyword keyword, int parameter);
+    void unknownDestination();
+    void pageSetupWord(const Token& t);
+    // A word that the destination of the group takes, or the body's.
+    void wordInDestination(const KeywordEntry& entry, const Token& t);
+    void fieldOrKeptWord(Keyword keyword);
     // A character, paragraph, break or style word in the document's text.
     void bodyWord(const KeywordEntry& entry, int parameter, bool on);
     void destinationWord(Keyword keyword);
@@ -258,6 +263,16 @@ std::string rubyBase(std::string_view instruction) {
         close == std::string_view::npos || comma < over || close < comma)
         return {};
     return std::string(instruction.substr(comma + 1, close - comma - 1));
+}
+
+// Starred, most destinations are read as they come, or kept; the tables and pictures are
+// read only without the star, and a word that is no destination makes no sense under one.
+bool readUnderStar(const KeywordEntry& entry) {
+    const Keyword k = entry.keyword;
+    return k == Keyword::CharacterStyle ||
+           (entry.kind == KeywordKind::Destination && k != Keyword::FontTable &&
+            k != Keyword::ColorTable && k != Keyword::Picture && k != Keyword::LegacyText &&
+            k != Keyword::StyleSheetTable);
 }
 
 } // namespace
@@ -501,21 +516,12 @@ void Reader::controlWord(const Token& t) {
     bool starred = starred_;
     starred_ = false;
     if (!entry) {
-        // An optional destination this reader does not know: kept, in the document's header
-        // when the text has not begun.
-        if (starred) {
-            if (body_.started() || state().destination != Destination::Body)
-                keepGroup(KeptKind::Other);
-            else if (!state().isDocument)
-                headerGroups_ += takeGroup();
-        }
+        if (starred)
+            unknownDestination();
         return;
     }
     const Keyword keyword = entry->keyword;
-    if (starred && keyword != Keyword::CharacterStyle &&
-        (entry->kind != KeywordKind::Destination || keyword == Keyword::FontTable ||
-         keyword == Keyword::ColorTable || keyword == Keyword::Picture ||
-         keyword == Keyword::LegacyText || keyword == Keyword::StyleSheetTable)) {
+    if (starred && !readUnderStar(*entry)) {
         skipDestination();
         return;
     }
@@ -529,30 +535,47 @@ void Reader::controlWord(const Token& t) {
         return;
     }
     flushRun();
-    const int param = t.parameter;
-    GroupState& s = state();
     switch (entry->kind) {
     case KeywordKind::Document:
-        documentWord(keyword, param);
+        documentWord(keyword, t.parameter);
         return;
     case KeywordKind::Destination:
         destinationWord(keyword);
         return;
     case KeywordKind::PageSetup:
-        // The first section's; a later section's words go with the section break.
-        if (s.destination == Destination::Body && !body_.started()) {
-            pageWords_ += '\\';
-            pageWords_ += t.text;
-            if (t.hasParameter)
-                pageWords_ += std::to_string(param);
-        }
+        pageSetupWord(t);
         return;
     default:
-        break;
+        wordInDestination(*entry, t);
+        return;
     }
-    switch (s.destination) {
+}
+
+// An optional destination this reader does not know: kept, in the document's header when the
+// text has not begun.
+void Reader::unknownDestination() {
+    if (body_.started() || state().destination != Destination::Body)
+        keepGroup(KeptKind::Other);
+    else if (!state().isDocument)
+        headerGroups_ += takeGroup();
+}
+
+void Reader::pageSetupWord(const Token& t) {
+    // The first section's; a later section's words go with the section break.
+    if (state().destination == Destination::Body && !body_.started()) {
+        pageWords_ += '\\';
+        pageWords_ += t.text;
+        if (t.hasParameter)
+            pageWords_ += std::to_string(t.parameter);
+    }
+}
+
+void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
+    const Keyword keyword = entry.keyword;
+    const int param = t.parameter;
+    switch (state().destination) {
     case Destination::FontTable:
-        if (entry->kind == KeywordKind::FontTable || keyword == Keyword::Font)
+        if (entry.kind == KeywordKind::FontTable || keyword == Keyword::Font)
             fonts_.word(keyword, param, decoder_);
         return;
     case Destination::ColorTable:
@@ -568,17 +591,17 @@ void Reader::controlWord(const Token& t) {
         }
         return;
     case Destination::Shape:
-        if (entry->kind == KeywordKind::Shape)
+        if (entry.kind == KeywordKind::Shape)
             shape_.word(keyword, param);
         return;
     case Destination::StyleSheet:
-        if (entry->kind == KeywordKind::StyleSheet)
+        if (entry.kind == KeywordKind::StyleSheet)
             styles_.styleWord(keyword, param);
-        else if (entry->kind == KeywordKind::Character || entry->kind == KeywordKind::Paragraph)
-            styles_.formatWord(entry->kind, keyword, param, !t.hasParameter || param != 0);
+        else if (entry.kind == KeywordKind::Character || entry.kind == KeywordKind::Paragraph)
+            styles_.formatWord(entry.kind, keyword, param, !t.hasParameter || param != 0);
         return;
     default:
-        bodyWord(*entry, param, !t.hasParameter || param != 0);
+        bodyWord(entry, param, !t.hasParameter || param != 0);
         return;
     }
 }
@@ -660,14 +683,6 @@ void Reader::destinationWord(Keyword keyword) {
         s.destination = Destination::Shape;
         shape_.open();
         break;
-    case Keyword::FieldResult:
-        if (fields_.empty())
-            break;
-        if (auto target = hyperlinkTarget(fields_.back().instruction)) {
-            links_.push_back(std::move(*target));
-            s.character.link = static_cast<int>(links_.size()) - 1;
-        }
-        break;
     case Keyword::ShapePropertyName:
         s.destination = Destination::ShapePropertyName;
         shape_.startName();
@@ -687,6 +702,15 @@ void Reader::destinationWord(Keyword keyword) {
     case Keyword::Skip:
         skipDestination();
         break;
+    default:
+        fieldOrKeptWord(keyword);
+        break;
+    }
+}
+
+void Reader::fieldOrKeptWord(Keyword keyword) {
+    GroupState& s = state();
+    switch (keyword) {
     case Keyword::KeepHeaderFooter:
         keepGroup(KeptKind::HeaderFooter);
         break;
@@ -714,6 +738,14 @@ void Reader::destinationWord(Keyword keyword) {
         break;
     case Keyword::FieldInstruction:
         s.destination = Destination::FieldInstruction;
+        break;
+    case Keyword::FieldResult:
+        if (fields_.empty())
+            break;
+        if (auto target = hyperlinkTarget(fields_.back().instruction)) {
+            links_.push_back(std::move(*target));
+            s.character.link = static_cast<int>(links_.size()) - 1;
+        }
         break;
     default: // Container: read as it stands
         break;
