@@ -77,6 +77,8 @@ for i in range(1, count + 1):
     b = os.path.join(work, "odf-saved", "%d.fodt" % i)
     if not os.path.exists(a):
         continue
+    total, same = rows.get("opens in LibreOffice", (0, 0))
+    rows["opens in LibreOffice"] = (total + 1, same + os.path.exists(b))
     fa = features(a)
     fb = features(b) if os.path.exists(b) else None
     for key, value in fa.items():

@@ -399,9 +399,10 @@ TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
         {"a{\\*\\bkmkstart b}{\\*\\bkmkend b}d", "ad"},
         {"a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}d", "alinkd"},
         {"a{\\field{\\fldinst PAGE}{\\fldrslt 3}}d", "a3d"},
-        // A nested table's text is there once; its stand-in for older readers is not.
+        // A nested table's text is there once; its stand-in for older readers is not, nor its
+        // row's properties (so no text follows the cell, and no tab comes between).
         {"\\intbl a\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables a\\par}\\cell\\row",
-         "a\t\n"},
+         "a\n"},
         {"a{\\field{\\*\\fldinst HYPERLINK x}{\\*\\fldrslt r}}d", "ard"},
         {"{\\listtext\\f1 1.\\tab}item", "1.\titem"},
         {"{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}item", "·\titem"},
@@ -591,6 +592,10 @@ TEST(RtfReader, FieldsAndShapesThatStayText) {
     EXPECT_EQ(plainText(link), "alinkd");
     Document toc = readBody("{\\field{\\*\\fldinst TOC}{\\fldrslt one\\par two}}\\par");
     EXPECT_EQ(plainText(toc), "one\ntwo");
+    // The structure of a nested table means nothing outside it: written back alone, it stops
+    // LibreOffice from opening the file.
+    Document nested = readBody("a{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}d\\par");
+    EXPECT_EQ(runs(nested).size(), 1u);
     Document cut = read("{\\rtf1 a{\\footnote note");
     ASSERT_EQ(cut.paragraphs.size(), 1u);
     const auto& kept = std::get<KeptGroup>(cut.paragraphs[0].content.back());

@@ -75,8 +75,22 @@ constexpr Row kKeptDestinations[] = {
 // word processors (revision-save ids, the generator, theme and data-store parts, font files).
 // Any other destination written with \* is kept whole.
 constexpr std::string_view kSkippedDestinations[] = {
-    "shprslt",
+    // the structure of tables and lists, which means nothing outside them
+    "nesttableprops",
+    "nonesttables",
+    "abitableprops",
+    "abicellprops",
+    "abiendcell",
+    "abiendtable",
+    "abilist",
+    "levelmarker",
+    "listpicture",
     "listtag",
+    "pgptbl",
+    // what another format's reader needs to rebuild its own document
+    "htmltag",
+    "mhtmltag",
+    "shprslt",
     "pn",
     "pntxta",
     "pntxtb",
