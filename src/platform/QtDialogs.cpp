@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -23,9 +25,14 @@ QStringList nameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+        // "*.*" is every file on the platform the filters come from; here it would leave out
+        // the names without a dot.
+        for (QString& p : patterns) {
+            if (p == QStringLiteral("*.*"))
+                p = QStringLiteral("*");
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out;
 }
@@ -144,6 +151,21 @@ std::optional<SaveResult> QtDialogs::saveFile(QWidget* owner, const SaveRequest&
     followType(dialog.selectedNameFilter());
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    // Qt's dialog puts the new type's extension in place of the one in the name box; the type
+    // only gives an extension to a name typed without one, so the name stays as typed.
+    auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* typeBox = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    std::optional<QString> nameBeforeTypeChange;
+    if (nameBox && typeBox) {
+        // The index changes before Qt's own handler of the choice runs, and this one after it.
+        QObject::connect(typeBox, &QComboBox::currentIndexChanged, &dialog,
+                         [&] { nameBeforeTypeChange = nameBox->text(); });
+        QObject::connect(typeBox, &QComboBox::activated, &dialog, [&] {
+            if (nameBeforeTypeChange && nameBox->text() != *nameBeforeTypeChange)
+                nameBox->setText(*nameBeforeTypeChange);
+            nameBeforeTypeChange.reset();
+        });
+    }
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;

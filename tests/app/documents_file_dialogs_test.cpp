@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +132,38 @@ TEST_F(DocumentsFileDialogs, SaveExtensionFollowsTheTypeAndANewFileIsAskedFor) {
     EXPECT_EQ(result->path, path("new.rtf"));
     EXPECT_EQ(result->filterIndex, 1);
     EXPECT_FALSE(QFile::exists(path("new.rtf")));
+}
+
+TEST_F(DocumentsFileDialogs, ChangingTheSaveTypeKeepsATypedExtension) {
+    const struct {
+        const char* typed;
+        QString path; // what the dialog gives after the type changes from 1 to 2
+    } cases[] = {
+        {"t2.rtf", "t2.rtf"},
+        {"t2.text", "t2.text"},
+        {"t2", "t2.txt"},
+    };
+    for (const auto& c : cases) {
+        whenShown<QFileDialog>([&](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
+            EXPECT_EQ(name->text(), QString::fromLatin1(c.typed)) << c.typed;
+            answer(QMessageBox::Yes);
+            confirm(d);
+        });
+        const auto result = dialogs.saveFile(nullptr, SaveRequest{dir.path(), {}, kSaveFilter, 1});
+        ASSERT_TRUE(result) << c.typed;
+        EXPECT_EQ(result->path, path(c.path)) << c.typed;
+        EXPECT_EQ(result->filterIndex, 2) << c.typed;
+    }
+}
+
+TEST(FileTypeFilters, EveryFileIsEveryNameWithOrWithoutADot) {
+    EXPECT_EQ(dedid::platform::nameFilters(kOpenFilter),
+              (QStringList{"ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt) (*.rtf *.txt)",
+                           "ﾘｯﾁﾃｷｽﾄ形式(*.rtf) (*.rtf)", "ﾃｷｽﾄﾌｧｲﾙ(*.txt) (*.txt)",
+                           "すべてのファイル ( *.* ) (*)"}));
 }
 
 TEST_F(DocumentsFileDialogs, SaveOverAnExistingFileIsAskedFor) {
