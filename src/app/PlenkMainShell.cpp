@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -102,9 +103,16 @@ void TDedidErezar::connectCommands() {
     }
     ui->Memo1->setCommandShortcuts(keys);
 
-    connect(ui->Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        ui->PopupMenu1->exec(ui->Memo1->viewport()->mapToGlobal(pos));
-    });
+    auto popUp = [this](const QPoint& inViewport) {
+        ui->PopupMenu1->exec(ui->Memo1->viewport()->mapToGlobal(inViewport));
+    };
+    connect(ui->Memo1, &QWidget::customContextMenuRequested, this, popUp);
+    // Shift+F10 is the popup menu's key as much as the Menu key is; with the menus hidden it is
+    // the keyboard's way back. The menu opens at the caret.
+    auto* popupKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ui->Memo1);
+    popupKey->setContext(Qt::WidgetShortcut);
+    connect(popupKey, &QShortcut::activated, this,
+            [this, popUp] { popUp(ui->Memo1->cursorRect().bottomLeft()); });
     connect(&timer1_, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
     connect(ui->Memo1, &dedid::platform::RichEdit::keyDown, this,
             [this] { guarded([&] { Memo1KeyDown(); }); });

@@ -505,6 +505,12 @@ bool RichEdit::event(QEvent* e) {
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
     emit keyDown();
+    // Alt with a letter is a menu's key, never text, also when no menu takes it (the menus are
+    // hidden, or no item has that letter). AltGr, which types characters, is no Alt here.
+    if ((e->modifiers() & Qt::AltModifier) && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+        e->ignore();
+        return;
+    }
     QTextEdit::keyPressEvent(e);
 }
 

@@ -3,6 +3,8 @@
 #include "app/PlenkEdit.h"
 
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -111,6 +113,42 @@ TEST_F(Shell, MenuToggleHidesMenusAndToolbarTogether) {
     EXPECT_TRUE(ui().File1->menuAction()->isVisible());
     EXPECT_TRUE(ui().Panel1->isVisible());
     EXPECT_TRUE(ui().CustMenu->isChecked());
+}
+
+// With the menus hidden, the keyboard still reaches the popup menu, and Alt with a letter, a menu
+// key that no menu takes, types nothing.
+TEST_F(Shell, KeyboardReachesThePopupAndAltLettersTypeNothing) {
+    TDedidErezar& w = start();
+    w.CustMenuClick();
+    QApplication::setActiveWindow(&w);
+    ui().Memo1->setFocus();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opensPopup;
+    } keys[] = {
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, true},
+        {"Alt+Z", Qt::Key_Z, Qt::AltModifier, false},
+        {"Alt+F", Qt::Key_F, Qt::AltModifier, false},
+        {"Alt+Shift+A", Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier, false},
+    };
+    for (const auto& k : keys) {
+        QWidget* popup = nullptr;
+        QTimer::singleShot(0, [&] {
+            popup = QApplication::activePopupWidget();
+            if (popup)
+                popup->close();
+        });
+        QTest::keyClick(ui().Memo1, k.key, k.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(popup == ui().PopupMenu1, k.opensPopup) << k.name;
+        EXPECT_EQ(ui().Memo1->toPlainText(), QString()) << k.name;
+        EXPECT_FALSE(ui().Memo1->isModified()) << k.name;
+    }
+    // Keys without Alt still type.
+    QTest::keyClicks(ui().Memo1, QStringLiteral("zf"));
+    EXPECT_EQ(ui().Memo1->toPlainText(), QStringLiteral("zf"));
 }
 
 // A handler's error shows in the box of the newest window alive; once that window is gone, in
