@@ -61,6 +61,9 @@ void TDedidErezar::New1Click() {
     ReadStartupConfig();
     ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
     ui->Memo1->setDefaultSize(startupFontSize_);
+    // The caret stays at the start, so the editor tells of no new selection: the toolbar would
+    // go on showing the format of the document before.
+    Memo1SelectionChange();
 }
 
 void TDedidErezar::Open1Click() {

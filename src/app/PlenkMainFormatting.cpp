@@ -96,6 +96,8 @@ void TDedidErezar::ChangeFontClick() {
         memo.setSelStyle(chosen->style);
         memo.setSelSize(chosen->size);
         memo.setSelPitch(static_cast<dedid::platform::Pitch>(chosen->pitch));
+        // A format changed without moving the selection is no selection change to the editor.
+        Memo1SelectionChange();
     }
     memo.setFocus();
 }

@@ -8,11 +8,13 @@
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/SizeBox.h"
 #include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <algorithm>
 
 using dedid::platform::colorFromValue;
 using dedid::settings::DocumentFile;
@@ -63,6 +65,10 @@ void TDedidErezar::ReadStartupConfig() {
     ui->Memo1->setBackgroundColor(colorFromValue(FieldValue(startup_.BackColor)));
     startupFontSize_ = FieldValue(startup_.FontSize);
     ui->FontSize->setText(QString::number(startupFontSize_));
+    // The size box answers a size out of range with its message and the nearer limit; new
+    // typing gets that limit too.
+    if (startupFontSize_ != 0)
+        startupFontSize_ = std::clamp(startupFontSize_, 1, dedid::platform::kMaxSize);
     startupTextColor_ = FieldValue(startup_.TextColor);
     {
         // Choosing the startup face by its index is no user's choice: the face reaches the

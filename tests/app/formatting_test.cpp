@@ -444,11 +444,31 @@ TEST_F(Formatting, FontDialogLoadsAndAppliesFiveAttributesAndReturnsTheFocus) {
     EXPECT_EQ(memo().selColor(), QColor(0, 128, 0));
     EXPECT_EQ(memo().selPitch(), dedid::platform::Pitch::Variable);
     EXPECT_EQ(QApplication::focusWidget(), ui().Memo1);
+    // The toolbar shows what the dialog applied.
+    EXPECT_TRUE(ui().BoldButton->isChecked());
+    EXPECT_FALSE(ui().ItalicButton->isChecked());
+    EXPECT_TRUE(ui().UnderlineButton->isChecked());
+    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("40"));
+    EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("ＡＢＣＤＥＦＧＨＩＪ"));
 
     ui().FontSize->setFocus();
     window->ChangeFontClick(); // cancelled: nothing changes, the focus still comes back
     EXPECT_EQ(memo().selSize(), 40);
     EXPECT_EQ(QApplication::focusWidget(), ui().Memo1);
+}
+
+TEST_F(Formatting, NewShowsTheNewDocumentsFormatOnTheToolbar) {
+    start();
+    writeText(fsBold | fsItalic | fsUnderline, QStringLiteral("Zed Face"), 23);
+    select(8, 8);
+    ASSERT_TRUE(ui().BoldButton->isChecked());
+    memo().setModified(false);
+    window->New1Click();
+    EXPECT_FALSE(ui().BoldButton->isChecked());
+    EXPECT_FALSE(ui().ItalicButton->isChecked());
+    EXPECT_FALSE(ui().UnderlineButton->isChecked());
+    EXPECT_EQ(ui().FontSize->text(), QStringLiteral("9"));
+    EXPECT_EQ(ui().FontName->currentText(), memo().selFaceName());
 }
 
 } // namespace

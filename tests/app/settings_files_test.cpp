@@ -4,6 +4,7 @@
 #include "platform/RichEdit.h"
 
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -90,6 +91,29 @@ TEST_F(SettingsFiles, StartupConfigurationIsAppliedAtEveryRead) {
     EXPECT_EQ(ui().Memo1->selSize(), 12);
     expectState({true, true}, "after the read");
     EXPECT_EQ(readFile("DedidErezar.Cnf"), "640\r\n480\r\n255\r\n12xy\r\n65280\r\n2\r\n");
+}
+
+TEST_F(SettingsFiles, AStartupSizeOutOfRangeReachesNewTypingAsTheNearerLimit) {
+    const struct {
+        const char* size;
+        int applied;
+    } cases[] = {{"2000", 1638}, {"-5", 1}, {"1638", 1638}};
+    writeFile("DedidErezar.Cnf", "640\r\n480\r\n255\r\n9\r\n0\r\n2\r\n");
+    TDedidErezar& w = start();
+    for (const auto& c : cases) {
+        writeFile("DedidErezar.Cnf",
+                  QByteArray("640\r\n480\r\n255\r\n") + c.size + "\r\n0\r\n2\r\n");
+        dialogs.messages.clear();
+        w.New1Click();
+        EXPECT_EQ(ui().FontSize->text(), QString::number(c.applied)) << c.size;
+        EXPECT_EQ(ui().Memo1->selSize(), c.applied) << c.size;
+        // The editor's default size, which text takes where it has no size of its own.
+        EXPECT_EQ(ui().Memo1->font().pointSize(), c.applied) << c.size;
+        QTest::keyClicks(ui().Memo1, QStringLiteral("typed"));
+        EXPECT_EQ(ui().Memo1->selSize(), c.applied) << c.size;
+        EXPECT_LE(dialogs.messages.size(), 1u) << c.size;
+        ui().Memo1->setModified(false);
+    }
 }
 
 TEST_F(SettingsFiles, MissingStartupConfigurationLeavesMenusFrameAndFace) {
