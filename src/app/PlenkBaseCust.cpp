@@ -92,7 +92,10 @@ void TForm3::FormCreate() {
     setPanelColor(*ui->SampleBack, back);
     capturedSize_ = FieldValue(settingsCopy_.FontSize);
     dedid::platform::fillFaceList(*ui->FontName);
-    ui->FontName->setCurrentIndex(FieldValue(settingsCopy_.FontIndex));
+    ui->FontName->setCurrentIndex(dedid::platform::startupFace(*ui->FontName,
+                                                               main_.SettingsDirectory(),
+                                                               FieldValue(settingsCopy_.FontIndex))
+                                      .index);
     const QString face = currentFace();
     ui->RichEdit1->setSelFaceName(face);
     setSampleFace(face);
@@ -155,4 +158,7 @@ void TForm3::OkButtonClick() {
     settingsCopy_.TextColor.setNumber(valueFromColor(fontColor(*ui->MojiColor)));
     settingsCopy_.BackColor.setNumber(valueFromColor(fontColor(*ui->BackColor)));
     dedid::settings::writeStartupConfigFile(main_.SettingsDirectory().toStdString(), settingsCopy_);
+    if (ui->FontName->currentIndex() >= 0)
+        dedid::platform::keepChosenFace(main_.SettingsDirectory(),
+                                        FieldValue(settingsCopy_.FontIndex), currentFace());
 }

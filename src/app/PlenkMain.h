@@ -231,6 +231,7 @@ private:
     dedid::settings::DocumentSettings document_;
     std::int32_t startupFontSize_ = 0;
     std::int32_t startupTextColor_ = 0;
+    QString startupFace_; // the face the startup face index stands for, as last read
 
     // Documents
     QString lastFileName_;

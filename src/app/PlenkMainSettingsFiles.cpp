@@ -57,9 +57,10 @@ std::string exchangePath(const TDedidErezar& window) {
 
 void TDedidErezar::ReadStartupConfig() {
     const std::string dir = SettingsDirectory().toStdString();
+    // Lines the file lacks keep their defaults: a short file never makes a window of no size
+    // with black text on black.
+    dedid::settings::setStartupDefaults(startup_);
     const bool found = dedid::settings::readStartupConfigFile(dir, startup_);
-    if (!found)
-        dedid::settings::setStartupDefaults(startup_);
     SetOuterWidth(FieldValue(startup_.Width));
     SetOuterHeight(FieldValue(startup_.Height));
     ui->Memo1->setBackgroundColor(colorFromValue(FieldValue(startup_.BackColor)));
@@ -70,15 +71,17 @@ void TDedidErezar::ReadStartupConfig() {
     if (startupFontSize_ != 0)
         startupFontSize_ = std::clamp(startupFontSize_, 1, dedid::platform::kMaxSize);
     startupTextColor_ = FieldValue(startup_.TextColor);
+    const dedid::platform::StartupFace face = dedid::platform::startupFace(
+        *ui->FontName, SettingsDirectory(), FieldValue(startup_.FontIndex));
+    startupFace_ = dedid::platform::cutFaceName(face.name);
     {
         // Choosing the startup face by its index is no user's choice: the face reaches the
         // editor below only when the file was found.
         const QSignalBlocker blocker(ui->FontName);
-        ui->FontName->setCurrentIndex(FieldValue(startup_.FontIndex));
+        ui->FontName->setCurrentIndex(face.index);
     }
     if (found) {
-        ui->Memo1->setSelFaceName(
-            dedid::platform::cutFaceName(ui->FontName->itemText(ui->FontName->currentIndex())));
+        ui->Memo1->setSelFaceName(startupFace_);
         SetMenusVisible(true);
         SetBorderStyle(2);
     } else {

@@ -188,9 +188,8 @@ void TDedidErezar::FormActivate() {
     ui->Memo1->setPlainTextMode(false);
     ui->Memo1->setModified(false);
     ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
-    // The list item, not the box's text, which now shows the face at the caret.
-    ui->Memo1->setSelFaceName(
-        dedid::platform::cutFaceName(ui->FontName->itemText(ui->FontName->currentIndex())));
+    // The startup face, not the box's text, which now shows the face at the caret.
+    ui->Memo1->setSelFaceName(startupFace_);
     ui->Memo1->setDefaultSize(startupFontSize_);
     ScrollDate();
 }

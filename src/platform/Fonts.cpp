@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include "core/settings/startup_config.h"
 #include "core/text/codepage.h"
 
 #include <QComboBox>
@@ -135,6 +136,29 @@ void setUpFaceBox(QComboBox& box) {
         if (match >= 0)
             box.setCurrentIndex(match);
     });
+}
+
+StartupFace startupFace(const QComboBox& box, const QString& settingsDirectory, int storedIndex) {
+    // The index of the file the program creates when there is none.
+    constexpr int kDefaultFileIndex = 34;
+    auto named = [&box](const QString& name) {
+        return StartupFace{box.findText(name, Qt::MatchExactly), name};
+    };
+    const auto chosen = settings::readChosenFace(settingsDirectory.toStdString());
+    if (chosen && chosen->index == storedIndex) {
+        const QString name = QString::fromStdString(chosen->name);
+        // A face chosen that is no longer installed gives the default face too.
+        return named(box.findText(name, Qt::MatchExactly) >= 0 ? name : kDefaultFace);
+    }
+    if (storedIndex == kDefaultFileIndex || storedIndex < 0 || storedIndex >= box.count() ||
+        isSymbolFace(box.itemText(storedIndex)))
+        return named(kDefaultFace);
+    return {storedIndex, box.itemText(storedIndex)};
+}
+
+void keepChosenFace(const QString& settingsDirectory, int storedIndex, const QString& name) {
+    settings::writeChosenFace(settingsDirectory.toStdString(),
+                              settings::ChosenFace{storedIndex, name.toStdString()});
 }
 
 QString cutFaceName(const QString& name) {

@@ -33,6 +33,21 @@ void fillFaceList(QComboBox& box);
 // combo box would also pick the item matching its text when it merely loses the focus.
 void setUpFaceBox(QComboBox& box);
 
+// The face a startup face index stands for in a filled face box: its position there (-1 for
+// none) and the face name to apply. The face a user chose in the startup settings dialog is
+// found by the name kept beside the configuration in `settingsDirectory`, while the
+// configuration still holds the index it was chosen at. Any other index counts on this
+// machine's list, whose order depends on the fonts installed: the index a default file holds
+// (34), one that names no face, and one that lands on a symbol face give the default face.
+struct StartupFace {
+    int index = -1;
+    QString name;
+};
+StartupFace startupFace(const QComboBox& box, const QString& settingsDirectory, int storedIndex);
+
+// Keeps the name of the face the user confirmed in the startup settings dialog, at `storedIndex`.
+void keepChosenFace(const QString& settingsDirectory, int storedIndex, const QString& name);
+
 // A face name as handed to a font: at most 31 bytes of UTF-8, cut on a character boundary.
 QString cutFaceName(const QString& name);
 

@@ -180,13 +180,34 @@ TEST_F(DialogStartupSettings, TheFaceIndexChoosesTheFaceAndTheChosenIndexIsWritt
     EXPECT_EQ(readFile(kConfig), fileLines(kSaved));
 }
 
-TEST_F(DialogStartupSettings, AFaceIndexOutsideTheListChoosesNoFaceAndIsWrittenAsMinusOne) {
-    const QByteArray outside = QByteArray::number(faces.size() + 3);
-    open(with(kSaved, 6, outside.constData()), [&](QDialog& d) {
-        EXPECT_EQ(faceBox(d).currentIndex(), -1);
+TEST_F(DialogStartupSettings, ConfirmingKeepsTheChosenFaceByNameBesideItsIndex) {
+    if (faces.size() < 3)
+        GTEST_SKIP() << "fewer than three fonts installed";
+    open(with(kSaved, 6, "1"), [&](QDialog& d) {
+        QTest::keyClick(&faceBox(d), Qt::Key_Down);
         click(d, "OkButton");
     });
-    EXPECT_EQ(readFile(kConfig), fileLines(with(kSaved, 6, "-1")));
+    EXPECT_EQ(readFile(kConfig), fileLines(with(kSaved, 6, "2")));
+    EXPECT_EQ(readFile("DedidErezar.Fce"),
+              fileLines({"2", cutFaceName(faces[2]).toUtf8().constData()}));
+    // Cancelling keeps nothing.
+    QFile::remove(path("DedidErezar.Fce"));
+    open(with(kSaved, 6, "1"), [&](QDialog& d) { click(d, "Button1"); });
+    EXPECT_FALSE(exists("DedidErezar.Fce"));
+}
+
+TEST_F(DialogStartupSettings, AFaceIndexNamingNoFaceChoosesTheDefaultFace) {
+    const int defaultAt = static_cast<int>(faces.indexOf(dedid::platform::kDefaultFace));
+    const QByteArray written = QByteArray::number(defaultAt);
+    for (const QByteArray& stored :
+         {QByteArray::number(faces.size() + 3), QByteArray("-1"), QByteArray("34")}) {
+        SCOPED_TRACE(stored.toStdString());
+        open(with(kSaved, 6, stored.constData()), [&](QDialog& d) {
+            EXPECT_EQ(faceBox(d).currentIndex(), defaultAt);
+            click(d, "OkButton");
+        });
+        EXPECT_EQ(readFile(kConfig), fileLines(with(kSaved, 6, written.constData())));
+    }
 }
 
 TEST_F(DialogStartupSettings, BothColourButtonsShareTheColourDialogOfThisOpening) {

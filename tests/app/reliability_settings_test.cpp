@@ -96,7 +96,7 @@ TEST_P(ReliabilitySettings, ProgramRunsAsWithoutThem) {
         EXPECT_TRUE(dialogs.messages.front().contains(path("doc.mpe")));
     }
     // Every file the program wrote is in its own shape, each field within its size. The startup
-    // configuration is written only when it is missing.
+    // configuration is written only when it is missing or empty.
     const struct {
         const char* name;
         qsizetype lines;
@@ -108,8 +108,10 @@ TEST_P(ReliabilitySettings, ProgramRunsAsWithoutThem) {
     };
     for (const auto& f : written) {
         SCOPED_TRACE(f.name);
-        if (f.name == std::string_view(file) &&
-            (file == std::string_view("DedidErezar.Cnf") || leftAlone)) {
+        // An empty startup configuration stands for a missing one and is written anew.
+        const bool keptConfig =
+            file == std::string_view("DedidErezar.Cnf") && content != Content::Empty;
+        if (f.name == std::string_view(file) && (keptConfig || leftAlone)) {
             EXPECT_EQ(readFile(f.name), bytesOf(content));
             continue;
         }

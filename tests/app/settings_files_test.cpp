@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "platform/Colors.h"
+#include "platform/Fonts.h"
 #include "platform/RichEdit.h"
 
 #include <QMenu>
@@ -116,6 +117,85 @@ TEST_F(SettingsFiles, AStartupSizeOutOfRangeReachesNewTypingAsTheNearerLimit) {
     }
 }
 
+TEST_F(SettingsFiles, AnEmptyOrShortStartupConfigurationKeepsTheDefaultsOfItsMissingLines) {
+    const struct {
+        const char* name;
+        QByteArray file;
+        int width, height;
+        QColor back;
+        const char* size;
+        bool rewritten;
+    } cases[] = {
+        {"empty", "", 300, 168, Qt::white, "9", true},
+        {"width only", "640\r\n", 640, 168, Qt::white, "9", false},
+        {"three lines", "640\r\n480\r\n255", 640, 480, QColor(255, 0, 0), "9", false},
+    };
+    for (const auto& c : cases) {
+        writeFile("DedidErezar.Cnf", c.file);
+        TDedidErezar& w = start();
+        EXPECT_EQ(w.OuterWidth(), c.width) << c.name;
+        EXPECT_EQ(w.OuterHeight(), c.height) << c.name;
+        EXPECT_EQ(background(), c.back) << c.name;
+        EXPECT_EQ(ui().FontSize->text(), QString::fromLatin1(c.size)) << c.name;
+        EXPECT_EQ(ui().Memo1->defaultTextColor(), QColor(Qt::black)) << c.name;
+        if (c.rewritten) {
+            EXPECT_EQ(
+                readFile("DedidErezar.Cnf"),
+                crlf({number(w.OuterWidth()), number(w.OuterHeight()), "16777215", "9", "0", "34"}))
+                << c.name;
+        } else {
+            EXPECT_EQ(readFile("DedidErezar.Cnf"), c.file) << c.name;
+        }
+        window.reset();
+    }
+}
+
+TEST_F(SettingsFiles, TheStartupFaceIsTheOneChosenOrElseTheDefaultFace) {
+    const QString symbol = QStringLiteral("Standard Symbols PS");
+    const bool symbolInstalled = dedid::platform::isSymbolFace(symbol);
+    const QString kDefault = dedid::platform::kDefaultFace;
+    const struct {
+        const char* name;
+        QStringList faces;
+        const char* index;     // line 6
+        QByteArray chosenFile; // what the startup settings dialog kept, if anything
+        QString face;          // the editor's face after the read
+        int current;           // the face box's item
+    } cases[] = {
+        {"default file", {"Alpha", "Beta", kDefault}, "34", {}, kDefault, 2},
+        {"index of no face", {"Alpha", kDefault}, "7", {}, kDefault, 1},
+        {"another machine's index", {"Alpha", "Beta", "Gamma"}, "1", {}, "Beta", 1},
+        {"a symbol face",
+         {"Alpha", symbol, kDefault},
+         "1",
+         {},
+         symbolInstalled ? kDefault : symbol,
+         symbolInstalled ? 2 : 1},
+        {"chosen, fonts changed since",
+         {"Alpha", "Added", "Beta"},
+         "1",
+         "1\r\nBeta\r\n",
+         "Beta",
+         2},
+        {"chosen at 34", {"Alpha", "Beta"}, "34", "34\r\nBeta\r\n", "Beta", 1},
+        {"chosen, no longer installed", {"Alpha", kDefault}, "1", "1\r\nGone\r\n", kDefault, 1},
+        {"index rewritten since", {"Alpha", "Beta", "Gamma"}, "2", "1\r\nBeta\r\n", "Gamma", 2},
+    };
+    TDedidErezar& w = start();
+    for (const auto& c : cases) {
+        writeFile("DedidErezar.Cnf",
+                  QByteArray("300\r\n168\r\n16777215\r\n9\r\n0\r\n") + c.index + "\r\n");
+        QFile::remove(path("DedidErezar.Fce"));
+        if (!c.chosenFile.isEmpty())
+            writeFile("DedidErezar.Fce", c.chosenFile);
+        ui().FontName->clear();
+        ui().FontName->addItems(c.faces);
+        w.ReadStartupConfig();
+        EXPECT_EQ(ui().Memo1->selFaceName(), c.face) << c.name;
+        EXPECT_EQ(ui().FontName->currentIndex(), c.current) << c.name;
+    }
+}
+
 TEST_F(SettingsFiles, MissingStartupConfigurationLeavesMenusFrameAndFace) {
     TDedidErezar& w = start();
     useFaces(40);
@@ -124,7 +204,8 @@ TEST_F(SettingsFiles, MissingStartupConfigurationLeavesMenusFrameAndFace) {
     ui().Memo1->setSelFaceName(QStringLiteral("Kept"));
     QFile::remove(path("DedidErezar.Cnf"));
     w.ReadStartupConfig();
-    EXPECT_EQ(ui().FontName->currentIndex(), 34);
+    // The default index names the program's default face, which this list lacks.
+    EXPECT_EQ(ui().FontName->currentIndex(), -1);
     EXPECT_EQ(ui().Memo1->selFaceName(), QStringLiteral("Kept"));
     expectState({false, false}, "after a read without a file");
     EXPECT_EQ(lines(readFile("DedidErezar.Cnf")).size(), 6);

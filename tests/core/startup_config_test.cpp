@@ -2,6 +2,7 @@
 
 #include "temp_folder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +113,28 @@ TEST_F(StartupConfigFile, MissingFileLeavesTheRecordAndWriteCreatesIt) {
     StartupSettings back;
     ASSERT_TRUE(readStartupConfigFile(folder, back));
     EXPECT_EQ(texts(back), texts(record));
+}
+
+TEST_F(StartupConfigFile, AnEmptyFileStandsForAMissingOne) {
+    StartupSettings record;
+    record.Width = "7";
+    { std::ofstream(startupConfigPath(folder), std::ios::binary); }
+    EXPECT_FALSE(readStartupConfigFile(folder, record));
+    EXPECT_EQ(record.Width.text(), "7");
+}
+
+TEST_F(StartupConfigFile, TheChosenFaceIsKeptByIndexAndName) {
+    EXPECT_FALSE(readChosenFace(folder));
+    ASSERT_TRUE(writeChosenFace(folder, ChosenFace{12, "ＭＳ Ｐ明朝"}));
+    const auto back = readChosenFace(folder);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->index, 12);
+    EXPECT_EQ(back->name, "ＭＳ Ｐ明朝");
+    // A file without a name, or without a number first, keeps no face.
+    for (const char* bytes : {"3\r\n", "3\r\n\r\n", "x\r\nBeta\r\n", ""}) {
+        std::ofstream(chosenFacePath(folder), std::ios::binary) << bytes;
+        EXPECT_FALSE(readChosenFace(folder)) << bytes;
+    }
 }
 
 TEST_F(StartupConfigFile, WriteIntoAMissingDirectoryFailsSilently) {

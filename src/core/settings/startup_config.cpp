@@ -46,12 +46,53 @@ bool readStartupConfigFile(std::string_view settingsDirectory, StartupSettings& 
     // same: it is not replaced by the defaults.
     if (read.status.failure == files::Failure::Open && read.status.error == ENOENT)
         return false;
+    // An empty file holds no setting at all: it stands for a missing one, and is written anew.
+    if (read.status.ok() && read.bytes.empty())
+        return false;
     loadStartupConfig(read.bytes, record, limits);
     return true;
 }
 
 bool writeStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record) {
     return files::writeFileAtomic(startupConfigPath(settingsDirectory), saveStartupConfig(record),
+                                  files::Links::Refuse)
+        .ok();
+}
+
+} // namespace dedid::settings
+
+namespace dedid::settings {
+
+std::string chosenFacePath(std::string_view settingsDirectory) {
+    return std::string(settingsDirectory) + std::string(kChosenFaceName);
+}
+
+std::optional<ChosenFace> readChosenFace(std::string_view settingsDirectory) {
+    const files::ReadResult read = files::readFile(
+        chosenFacePath(settingsDirectory), files::kSettingsCap, files::Links::AsKernelWould);
+    if (!read.status.ok())
+        return std::nullopt;
+    FieldReader reader{read.bytes};
+    SettingsField index;
+    SettingsField name(kChosenFaceNameCapacity);
+    if (!reader.read(index, index.capacity()) || !reader.read(name, name.capacity()))
+        return std::nullopt;
+    const std::optional<std::int32_t> number = LeadingNumber(index.text());
+    if (!number || name.value().empty())
+        return std::nullopt;
+    return ChosenFace{*number, std::string(name.value())};
+}
+
+bool writeChosenFace(std::string_view settingsDirectory, const ChosenFace& face) {
+    SettingsField index;
+    index.setNumber(face.index);
+    SettingsField name(kChosenFaceNameCapacity, face.name);
+    EnsureLineEnd(index);
+    EnsureLineEnd(name);
+    FieldWriter writer;
+    writer.write(index);
+    writer.write(name);
+    return files::writeFileAtomic(chosenFacePath(settingsDirectory), writer.bytes(),
                                   files::Links::Refuse)
         .ok();
 }

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +43,25 @@ std::string saveStartupConfig(StartupSettings& record);
 bool readStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record,
                            const StartupReadLimits& limits = kStartupReadLimits);
 bool writeStartupConfigFile(std::string_view settingsDirectory, StartupSettings& record);
+
+// The face chosen in the startup settings dialog, kept beside the startup configuration in a
+// file of its own. The face index of the configuration counts in the face list of the machine it
+// was chosen on, whose order changes with the fonts installed; the name says which face that
+// index meant. It stands only while the configuration still holds the same index: a program that
+// knows nothing of this file (an older one, or the program this one comes from) rewrites the
+// index and so leaves the name behind. The configuration itself keeps its six lines.
+inline constexpr std::string_view kChosenFaceName = "DedidErezar.Fce";
+// Face names are at most 31 bytes; the name line has room for a longer one, cut whole.
+inline constexpr std::size_t kChosenFaceNameCapacity = 64;
+
+struct ChosenFace {
+    std::int32_t index = -1; // the configuration's face index when the face was chosen
+    std::string name;
+};
+
+std::string chosenFacePath(std::string_view settingsDirectory);
+// Two lines, the index and the name, CR LF. None when the file is missing or holds no name.
+std::optional<ChosenFace> readChosenFace(std::string_view settingsDirectory);
+bool writeChosenFace(std::string_view settingsDirectory, const ChosenFace& face);
 
 } // namespace dedid::settings
