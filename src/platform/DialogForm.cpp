@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <cmath>
 
 namespace dedid::platform {
@@ -35,8 +36,34 @@ void DialogForm::setUpForm(int fontPixels, QAbstractButton* okButton,
 void DialogForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A spontaneous show is the window system restoring the dialog, not a new activation.
-    if (!event->spontaneous())
+    if (event->spontaneous())
+        return;
+    // Qt shows the form before the window system has put it on screen; the activation waits
+    // until it is there, so that a message it shows never stands alone.
+    activationDue_ = true;
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool DialogForm::eventFilter(QObject* watched, QEvent* event) {
+    if (activationDue_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        activationDue_ = false;
         guarded([this] { FormActivate(); });
+        focusFirstControl();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogForm::focusFirstControl() {
+    // The first control of the tab order that takes the focus, not the default button, on which
+    // a Space would confirm the dialog at once.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void DialogForm::keyPressEvent(QKeyEvent* event) {

@@ -36,16 +36,21 @@ protected:
         connect(sender, signal, this, [handler] { guarded(handler); });
     }
 
-    // Runs each time the dialog is shown, inside the error guard.
+    // Runs each time the dialog is shown, once it is on screen, inside the error guard; the
+    // first control of the tab order then has the focus.
     virtual void FormActivate() {}
     // Runs when the dialog is confirmed, before it closes, inside the error guard.
     virtual void OkButtonClick() {}
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void focusFirstControl();
+
     QAbstractButton* escapeButton_ = nullptr;
+    bool activationDue_ = false;
 };
 
 // A colour dialog component of a form: it opens on the colour last chosen in it, black at first.

@@ -4,6 +4,8 @@
 #include "platform/Dialogs.h"
 
 #include <QDialog>
+#include <QTest>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -29,6 +31,8 @@ public:
     std::vector<QString> questions;
     std::vector<QString> recoveryOffers;
     std::vector<QString> messages;
+    // For each message, whether the window it belongs to was on screen when it showed.
+    std::vector<bool> messageOwnersOnScreen;
     std::vector<QString> errors;
     std::vector<dedid::platform::OpenRequest> openRequests;
     std::vector<dedid::platform::SaveRequest> saveRequests;
@@ -50,7 +54,11 @@ public:
         recoveryOffers.push_back(text);
         return take(recoveryAnswers, "recovery offer");
     }
-    void message(QWidget*, const QString& text) override { messages.push_back(text); }
+    void message(QWidget* owner, const QString& text) override {
+        messages.push_back(text);
+        const QWindow* shown = owner ? owner->window()->windowHandle() : nullptr;
+        messageOwnersOnScreen.push_back(shown && shown->isExposed());
+    }
     void error(QWidget*, const QString& text) override { errors.push_back(text); }
     std::optional<dedid::platform::OpenResult>
     openFile(QWidget*, const dedid::platform::OpenRequest& request) override {
@@ -74,6 +82,8 @@ public:
     void showModal(QDialog& dialog) override {
         ++modalCount;
         dialog.show();
+        // As for the user, the dialog acts once it is on screen.
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&dialog);
         if (!modalActions.empty()) {
             auto action = std::move(modalActions.front());
             modalActions.pop_front();

@@ -112,6 +112,16 @@ TEST_F(DialogDocumentSettings, ClosingWithoutConfirmingLeavesTheFile) {
     }
 }
 
+TEST_F(DialogDocumentSettings, TheFirstControlOfTheTabOrderHasTheFocusOnceTheDialogIsOnScreen) {
+    // A minutes value out of range is answered while the dialog is to be seen.
+    open(with(savedOn(), {{9, "2000"}}), [&](QDialog& d) {
+        EXPECT_EQ(d.focusWidget(), &control<QPushButton>(d, "BackColor"));
+        click(d, "Button1");
+    });
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{kMinutesMessage});
+    EXPECT_EQ(dialogs.messageOwnersOnScreen, std::vector<bool>{true});
+}
+
 TEST_F(DialogDocumentSettings, EscAndEnterPressConfirm) {
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         SCOPED_TRACE(key);

@@ -31,9 +31,10 @@ protected:
         return *w;
     }
 
-    // Replaces the text of a box by typing `text` into it. Qt Test names keys by ASCII only, so
-    // any other character comes as its text alone, as an input method delivers it.
+    // Replaces the text of a box by clicking into it and typing `text`. Qt Test names keys by ASCII
+    // only, so any other character comes as its text alone, as an input method delivers it.
     static void retype(QLineEdit& box, const QString& text) {
+        box.setFocus(); // as the user clicks into it
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
         for (QChar c : text) {
             if (c.unicode() < 0x80)

@@ -106,6 +106,17 @@ TEST_F(DialogStartupSettings, EscAndEnterPressConfirm) {
     }
 }
 
+TEST_F(DialogStartupSettings, TheFirstControlOfTheTabOrderHasTheFocus) {
+    open(kSaved, [&](QDialog& d) {
+        QWidget* focus = d.focusWidget();
+        EXPECT_TRUE(focus == &faceBox(d) || faceBox(d).isAncestorOf(focus));
+        // So Space does not confirm the dialog.
+        QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(d.isVisible());
+        click(d, "Button1");
+    });
+}
+
 TEST_F(DialogStartupSettings, ASizeOutOfRangeInTheFileIsAnsweredOnceAndReplaced) {
     const struct {
         const char* saved;
@@ -120,6 +131,9 @@ TEST_F(DialogStartupSettings, ASizeOutOfRangeInTheFileIsAnsweredOnceAndReplaced)
             click(d, "OkButton");
         });
         EXPECT_EQ(dialogs.messages, std::vector<QString>{kSizeMessage});
+        // The message answers a dialog the user can see.
+        EXPECT_EQ(dialogs.messageOwnersOnScreen, std::vector<bool>{true});
+        dialogs.messageOwnersOnScreen.clear();
         EXPECT_EQ(readFile(kConfig), fileLines(with(kSaved, 4, c.shown)));
     }
 }
