@@ -76,14 +76,13 @@ const QList<Substitution>& substitutions() {
     return table;
 }
 
-// "C059 [UKWN]" -> "C059".
+} // namespace
+
 QString plainFamily(QString family) {
     static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
     family.remove(foundry);
     return family;
 }
-
-} // namespace
 
 void installFontSubstitutions() {
     for (const Substitution& s : substitutions())

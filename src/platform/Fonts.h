@@ -21,6 +21,10 @@ void installFontSubstitutions();
 // the Windows names above whose installed face is there to stand in for them.
 QStringList sortedFontFamilies();
 
+// A family name without the foundry Qt adds to tell same-named families apart: "C059 [UKWN]"
+// is "C059".
+QString plainFamily(QString family);
+
 // A family whose glyphs are symbols rather than letters, which would show typed text as dingbats.
 bool isSymbolFace(const QString& family);
 

@@ -1,6 +1,7 @@
 #include "platform/QtDialogs.h"
 
 #include "platform/Application.h"
+#include "platform/Fonts.h"
 #include "platform/HelpWindow.h"
 
 #include <QCheckBox>
@@ -189,13 +190,18 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* owner, const QColor& curre
 }
 
 std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice& current) {
-    QFont font(current.face);
+    // The dialog lists installed families only: a face the text asks for by another name
+    // (a Windows face, through the substitutions) opens on the family that shows it.
+    QFont font(plainFamily(QFontInfo(QFont(current.face)).family()));
     font.setPointSize(current.size > 0 ? current.size : 9);
     font.setBold(current.style & 1);
     font.setItalic(current.style & 2);
     font.setUnderline(current.style & 4);
     font.setStrikeOut(current.style & 8);
     QFontDialog dialog(font, owner);
+    // What the dialog shows as it opens: a family of fewer styles than the text uses (a
+    // Japanese face of one style, drawn bold or slanted by the platform) cannot show them all.
+    const QFont shown = dialog.currentFont();
     // Qt's own dialog has no colour; the widget-based one takes a colour button among its
     // effects, where the font dialog of the original platform has it.
     dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -227,14 +233,27 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QFont chosen = dialog.selectedFont();
+    // Each attribute the user left as the dialog showed it stays as the text had it: the face
+    // by the name the text asks for, the bold and italic the family could not show.
     FontChoice out = current;
-    out.face = chosen.family();
-    out.size = chosen.pointSize();
-    out.style =
-        static_cast<std::uint8_t>((chosen.bold() ? 1 : 0) | (chosen.italic() ? 2 : 0) |
-                                  (chosen.underline() ? 4 : 0) | (chosen.strikeOut() ? 8 : 0));
+    const QString family = plainFamily(chosen.family());
+    if (family != plainFamily(shown.family())) {
+        out.face = family;
+        out.pitch = QFontInfo(chosen).fixedPitch() ? 2 : 1;
+    }
+    if (chosen.pointSize() != shown.pointSize())
+        out.size = chosen.pointSize();
+    auto set = [&out](std::uint8_t member, bool on) {
+        out.style = static_cast<std::uint8_t>(on ? out.style | member : out.style & ~member);
+    };
+    if (family != plainFamily(shown.family()) || chosen.bold() != shown.bold() ||
+        chosen.italic() != shown.italic()) {
+        set(1, chosen.bold());
+        set(2, chosen.italic());
+    }
+    set(4, chosen.underline());
+    set(8, chosen.strikeOut());
     out.color = color;
-    out.pitch = QFontInfo(chosen).fixedPitch() ? 2 : 1;
     return out;
 }
 

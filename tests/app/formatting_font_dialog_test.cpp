@@ -1,9 +1,11 @@
+#include "platform/Fonts.h"
 #include "platform/QtDialogs.h"
 #include "platform/RichEdit.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -59,6 +61,61 @@ TEST(FormattingFontDialog, CarriesTheColourAndLetsTheUserChangeIt) {
 
     whenShown<QFontDialog>([](QFontDialog& d) { d.reject(); });
     EXPECT_FALSE(dialogs.chooseFont(nullptr, blueStruckOut()));
+}
+
+// The dialog opens on the face the text shows, in its style and size, and OK without a change
+// gives back what the text had: the face by the name the text asks for, its bold and italic also
+// where the family has no such style to show.
+TEST(FormattingFontDialog, OpensOnTheSelectionAndOkKeepsWhatTheUserLeft) {
+    dedid::platform::installFontSubstitutions();
+    dedid::platform::QtDialogs dialogs;
+    const struct {
+        const char* face;
+        std::uint8_t style;
+    } cases[] = {
+        {"ＭＳ Ｐゴシック", dedid::platform::fsBold | dedid::platform::fsItalic},
+        {"ＭＳ Ｐゴシック", 0},
+        {"DejaVu Sans", dedid::platform::fsBold | dedid::platform::fsItalic},
+        {"DejaVu Serif", dedid::platform::fsItalic},
+    };
+    for (const auto& c : cases) {
+        FontChoice asked;
+        asked.face = QString::fromUtf8(c.face);
+        asked.size = 15;
+        asked.style = c.style;
+        asked.color = QColor(0, 0, 255);
+        QFont opened;
+        whenShown<QFontDialog>([&](QFontDialog& d) {
+            opened = d.currentFont();
+            d.accept();
+        });
+        const auto result = dialogs.chooseFont(nullptr, asked);
+        ASSERT_TRUE(result) << c.face;
+        EXPECT_EQ(opened.family(), QFontInfo(QFont(asked.face)).family()) << c.face;
+        EXPECT_EQ(opened.pointSize(), 15) << c.face;
+        EXPECT_EQ(result->face, asked.face) << c.face;
+        EXPECT_EQ(result->size, 15) << c.face;
+        EXPECT_EQ(result->style, c.style) << c.face;
+        EXPECT_EQ(result->color, asked.color) << c.face;
+    }
+
+    // A family chosen in the dialog is named plainly, without Qt's foundry tag, in the style
+    // the dialog shows.
+    FontChoice asked;
+    asked.face = QStringLiteral("ＭＳ Ｐゴシック");
+    asked.size = 15;
+    asked.style = dedid::platform::fsBold;
+    whenShown<QFontDialog>([](QFontDialog& d) {
+        QFont chosen(QStringLiteral("DejaVu Serif"), 20);
+        chosen.setItalic(true);
+        d.setCurrentFont(chosen);
+        d.accept();
+    });
+    const auto chosen = dialogs.chooseFont(nullptr, asked);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->face, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(chosen->size, 20);
+    EXPECT_EQ(chosen->style, dedid::platform::fsItalic);
 }
 
 } // namespace
