@@ -4,9 +4,7 @@
 #include "app/PlenkMain.h"
 
 #include "core/rtf/reader.h"
-#include "core/rtf/writer.h"
 #include "platform/Dialogs.h"
-#include "platform/DocumentBridge.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FileErrors.h"
 #include "platform/Utf8.h"
@@ -26,32 +24,6 @@ namespace {
 // longest wait, so that an hour of steady typing is not all at risk.
 constexpr int kQuietMs = 3000;
 constexpr qint64 kLongestWaitMs = 30000;
-
-// The document's text as the copy of a plain-text document holds it, from the editor's raw
-// text: block and line separators become LF, and the marks of objects and frames, which plain
-// text cannot hold, go. Runs on the writer's thread.
-std::string plainCopyText(QString raw) {
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    raw.remove(QChar::ObjectReplacementCharacter);
-    raw.remove(QChar(0xFDD0)); // start of a frame (a table)
-    raw.remove(QChar(0xFDD1)); // end of a frame
-    const QByteArray utf8 = raw.toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-}
-
-// What the copy holds, taken on the UI thread as fast as the editor allows; the bytes are made
-// from it on the writer's thread. The text of a plain document is the editor's raw text, taken
-// in one piece; a rich one is the document model.
-dedid::recovery::Writer::Content snapshot(const dedid::platform::RichEdit& editor) {
-    if (editor.plainTextMode()) {
-        QString raw = editor.document()->toRawText();
-        return [raw = std::move(raw)] { return plainCopyText(raw); };
-    }
-    auto model = std::make_shared<const dedid::rtf::Document>(
-        dedid::platform::documentModel(*editor.document()));
-    return [model] { return dedid::rtf::write(*model); };
-}
 
 } // namespace
 
@@ -106,13 +78,18 @@ Copy TDedidErezar::recoveryCopy() const {
     copy.kind = ui->Memo1->plainTextMode() ? Kind::Plain : Kind::Rich;
     copy.savedAt = QDateTime::currentSecsSinceEpoch();
     copy.owner = self_;
+    if (documentFile_ && documentFile_->path == documentPath_) {
+        copy.fileStamp = documentFile_->stamp;
+        copy.lossyEncoding = documentFile_->lossyEncoding.toStdString();
+    }
+    copy.textFormat = ui->Memo1->textFormat();
     return copy;
 }
 
 void TDedidErezar::writeRecoveryCopy() {
     if (!recoveryWriter_ || !unsavedWork_ || !ui->Memo1->isModified())
         return;
-    recoveryWriter_->writeLater(recoveryCopy(), snapshot(*ui->Memo1));
+    recoveryWriter_->writeLater(recoveryCopy(), ui->Memo1->contentSnapshot());
 }
 
 void TDedidErezar::WriteRecoveryCopyNow() noexcept {
@@ -120,7 +97,7 @@ void TDedidErezar::WriteRecoveryCopyNow() noexcept {
     if (!recoveryWriter_ || !unsavedWork_ || !ui->Memo1->isModified())
         return;
     try {
-        recoveryWriter_->writeNow(recoveryCopy(), snapshot(*ui->Memo1)());
+        recoveryWriter_->writeNow(recoveryCopy(), ui->Memo1->contentSnapshot()());
     } catch (...) {
         // Nothing more can be done for the work as the program ends.
     }
@@ -177,12 +154,16 @@ void TDedidErezar::restoreRecoveryCopy(const Copy& copy) {
     const std::string& bytes = read.bytes;
     dedid::rtf::LoadedDocument loaded;
     loaded.plainText = copy.kind == Kind::Plain;
+    loaded.textFormat = copy.textFormat;
     loaded.document = loaded.plainText ? dedid::rtf::fromPlainText(bytes) : dedid::rtf::read(bytes);
     ui->Memo1->setContent(loaded);
     ui->Memo1->setPlainTextMode(loaded.plainText);
     const QString path =
         copy.documentPath.empty() ? kUntitled : dedid::platform::toQString(copy.documentPath);
     SetDocumentPath(path);
+    // A save then asks, as it would have in the editor that ended, before it overwrites a file
+    // changed since or bytes that did not decode.
+    noteFileState(path, copy.fileStamp, dedid::platform::toQString(copy.lossyEncoding));
     if (path != kUntitled) {
         lastFileName_ = path;
         ReadDocumentSettingsFile();

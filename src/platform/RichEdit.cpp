@@ -419,19 +419,26 @@ std::optional<rtf::Rgb> RichEdit::writtenTextColor() const {
     return rgbFromColor(color);
 }
 
-RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
-    if (!plainTextMode_) {
-        rtf::Document model = documentModel(*document());
-        model.defaults.color = writtenTextColor();
-        throwIfFailed(files::writeFileAtomic(path.toStdString(), rtf::write(model),
-                                             files::Links::AsKernelWould));
-        return SaveResult::Saved;
-    }
+std::function<std::string()> RichEdit::contentSnapshot() const {
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
-    const std::string text = showsPlainText_ ? withLineFeeds(document()->toRawText()).toStdString()
-                                             : rtf::plainText(documentModel(*document()));
-    const text::EncodedText encoded = text::encodeText(text, textFormat_);
+    if (plainTextMode_ && showsPlainText_)
+        return [text = document()->toRawText()] { return withLineFeeds(text).toStdString(); };
+    auto model = std::make_shared<rtf::Document>(documentModel(*document()));
+    if (plainTextMode_)
+        return [model] { return rtf::plainText(*model); };
+    model->defaults.color = writtenTextColor();
+    return [model] { return rtf::write(*model); };
+}
+
+RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
+    const std::string content = contentSnapshot()();
+    if (!plainTextMode_) {
+        throwIfFailed(
+            files::writeFileAtomic(path.toStdString(), content, files::Links::AsKernelWould));
+        return SaveResult::Saved;
+    }
+    const text::EncodedText encoded = text::encodeText(content, textFormat_);
     throwIfFailed(
         files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
     textFormat_ = encoded.format;

@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace dedid::platform {
 
@@ -77,6 +79,12 @@ public:
     LoadResult loadFromFile(const QString& path);
     // Replaces the content with a document already read, as loadFromFile does.
     void setContent(const rtf::LoadedDocument& loaded);
+
+    // The content as saving writes it before any encoding: RTF while the plain-text mode is off,
+    // the text as UTF-8 with LF line ends while it is on. What it needs is taken from the editor
+    // at once and as quickly as the document allows; the function returned makes the bytes, on
+    // any thread, whatever happens to the editor meanwhile.
+    std::function<std::string()> contentSnapshot() const;
 
     enum class SaveResult {
         Saved,

@@ -207,6 +207,33 @@ TEST_F(Recovery, RichDocumentComesBackWithItsFormats) {
     EXPECT_TRUE(isRtf(QStringLiteral("doc.rtf")));
 }
 
+TEST_F(Recovery, RestoredTextFileIsSavedAsItWasRead) {
+    QFile fixture(QStringLiteral(DEDID_FIXTURES_DIR "/text/cp932-crlf.txt"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    leaveUnsavedWork(QStringLiteral("doc.txt"), original, QStringLiteral("追加"));
+    dialogs.recoveryAnswers.push_back(RecoveryAnswer::Restore);
+    window->OfferRecoveryCopies();
+    ui().Save1->trigger();
+    const QByteArray saved = readFile("doc.txt");
+    EXPECT_EQ(saved, original + QByteArray("\x92\xC7\x89\xC1")) << "CP932 with its CR LF";
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Recovery, RestoredDocumentStillNoticesAChangeOnDiskSinceIt) {
+    leaveUnsavedWork(QStringLiteral("doc.txt"), "text\n", QStringLiteral("mine"));
+    writeFile("doc.txt", "another program's text, longer\n");
+    dialogs.recoveryAnswers.push_back(RecoveryAnswer::Restore);
+    window->OfferRecoveryCopies();
+    dialogs.yesNoAnswers.push_back(false);
+    ui().Save1->trigger();
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(readFile("doc.txt"), "another program's text, longer\n");
+    EXPECT_TRUE(ui().Memo1->isModified());
+    EXPECT_EQ(copiesOnDisk().size(), 1u) << "the work is still unsaved";
+}
+
 TEST_F(Recovery, DiscardRemovesAndLaterKeepsForTheNextStart) {
     leaveUnsavedWork(QStringLiteral("doc.txt"), "text\n", QStringLiteral("x"));
     dialogs.recoveryAnswers.push_back(RecoveryAnswer::Later);

@@ -56,6 +56,40 @@ TEST(RecoveryDescription, RoundTrip) {
         ASSERT_TRUE(back.has_value()) << c.name;
         EXPECT_EQ(*back, copy) << c.name;
     }
+
+    // What saving the restored document needs of its file.
+    Copy copy = sampleCopy("1-2-3", 5, self);
+    copy.kind = Kind::Plain;
+    copy.fileStamp = files::FileStamp{2049, 1234567, 42, 1766222400, 999999999};
+    copy.lossyEncoding = "Shift_JIS (CP932)";
+    const text::TextFormat formats[] = {
+        {text::Encoding::Legacy, false, text::LineEnd::CrLf, "CP932"},
+        {text::Encoding::Utf16LE, true, text::LineEnd::Cr, ""},
+        {text::Encoding::Utf16BE, true, text::LineEnd::Lf, ""},
+        {text::Encoding::Utf8, true, text::LineEnd::CrLf, ""},
+    };
+    for (const text::TextFormat& f : formats) {
+        copy.textFormat = f;
+        EXPECT_EQ(parseDescription(copy.id, formatDescription(copy)), copy) << f.charset;
+    }
+}
+
+TEST(RecoveryDescription, WhatOnlySavingNeedsFallsBackRatherThanLosingTheCopy) {
+    Copy copy = sampleCopy("1-2-3", 5, Process::current());
+    copy.fileStamp = files::FileStamp{1, 2, 3, 4, 5};
+    copy.textFormat = {text::Encoding::Legacy, false, text::LineEnd::CrLf, "EUC-JP"};
+    std::string text = formatDescription(copy);
+    for (const char* field : {"stamp=1 2 3 4 5", "encoding=legacy", "lineend=crlf"}) {
+        const std::size_t at = text.find(field);
+        ASSERT_NE(at, std::string::npos) << field;
+        text.insert(text.find('=', at) + 1, "?");
+    }
+    const auto back = parseDescription(copy.id, text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->fileStamp, std::nullopt);
+    EXPECT_EQ(back->textFormat.encoding, text::Encoding::Utf8);
+    EXPECT_EQ(back->textFormat.lineEnd, text::LineEnd::Lf);
+    EXPECT_EQ(back->documentPath, copy.documentPath);
 }
 
 TEST(RecoveryDescription, WhatIsNotOneIsRefused) {

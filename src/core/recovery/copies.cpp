@@ -121,6 +121,60 @@ template <typename T> std::optional<T> number(std::string_view text) {
     return value;
 }
 
+std::string_view key(text::Encoding encoding) {
+    switch (encoding) {
+    case text::Encoding::Utf8:
+        return "utf-8";
+    case text::Encoding::Utf16LE:
+        return "utf-16le";
+    case text::Encoding::Utf16BE:
+        return "utf-16be";
+    case text::Encoding::Legacy:
+        return "legacy";
+    }
+    return {};
+}
+
+std::string_view key(text::LineEnd lineEnd) {
+    switch (lineEnd) {
+    case text::LineEnd::CrLf:
+        return "crlf";
+    case text::LineEnd::Lf:
+        return "lf";
+    case text::LineEnd::Cr:
+        return "cr";
+    }
+    return {};
+}
+
+// Sets `value` to the one of `all` whose key is `text`; leaves it when there is none.
+template <typename E, std::size_t N>
+void setByKey(E& value, const E (&all)[N], std::string_view text) {
+    for (E e : all) {
+        if (key(e) == text)
+            value = e;
+    }
+}
+
+constexpr text::Encoding kEncodings[] = {text::Encoding::Utf8, text::Encoding::Utf16LE,
+                                         text::Encoding::Utf16BE, text::Encoding::Legacy};
+constexpr text::LineEnd kLineEnds[] = {text::LineEnd::CrLf, text::LineEnd::Lf, text::LineEnd::Cr};
+
+std::optional<files::FileStamp> parseStamp(std::string_view text) {
+    std::string_view parts[5];
+    for (std::string_view& part : parts) {
+        const std::size_t space = std::min(text.find(' '), text.size());
+        part = text.substr(0, space);
+        text.remove_prefix(std::min(space + 1, text.size()));
+    }
+    const auto device = number<std::uint64_t>(parts[0]), inode = number<std::uint64_t>(parts[1]);
+    const auto size = number<std::int64_t>(parts[2]), sec = number<std::int64_t>(parts[3]),
+               nsec = number<std::int64_t>(parts[4]);
+    if (!device || !inode || !size || !sec || !nsec || !text.empty())
+        return std::nullopt;
+    return files::FileStamp{*device, *inode, *size, *sec, *nsec};
+}
+
 bool isCopyId(std::string_view id) {
     return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -185,6 +239,16 @@ std::string formatDescription(const Copy& copy) {
     out += "pid=" + std::to_string(copy.owner.pid) + '\n';
     out += "start=" + std::to_string(copy.owner.startTicks) + '\n';
     out += "boot=" + escaped(copy.owner.bootId) + '\n';
+    if (const auto& st = copy.fileStamp)
+        out += "stamp=" + std::to_string(st->device) + ' ' + std::to_string(st->inode) + ' ' +
+               std::to_string(st->size) + ' ' + std::to_string(st->mtimeSeconds) + ' ' +
+               std::to_string(st->mtimeNanoseconds) + '\n';
+    const text::TextFormat& f = copy.textFormat;
+    out += "encoding=" + std::string(key(f.encoding)) + '\n';
+    out += "charset=" + escaped(f.charset) + '\n';
+    out += std::string("bom=") + (f.byteOrderMark ? "1" : "0") + '\n';
+    out += "lineend=" + std::string(key(f.lineEnd)) + '\n';
+    out += "lossy=" + escaped(copy.lossyEncoding) + '\n';
     return out;
 }
 
@@ -243,6 +307,18 @@ std::optional<Copy> parseDescription(std::string_view id, std::string_view text)
             if (!v)
                 return std::nullopt;
             copy.owner.bootId = std::move(*v);
+        } else if (key == "stamp") {
+            copy.fileStamp = parseStamp(value);
+        } else if (key == "encoding") {
+            setByKey(copy.textFormat.encoding, kEncodings, value);
+        } else if (key == "charset") {
+            copy.textFormat.charset = unescaped(value).value_or(std::string());
+        } else if (key == "bom") {
+            copy.textFormat.byteOrderMark = value == "1";
+        } else if (key == "lineend") {
+            setByKey(copy.textFormat.lineEnd, kLineEnds, value);
+        } else if (key == "lossy") {
+            copy.lossyEncoding = unescaped(value).value_or(std::string());
         }
     }
     if (!header || !path || !kind || !saved || !pid)

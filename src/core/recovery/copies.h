@@ -6,6 +6,8 @@
 // never taken by another one.
 
 #include "core/files/files.h"
+#include "core/files/stamp.h"
+#include "core/text/plaintext.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +41,13 @@ struct Copy {
     Kind kind = Kind::Rich;
     std::int64_t savedAt = 0; // seconds since the epoch
     Process owner;
+    // The document's file as the editor last read or wrote it, so that a save after the copy is
+    // restored still notices a change another program made since; nothing when there was none.
+    std::optional<files::FileStamp> fileStamp;
+    // How a plain document's text file was written, which saving keeps.
+    text::TextFormat textFormat;
+    // The encoding in which some of the file's bytes did not decode; empty when all did.
+    std::string lossyEncoding;
 
     bool operator==(const Copy&) const = default;
 };
@@ -47,7 +56,8 @@ struct Copy {
 std::string newCopyId(const Process& owner);
 
 // The description file's text, and back; nothing when `text` is not a description or `id`
-// could not be a copy's.
+// could not be a copy's. What only saving needs (the file's stamp and text format) falls back
+// to the defaults when it cannot be read, so that no copy is lost for it.
 std::string formatDescription(const Copy& copy);
 std::optional<Copy> parseDescription(std::string_view id, std::string_view text);
 
