@@ -59,14 +59,18 @@ def features(path):
     get = lambda a: None if layout is None else layout.get(q(a))
     body = root.find(q("office:body"))
     text = "".join(body.itertext())
-    hidden = [s for s in root.iter(q("style:text-properties")) if s.get(q("text:display")) == "none"]
+    hiddenStyles = {s.get(q("style:name")) for s in root.iter(q("style:style"))
+                    if any(p.get(q("text:display")) == "none"
+                           for p in s.iter(q("style:text-properties")))}
+    hidden = "".join("".join(span.itertext()) for span in body.iter(q("text:span"))
+                     if span.get(q("text:style-name")) in hiddenStyles)
     return {
         "page size": (get("fo:page-width"), get("fo:page-height")),
         "page margins": tuple(get("fo:margin-" + side) for side in ("left", "right", "top", "bottom")),
         "headers and footers": sum(1 for _ in root.iter(q("style:header"))) + sum(1 for _ in root.iter(q("style:footer"))),
         "footnotes and endnotes": sum(1 for _ in body.iter(q("text:note"))),
         "text boxes": sum(1 for _ in body.iter(q("draw:text-box"))),
-        "hidden text": len(hidden),
+        "hidden text": len(hidden), # characters
         "pictures": sum(1 for _ in body.iter(q("draw:image"))),
         "characters": len("".join(text.split())),
     }
