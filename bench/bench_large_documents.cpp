@@ -234,6 +234,8 @@ struct Subject {
     // The find bar's Replace All of a common word; returns how many it replaced. None for the
     // bare editor, which has no find bar.
     std::function<int()> replaceAll = {};
+    // The recovery copy written as after a pause in typing; none for the bare editor.
+    std::function<void(PaintWatch&, Heartbeat&)> recoveryCopy = {};
 };
 
 void printRow(const QString& document, const char* step, const Timing& t) {
@@ -316,9 +318,40 @@ bool steps(const QString& name, Subject& subject) {
         }
     }
 
+    if (subject.recoveryCopy)
+        subject.recoveryCopy(watch, heartbeat);
     const Timing save = untilPainted(watch, heartbeat, subject.save, false);
     printRow(name, "save", combined(save, settle(heartbeat)));
     return replaced;
+}
+
+// The recovery copy of the changed document, as the pause after typing writes it: the snapshot
+// taken on the UI thread, then a key typed at once and timed until painted while the copy is
+// made into bytes and written in the background, the time until it was on disk, and the same
+// key once it is, to compare.
+void recoveryCopySteps(const QString& name, TDedidErezar& window, PaintWatch& watch,
+                       Heartbeat& heartbeat) {
+    QTest::keyClick(window.form().Memo1, Qt::Key_Space);
+    settle(heartbeat);
+    QElapsedTimer written;
+    written.start();
+    const Timing snapshot = untilPainted(
+        watch, heartbeat,
+        [&] {
+            window.RecoveryTimer().start(0);
+            while (window.RecoveryTimer().isActive())
+                QCoreApplication::processEvents();
+        },
+        false);
+    printRow(name, "recovery copy: snapshot", snapshot);
+    printRow(name, "recovery copy: a key meanwhile", untilPainted(watch, heartbeat, [&] {
+                 QTest::keyClick(window.form().Memo1, Qt::Key_Space);
+             }));
+    window.WaitForRecoveryCopy();
+    printRow(name, "recovery copy: until written", {written.elapsed(), 0, 0});
+    printRow(name, "recovery copy: a key afterwards", untilPainted(watch, heartbeat, [&] {
+                 QTest::keyClick(window.form().Memo1, Qt::Key_Space);
+             }));
 }
 
 int generate(const QString& dir) {
@@ -335,6 +368,7 @@ int runWindow(const QString& file, bool interact) {
     // window of a usual size.
     QTemporaryDir settings;
     QDir::setCurrent(settings.path());
+    qputenv("XDG_STATE_HOME", settings.path().toUtf8());
     files::writeFileAtomic("win.com", "", files::Links::Refuse);
     files::writeFileAtomic("DedidErezar.Cnf", "1024\r\n768\r\n16777215\r\n9\r\n0\r\n34\r\n",
                            files::Links::Refuse);
@@ -347,7 +381,8 @@ int runWindow(const QString& file, bool interact) {
     window.SetCarrier(QLatin1Char('"') + document + QLatin1Char('"'));
     QApplication::processEvents();
     Ui::DedidErezar& ui = window.form();
-    Subject subject{ui.Memo1, ui.Memo1->document(),
+    Subject subject{ui.Memo1,
+                    ui.Memo1->document(),
                     [&] { platform::guarded([&] { window.Timer1Timer(); }); },
                     [&] { ui.Save1->trigger(); },
                     [&] {
@@ -355,6 +390,9 @@ int runWindow(const QString& file, bool interact) {
                         bar.findField().setText(QStringLiteral("the"));
                         bar.replaceField().setText(QStringLiteral("that"));
                         return bar.replaceAll();
+                    },
+                    [&](PaintWatch& watch, Heartbeat& heartbeat) {
+                        recoveryCopySteps(QFileInfo(document).fileName(), window, watch, heartbeat);
                     }};
     const QString name = QFileInfo(document).fileName();
     if (!interact) {
