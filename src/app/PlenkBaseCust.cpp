@@ -8,8 +8,6 @@
 #include "platform/SizeBox.h"
 #include "ui_PlenkBaseCust.h"
 
-#include <exception>
-
 using dedid::platform::boxValue;
 using dedid::platform::colorFromValue;
 using dedid::platform::fontColor;
@@ -110,12 +108,8 @@ void TForm3::FormActivate() {
 
 void TForm3::RichEdit1SelectionChange() {
     BoxesUpdating = true;
-    try {
-        ui->FontSize->setText(QString::number(ui->RichEdit1->selSize()));
-        ui->FontName->setEditText(ui->RichEdit1->selFaceName());
-    } catch (const std::exception&) {
-        // The boxes only follow RichEdit1; what could not be shown is left as it was.
-    }
+    ui->FontSize->setText(QString::number(ui->RichEdit1->selSize()));
+    ui->FontName->setEditText(ui->RichEdit1->selFaceName());
     BoxesUpdating = false;
 }
 

@@ -9,8 +9,6 @@
 #include "platform/SizeBox.h"
 #include "ui_PlenkMain.h"
 
-#include <exception>
-
 using dedid::platform::boxValue;
 using dedid::platform::cutFaceName;
 using dedid::platform::keepInRange;
@@ -24,16 +22,12 @@ void TDedidErezar::FillFontNames() {
 
 void TDedidErezar::Memo1SelectionChange() {
     toolbarUpdating_ = true;
-    try {
-        RichEdit& memo = *ui->Memo1;
-        ui->BoldButton->setChecked(memo.selStyle() & dedid::platform::fsBold);
-        ui->ItalicButton->setChecked(memo.selStyle() & dedid::platform::fsItalic);
-        ui->UnderlineButton->setChecked(memo.selStyle() & dedid::platform::fsUnderline);
-        ui->FontSize->setText(QString::number(memo.selSize()));
-        ui->FontName->setEditText(memo.selFaceName());
-    } catch (const std::exception&) {
-        // The toolbar only follows the selection; the next selection change tries again.
-    }
+    RichEdit& memo = *ui->Memo1;
+    ui->BoldButton->setChecked(memo.selStyle() & dedid::platform::fsBold);
+    ui->ItalicButton->setChecked(memo.selStyle() & dedid::platform::fsItalic);
+    ui->UnderlineButton->setChecked(memo.selStyle() & dedid::platform::fsUnderline);
+    ui->FontSize->setText(QString::number(memo.selSize()));
+    ui->FontName->setEditText(memo.selFaceName());
     toolbarUpdating_ = false;
 }
 

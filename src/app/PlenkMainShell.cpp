@@ -22,6 +22,7 @@
 #include <QWindow>
 
 using dedid::platform::guarded;
+using dedid::platform::onEvent;
 
 TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::DedidErezar), dialogs_(dialogs),
@@ -52,8 +53,7 @@ TDedidErezar::~TDedidErezar() {
 void TDedidErezar::connectCommands() {
     using Handler = void (TDedidErezar::*)();
     auto command = [this](QAction* action, Handler handler) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
+        onEvent(this, action, &QAction::triggered, [this, handler] { (this->*handler)(); });
     };
     command(ui->New1, &TDedidErezar::New1Click);
     command(ui->K4, &TDedidErezar::New1Click);
@@ -88,9 +88,9 @@ void TDedidErezar::connectCommands() {
     const auto fileItems = recentItems(false);
     const auto popupItems = recentItems(true);
     for (int k = 1; k <= 5; ++k) {
-        auto open = [this, k] { guarded([&] { OldNameClick(k); }); };
-        connect(fileItems[k - 1], &QAction::triggered, this, open);
-        connect(popupItems[k - 1], &QAction::triggered, this, open);
+        auto open = [this, k] { OldNameClick(k); };
+        onEvent(this, fileItems[k - 1], &QAction::triggered, open);
+        onEvent(this, popupItems[k - 1], &QAction::triggered, open);
     }
 
     // The main menu's shortcuts work whether or not the menus are shown, and before the editor
@@ -113,35 +113,24 @@ void TDedidErezar::connectCommands() {
     popupKey->setContext(Qt::WidgetShortcut);
     connect(popupKey, &QShortcut::activated, this,
             [this, popUp] { popUp(ui->Memo1->cursorRect().bottomLeft()); });
-    connect(&timer1_, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(); }); });
-    connect(ui->Memo1, &dedid::platform::RichEdit::keyDown, this,
-            [this] { guarded([&] { Memo1KeyDown(); }); });
-    connect(ui->Memo1, &dedid::platform::RichEdit::mouseMoved, this,
-            [this] { guarded([&] { Memo1MouseMove(); }); });
-    connect(ui->ShadowMemo, &dedid::platform::SaverPanel::mouseMoved, this,
-            [this] { guarded([&] { ShadowMemoMouseMove(); }); });
-    connect(ui->Memo1, &QTextEdit::cursorPositionChanged, this,
-            [this] { guarded([&] { Memo1SelectionChange(); }); });
-    connect(ui->Memo1, &QTextEdit::selectionChanged, this,
-            [this] { guarded([&] { Memo1SelectionChange(); }); });
-    connect(ui->FontName, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([&] { FontNameChange(); }); });
-    connect(ui->FontName, &QComboBox::editTextChanged, this,
-            [this] { guarded([&] { FontNameChange(); }); });
-    connect(ui->FontSize, &QLineEdit::textChanged, this,
-            [this] { guarded([&] { FontSizeChange(); }); });
+    onEvent(this, &timer1_, &QTimer::timeout, [this] { Timer1Timer(); });
+    onEvent(this, ui->Memo1, &dedid::platform::RichEdit::keyDown, [this] { Memo1KeyDown(); });
+    onEvent(this, ui->Memo1, &dedid::platform::RichEdit::mouseMoved, [this] { Memo1MouseMove(); });
+    onEvent(this, ui->ShadowMemo, &dedid::platform::SaverPanel::mouseMoved,
+            [this] { ShadowMemoMouseMove(); });
+    onEvent(this, ui->Memo1, &QTextEdit::cursorPositionChanged, [this] { Memo1SelectionChange(); });
+    onEvent(this, ui->Memo1, &QTextEdit::selectionChanged, [this] { Memo1SelectionChange(); });
+    onEvent(this, ui->FontName, &QComboBox::currentIndexChanged, [this] { FontNameChange(); });
+    onEvent(this, ui->FontName, &QComboBox::editTextChanged, [this] { FontNameChange(); });
+    onEvent(this, ui->FontSize, &QLineEdit::textChanged, [this] { FontSizeChange(); });
     // Each step writes the spin control's own position into the size box, which applies it.
     ui->UpDown1->setRange(1, 1638);
     ui->UpDown1->setBuddy(ui->FontSize);
     ui->UpDown1->setPosition(1);
-    connect(ui->BoldButton, &QToolButton::clicked, this,
-            [this] { guarded([&] { BoldButtonClick(); }); });
-    connect(ui->ItalicButton, &QToolButton::clicked, this,
-            [this] { guarded([&] { ItalicButtonClick(); }); });
-    connect(ui->UnderlineButton, &QToolButton::clicked, this,
-            [this] { guarded([&] { UnderlineButtonClick(); }); });
-    connect(ui->MColorButtonClick, &QToolButton::clicked, this,
-            [this] { guarded([&] { MColorButtonClick(); }); });
+    onEvent(this, ui->BoldButton, &QToolButton::clicked, [this] { BoldButtonClick(); });
+    onEvent(this, ui->ItalicButton, &QToolButton::clicked, [this] { ItalicButtonClick(); });
+    onEvent(this, ui->UnderlineButton, &QToolButton::clicked, [this] { UnderlineButtonClick(); });
+    onEvent(this, ui->MColorButtonClick, &QToolButton::clicked, [this] { MColorButtonClick(); });
 }
 
 QString TDedidErezar::DocumentFileName() const {

@@ -33,7 +33,7 @@ protected:
     // Runs `handler` on each `signal` of `sender`, inside the error guard as every event handler.
     template <typename Sender, typename Signal, typename Handler>
     void onEvent(Sender* sender, Signal signal, Handler handler) {
-        connect(sender, signal, this, [handler] { guarded(handler); });
+        platform::onEvent(this, sender, signal, handler);
     }
 
     // Runs each time the dialog is shown, once it is on screen, inside the error guard; the

@@ -2,6 +2,7 @@
 // Every event handler runs inside this guard: an exception ends the handler, is shown in the
 // standard error box and the program goes on. No exception ever reaches Qt's event loop.
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -33,6 +34,14 @@ template <typename F> void guarded(F&& handler) {
     } catch (...) {
         reportError(QStringLiteral("不明なエラーが発生しました。"));
     }
+}
+
+// Runs `handler` on each `signal` of `sender`, inside the guard, for as long as `context` lives:
+// the one way an event handler is connected.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection onEvent(const QObject* context, Sender* sender, Signal signal,
+                                Handler handler) {
+    return QObject::connect(sender, signal, context, [handler] { guarded(handler); });
 }
 
 } // namespace dedid::platform
