@@ -25,7 +25,6 @@ namespace {
 
 // The dialog reads the face index with room to spare.
 constexpr std::size_t kFaceIndexCapacity = 30;
-constexpr dedid::settings::StartupReadLimits kDialogReadLimits{9, 9, 9, 9, 9, 29};
 
 StartupSettings dialogCopy() {
     StartupSettings copy;
@@ -81,7 +80,7 @@ void TForm3::setSampleSize(int points) {
 
 void TForm3::FormCreate() {
     dedid::settings::readStartupConfigFile(main_.SettingsDirectory().toStdString(), settingsCopy_,
-                                           kDialogReadLimits);
+                                           dedid::settings::kStartupDialogReadLimits);
     const QColor text = colorFromValue(FieldValue(settingsCopy_.TextColor));
     setFontColor(*ui->MojiColor, text);
     setFontColor(*ui->FontSample, text);

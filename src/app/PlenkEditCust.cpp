@@ -28,15 +28,12 @@ using dedid::settings::SettingsField;
 
 namespace {
 
-constexpr std::int32_t kSwitchOnValue = 123;
 constexpr std::size_t kMottoBytes = 98;
 const QString kSwitchOffCaption = QStringLiteral("ｾｰﾊﾞｰOFF"); // shown while the saver is on
 const QString kSwitchOnCaption = QStringLiteral("ｾｰﾊﾞｰＯＮ");
 
 // The dialog reads the two colours with room for any platform colour value.
 constexpr std::size_t kColorLineCapacity = 20;
-constexpr dedid::settings::DocumentReadLimits kDialogReadLimits{9, 9, 9, 9, 19, 19, 9, 9,  9, 9,
-                                                                9, 9, 9, 9, 9,  9,  9, 99, 9};
 
 DocumentSettings dialogCopy() {
     DocumentSettings copy;
@@ -58,8 +55,8 @@ std::array<QWidget*, 5> saverValueBoxes(const Ui::TForm2& ui) {
 }
 
 // A greyed box counts as off.
-const char* switchCode(const QCheckBox& box) {
-    return box.checkState() == Qt::Checked ? "123" : "0";
+std::int32_t switchCode(const QCheckBox& box) {
+    return box.checkState() == Qt::Checked ? dedid::settings::kSwitchOn : 0;
 }
 
 // Keeps a text to the bytes its line has room for: a longer text, typed or pasted, loses its
@@ -131,7 +128,7 @@ void TForm2::FormCreate() {
 void TForm2::readExchangeFile() {
     if (dedid::settings::readDocumentSettingsFile(
             exchangeFilePath(), settingsCopy_, dedid::settings::DocumentFile::Exchange,
-            kDialogReadLimits) != dedid::settings::SettingsFileUse::Done)
+            dedid::settings::kDocumentDialogReadLimits) != dedid::settings::SettingsFileUse::Done)
         return;
     lineValues_ = {FieldValue(settingsCopy_.SaverStart),   FieldValue(settingsCopy_.TimeMode),
                    FieldValue(settingsCopy_.TimeFontSize), FieldValue(settingsCopy_.DateMode),
@@ -158,11 +155,11 @@ void TForm2::FormActivate() {
         ui->WordFont->setText(QString::number(lineValues_.MottoFontSize));
         settingsCopy_.Motto = std::string(settingsCopy_.Motto.value());
         ui->Word->setText(toQString(settingsCopy_.Motto.text()));
-        if (lineValues_.TimeMode == kSwitchOnValue)
+        if (lineValues_.TimeMode == dedid::settings::kSwitchOn)
             ui->TimeMode->setChecked(true);
-        if (lineValues_.DateMode == kSwitchOnValue)
+        if (lineValues_.DateMode == dedid::settings::kSwitchOn)
             ui->DateMode->setChecked(true);
-        if (lineValues_.MottoMode == kSwitchOnValue)
+        if (lineValues_.MottoMode == dedid::settings::kSwitchOn)
             ui->WordMode->setChecked(true);
     }
     ui->SaverStart->setText(QString::number(lineValues_.SaverStart));
@@ -228,13 +225,13 @@ void TForm2::WordChange() {
 }
 
 void TForm2::TimeModeClick() {
-    settingsCopy_.TimeMode = switchCode(*ui->TimeMode);
+    settingsCopy_.TimeMode.setNumber(switchCode(*ui->TimeMode));
 }
 void TForm2::DateModeClick() {
-    settingsCopy_.DateMode = switchCode(*ui->DateMode);
+    settingsCopy_.DateMode.setNumber(switchCode(*ui->DateMode));
 }
 void TForm2::WordModeClick() {
-    settingsCopy_.MottoMode = switchCode(*ui->WordMode);
+    settingsCopy_.MottoMode.setNumber(switchCode(*ui->WordMode));
 }
 
 void TForm2::BackColorClick() {

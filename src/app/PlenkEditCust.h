@@ -5,6 +5,7 @@
 
 #include "core/settings/fields.h"
 #include "platform/DialogForm.h"
+#include "platform/Dialogs.h"
 
 #include <cstdint>
 #include <memory>

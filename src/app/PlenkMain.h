@@ -13,6 +13,7 @@
 #include "core/recovery/writer.h"
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorGuard.h"
 
 #include <QColor>
@@ -31,7 +32,6 @@ namespace Ui {
 class DedidErezar;
 }
 namespace dedid::platform {
-class Dialogs;
 class FindBar;
 } // namespace dedid::platform
 class QAction;
@@ -322,8 +322,8 @@ private:
     // Says once for each file that a file under the settings file's name is no settings file
     // and is left as it is.
     void tellSettingsFileLeftAlone(const std::string& path);
-    QString settingsFileLeftAlone_;      // the file last told of
-    QColor colorDialogColor_{Qt::black}; // ColorDialog1 opens on the colour last chosen in it
+    QString settingsFileLeftAlone_; // the file last told of
+    dedid::platform::ColorDialog ColorDialog1;
 
     // Beyond the specified program
     ToolItems tools_;

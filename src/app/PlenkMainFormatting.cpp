@@ -70,10 +70,8 @@ void TDedidErezar::UnderlineButtonClick() {
 void TDedidErezar::MColorButtonClick() {
     if (toolbarUpdating_)
         return;
-    if (const auto chosen = dialogs_.chooseColor(this, colorDialogColor_)) {
-        colorDialogColor_ = *chosen;
+    if (const auto chosen = ColorDialog1.execute(dialogs_, this))
         ui->Memo1->setSelColor(*chosen);
-    }
 }
 
 void TDedidErezar::ChangeFontClick() {
@@ -83,13 +81,13 @@ void TDedidErezar::ChangeFontClick() {
     current.face = memo.selFaceName();
     current.style = memo.selStyle();
     current.size = memo.selSize();
-    current.pitch = static_cast<int>(memo.selPitch());
+    current.pitch = memo.selPitch();
     if (const auto chosen = dialogs_.chooseFont(this, current)) {
         memo.setSelColor(chosen->color);
         memo.setSelFaceName(cutFaceName(chosen->face));
         memo.setSelStyle(chosen->style);
         memo.setSelSize(chosen->size);
-        memo.setSelPitch(static_cast<dedid::platform::Pitch>(chosen->pitch));
+        memo.setSelPitch(chosen->pitch);
         // A format changed without moving the selection is no selection change to the editor.
         Memo1SelectionChange();
     }

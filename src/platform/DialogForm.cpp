@@ -75,13 +75,6 @@ void DialogForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-std::optional<QColor> ColorDialog::execute(Dialogs& dialogs, QWidget* owner) {
-    const auto chosen = dialogs.chooseColor(owner, last_);
-    if (chosen)
-        last_ = *chosen;
-    return chosen;
-}
-
 QColor fontColor(const QWidget& control) {
     return control.palette().color(control.foregroundRole());
 }

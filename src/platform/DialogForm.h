@@ -1,20 +1,17 @@
 #pragma once
 // What the program's dialogs have in common as forms: a fixed dialog border around the client
 // area they were laid out with, centred on the screen, a font given in pixels, a button that Esc
-// presses, and an activation event each time the dialog is shown; and the colour dialog and
-// colours of the controls on such forms.
+// presses, and an activation event each time the dialog is shown; and the colours of the
+// controls on such forms.
 
 #include "platform/ErrorGuard.h"
 
 #include <QColor>
 #include <QDialog>
-#include <optional>
 
 class QAbstractButton;
 
 namespace dedid::platform {
-
-class Dialogs;
 
 class DialogForm : public QDialog {
     Q_OBJECT
@@ -51,15 +48,6 @@ private:
 
     QAbstractButton* escapeButton_ = nullptr;
     bool activationDue_ = false;
-};
-
-// A colour dialog component of a form: it opens on the colour last chosen in it, black at first.
-class ColorDialog {
-public:
-    std::optional<QColor> execute(Dialogs& dialogs, QWidget* owner);
-
-private:
-    QColor last_{Qt::black};
 };
 
 // The colour a control draws its caption or text in.

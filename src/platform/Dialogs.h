@@ -2,6 +2,8 @@
 // Every modal interaction of the program goes through this interface, so that tests can script
 // the user's answers while the program shows the real dialogs.
 
+#include "platform/FontStyle.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -53,7 +55,7 @@ struct FontChoice {
     int size = 9; // points
     std::uint8_t style = 0;
     QColor color;
-    int pitch = 0; // 0 default, 1 variable, 2 fixed
+    Pitch pitch = Pitch::Default;
 };
 
 class Dialogs {
@@ -83,5 +85,19 @@ public:
 
 // Converts a filter text of description|pattern pairs into Qt's name filters.
 QStringList nameFilters(const QString& filter);
+
+// A colour dialog component of a form: it opens on the colour last chosen in it, black at first.
+class ColorDialog {
+public:
+    std::optional<QColor> execute(Dialogs& dialogs, QWidget* owner) {
+        const auto chosen = dialogs.chooseColor(owner, last_);
+        if (chosen)
+            last_ = *chosen;
+        return chosen;
+    }
+
+private:
+    QColor last_{Qt::black};
+};
 
 } // namespace dedid::platform

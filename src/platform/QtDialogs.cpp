@@ -194,10 +194,10 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice
     // (a Windows face, through the substitutions) opens on the family that shows it.
     QFont font(plainFamily(QFontInfo(QFont(current.face)).family()));
     font.setPointSize(current.size > 0 ? current.size : 9);
-    font.setBold(current.style & 1);
-    font.setItalic(current.style & 2);
-    font.setUnderline(current.style & 4);
-    font.setStrikeOut(current.style & 8);
+    font.setBold(current.style & fsBold);
+    font.setItalic(current.style & fsItalic);
+    font.setUnderline(current.style & fsUnderline);
+    font.setStrikeOut(current.style & fsStrikeOut);
     QFontDialog dialog(font, owner);
     // What the dialog shows as it opens: a family of fewer styles than the text uses (a
     // Japanese face of one style, drawn bold or slanted by the platform) cannot show them all.
@@ -239,7 +239,7 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice
     const QString family = plainFamily(chosen.family());
     if (family != plainFamily(shown.family())) {
         out.face = family;
-        out.pitch = QFontInfo(chosen).fixedPitch() ? 2 : 1;
+        out.pitch = QFontInfo(chosen).fixedPitch() ? Pitch::Fixed : Pitch::Variable;
     }
     if (chosen.pointSize() != shown.pointSize())
         out.size = chosen.pointSize();
@@ -248,11 +248,11 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice
     };
     if (family != plainFamily(shown.family()) || chosen.bold() != shown.bold() ||
         chosen.italic() != shown.italic()) {
-        set(1, chosen.bold());
-        set(2, chosen.italic());
+        set(fsBold, chosen.bold());
+        set(fsItalic, chosen.italic());
     }
-    set(4, chosen.underline());
-    set(8, chosen.strikeOut());
+    set(fsUnderline, chosen.underline());
+    set(fsStrikeOut, chosen.strikeOut());
     out.color = color;
     return out;
 }

@@ -4,6 +4,7 @@
 #include "core/rtf/document.h"
 #include "core/rtf/load.h"
 #include "core/text/plaintext.h"
+#include "platform/FontStyle.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,11 +19,6 @@
 #include <string>
 
 namespace dedid::platform {
-
-// Members of a style set, one bit each.
-enum FontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
-enum class Pitch { Default = 0, Variable = 1, Fixed = 2 };
 
 class RichEdit : public QTextEdit {
     Q_OBJECT

@@ -426,7 +426,7 @@ TEST_F(Formatting, FontDialogLoadsAndAppliesFiveAttributesAndReturnsTheFocus) {
     chosen.size = 40;
     chosen.style = fsBold | fsUnderline;
     chosen.color = QColor(0, 128, 0);
-    chosen.pitch = static_cast<int>(dedid::platform::Pitch::Variable);
+    chosen.pitch = dedid::platform::Pitch::Variable;
     dialogs.fontResults = {chosen, std::nullopt};
 
     ui().FontSize->setFocus();
@@ -437,7 +437,7 @@ TEST_F(Formatting, FontDialogLoadsAndAppliesFiveAttributesAndReturnsTheFocus) {
     EXPECT_EQ(asked.size, 23);
     EXPECT_EQ(asked.style, fsItalic | fsStrikeOut);
     EXPECT_EQ(asked.color, QColor(0, 0, 255));
-    EXPECT_EQ(asked.pitch, static_cast<int>(dedid::platform::Pitch::Fixed));
+    EXPECT_EQ(asked.pitch, dedid::platform::Pitch::Fixed);
     EXPECT_EQ(memo().selFaceName(), QStringLiteral("ＡＢＣＤＥＦＧＨＩＪ"));
     EXPECT_EQ(memo().selSize(), 40);
     EXPECT_EQ(memo().selStyle(), fsBold | fsUnderline);

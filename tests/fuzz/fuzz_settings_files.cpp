@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     for (const settings::StartupReadLimits& limits :
-         {settings::kStartupReadLimits, settings::StartupReadLimits{9, 9, 9, 9, 9, 29}}) {
+         {settings::kStartupReadLimits, settings::kStartupDialogReadLimits}) {
         settings::StartupSettings record;
         settings::loadStartupConfig(bytes, record, limits);
         const std::string written = settings::saveStartupConfig(record);

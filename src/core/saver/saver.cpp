@@ -6,8 +6,6 @@
 namespace dedid::saver {
 namespace {
 
-constexpr std::int32_t kSwitchOn = 123;
-
 std::int32_t idleSeconds(std::int32_t ticks) {
     return ticks * Saver::TimerInterval / 1000;
 }
@@ -37,13 +35,13 @@ Saver::Saver(settings::DocumentSettings& settings, const Clock& clock, const Pan
     : settings_(settings), clock_(clock), metrics_(metrics) {}
 
 bool Saver::clockOn() const {
-    return settings::FieldValue(settings_.TimeMode) == kSwitchOn;
+    return settings::FieldValue(settings_.TimeMode) == settings::kSwitchOn;
 }
 bool Saver::dateOn() const {
-    return settings::FieldValue(settings_.DateMode) == kSwitchOn;
+    return settings::FieldValue(settings_.DateMode) == settings::kSwitchOn;
 }
 bool Saver::mottoOn() const {
-    return settings::FieldValue(settings_.MottoMode) == kSwitchOn;
+    return settings::FieldValue(settings_.MottoMode) == settings::kSwitchOn;
 }
 
 void Saver::Timer1Timer(const std::function<void()>& openCarriedPath) {

@@ -24,9 +24,13 @@ inline constexpr std::string_view kExchangeFileName = "DedidErezar.tmp";
 // The most bytes each field is read with, its line end included, indexed as
 // DocumentSettings::fields(); a field the file does not hold has its limit unused.
 using DocumentReadLimits = std::array<std::size_t, DocumentSettings::kCount>;
-// The main window's limits. The document settings dialog reads the two colours with 19.
+// The main window's limits.
 inline constexpr DocumentReadLimits kDocumentReadLimits{9, 9, 9, 9, 9, 9, 9, 9,  9, 9,
                                                         9, 9, 9, 9, 9, 9, 9, 99, 9};
+// The document settings dialog's: it reads the two colours with 19, room for any platform
+// colour value.
+inline constexpr DocumentReadLimits kDocumentDialogReadLimits{9, 9, 9, 9, 19, 19, 9, 9,  9, 9,
+                                                              9, 9, 9, 9, 9,  9,  9, 99, 9};
 
 // `settingsDirectory` ends in '/'.
 std::string exchangeFilePath(std::string_view settingsDirectory);

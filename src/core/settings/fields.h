@@ -89,6 +89,10 @@ struct DocumentSettings {
     }
 };
 
+// The value of TimeMode, DateMode and MottoMode that shows that piece of the saver; any other
+// leaves it out.
+inline constexpr std::int32_t kSwitchOn = 123;
+
 // Prepares the record for a write: every field ends with one line end, and the text colour is a
 // copy of the startup text colour.
 void EnsureDocumentLineEnds(DocumentSettings& doc, const StartupSettings& startup);

@@ -18,8 +18,10 @@ inline constexpr std::string_view kStartupConfigName = "DedidErezar.Cnf";
 
 // The most bytes each line is read with, its line end included, in field order.
 using StartupReadLimits = std::array<std::size_t, StartupSettings::kCount>;
-// The main window's limits; the startup settings dialog reads the face index with 29.
+// The main window's limits.
 inline constexpr StartupReadLimits kStartupReadLimits{9, 9, 9, 9, 9, 9};
+// The startup settings dialog's: it reads the face index with 29.
+inline constexpr StartupReadLimits kStartupDialogReadLimits{9, 9, 9, 9, 9, 29};
 
 // `settingsDirectory` ends in '/'.
 std::string startupConfigPath(std::string_view settingsDirectory);
