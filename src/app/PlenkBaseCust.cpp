@@ -5,7 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "platform/SizeBox.h"
+#include "platform/NumberBox.h"
 #include "ui_PlenkBaseCust.h"
 
 using dedid::platform::boxValue;

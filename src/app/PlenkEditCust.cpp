@@ -5,7 +5,7 @@
 #include "core/text/codepage.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
-#include "platform/SizeBox.h"
+#include "platform/NumberBox.h"
 #include "platform/Utf8.h"
 #include "ui_PlenkEditCust.h"
 

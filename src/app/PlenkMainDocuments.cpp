@@ -196,7 +196,7 @@ bool TDedidErezar::saveDocument(const QString& path) {
     }
     const auto result = ui->Memo1->saveToFile(path);
     noteFileState(path, dedid::files::fileStamp(path.toStdString()));
-    if (result == dedid::platform::RichEdit::SaveResult::SavedAsUtf8)
+    if (result == dedid::platform::RichEdit::SaveOutcome::SavedAsUtf8)
         dialogs_.message(this,
                          QStringLiteral("%1\nこのファイルの文字コードでは表せない文字があるため、"
                                         "UTF-8 で保存しました。")

@@ -5,16 +5,14 @@
 #include "core/settings/fields.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/NumberBox.h"
 #include "platform/RichEdit.h"
-#include "platform/SizeBox.h"
 #include "ui_PlenkMain.h"
 
 using dedid::platform::boxValue;
 using dedid::platform::cutFaceName;
 using dedid::platform::keepInRange;
 using dedid::platform::RichEdit;
-
-namespace {} // namespace
 
 void TDedidErezar::FillFontNames() {
     dedid::platform::fillFaceList(*ui->FontName);

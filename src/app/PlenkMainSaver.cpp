@@ -6,6 +6,7 @@
 #include "app/PlenkMain.h"
 
 #include "platform/Colors.h"
+#include "platform/DialogForm.h"
 #include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 
@@ -47,10 +48,8 @@ dedid::saver::Size textSize(const QFont& font, std::string_view text) {
     return {size.width(), size.height()};
 }
 
-void setTextColour(QLabel* label, std::int32_t value) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, dedid::platform::colorFromValue(value));
-    label->setPalette(p);
+void setTextColor(QLabel& label, std::int32_t value) {
+    dedid::platform::setFontColor(label, dedid::platform::colorFromValue(value));
 }
 
 } // namespace
@@ -79,7 +78,7 @@ void TDedidErezar::setUpSaver() {
     }
     for (QLabel* label : {ui->Label5, ui->Label13}) {
         label->setFont(saverFont(kSmallPixels));
-        setTextColour(label, kAqua);
+        setTextColor(*label, kAqua);
     }
     ui->ShadowMemo->alignTop(ui->Label5, kSmallPixels);
     QPalette p = ui->Label14->palette();
@@ -122,7 +121,7 @@ void TDedidErezar::showSaver() {
     if (changed(&SaverDisplay::label14PointSize))
         ui->Label14->setFont(scrollFont(d.label14PointSize));
     if (changed(&SaverDisplay::label14Colour))
-        setTextColour(ui->Label14, d.label14Colour);
+        setTextColor(*ui->Label14, d.label14Colour);
     if (changed(&SaverDisplay::label14Text))
         ui->Label14->setText(toQString(d.label14Text));
     if (changed(&SaverDisplay::label14PointSize) || changed(&SaverDisplay::label14Text))

@@ -8,7 +8,7 @@
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "platform/SizeBox.h"
+#include "platform/NumberBox.h"
 #include "platform/Utf8.h"
 #include "ui_PlenkMain.h"
 

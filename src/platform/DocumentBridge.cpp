@@ -641,7 +641,7 @@ protected:
 
 } // namespace
 
-void loadDocument(QTextDocument& target, const rtf::Document& model) {
+void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
     const bool undo = target.isUndoRedoEnabled();
     // Without undo recording the load is faster, and the history starts empty as after opening.
     target.setUndoRedoEnabled(false);

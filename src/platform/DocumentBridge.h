@@ -24,7 +24,7 @@ namespace dedid::platform {
 
 // Replaces the whole content of `target` with `model`, in one edit block and without undo
 // history: the document's undo and redo stacks are empty afterwards.
-void loadDocument(QTextDocument& target, const rtf::Document& model);
+void setDocumentModel(QTextDocument& target, const rtf::Document& model);
 
 // Inserts `model` at the cursor (replacing its selection) as one undoable edit. The first
 // paragraph's content joins the block at the cursor and each further paragraph starts a new

@@ -406,7 +406,7 @@ void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
         document()->clear();
         showAsPlainText(loaded.plainText);
     }
-    loadDocument(*document(), loaded.document);
+    setDocumentModel(*document(), loaded.document);
     textFormat_ = loaded.textFormat;
     setTextCursor(QTextCursor(document()));
 }
@@ -431,18 +431,18 @@ std::function<std::string()> RichEdit::contentSnapshot() const {
     return [model] { return rtf::write(*model); };
 }
 
-RichEdit::SaveResult RichEdit::saveToFile(const QString& path) {
+RichEdit::SaveOutcome RichEdit::saveToFile(const QString& path) {
     const std::string content = contentSnapshot()();
     if (!plainTextMode_) {
         throwIfFailed(
             files::writeFileAtomic(path.toStdString(), content, files::Links::AsKernelWould));
-        return SaveResult::Saved;
+        return SaveOutcome::Saved;
     }
     const text::EncodedText encoded = text::encodeText(content, textFormat_);
     throwIfFailed(
         files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
     textFormat_ = encoded.format;
-    return encoded.fellBackToUtf8 ? SaveResult::SavedAsUtf8 : SaveResult::Saved;
+    return encoded.fellBackToUtf8 ? SaveOutcome::SavedAsUtf8 : SaveOutcome::Saved;
 }
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {

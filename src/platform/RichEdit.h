@@ -82,7 +82,7 @@ public:
     // any thread, whatever happens to the editor meanwhile.
     std::function<std::string()> contentSnapshot() const;
 
-    enum class SaveResult {
+    enum class SaveOutcome {
         Saved,
         // Plain text whose characters the encoding it was read with cannot all hold was written
         // as UTF-8 instead (no byte-order mark, the same line ends), and later saves keep to
@@ -96,7 +96,7 @@ public:
     // Throws FileError, naming the file, when the file cannot be written (a symbolic link is
     // followed only as files::Links::AsKernelWould says); the old file is then as it was. The
     // modified flag is left to the caller.
-    [[nodiscard]] SaveResult saveToFile(const QString& path);
+    [[nodiscard]] SaveOutcome saveToFile(const QString& path);
 
     // Key combinations that belong to the window's commands, not to the editor's own handling.
     void setCommandShortcuts(const QList<QKeySequence>& keys) { commandShortcuts_ = keys; }

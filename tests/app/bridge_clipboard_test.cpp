@@ -24,8 +24,8 @@ namespace {
 
 using namespace bridge_support;
 using dedid::platform::documentModel;
-using dedid::platform::loadDocument;
 using dedid::platform::RichEdit;
+using dedid::platform::setDocumentModel;
 
 const rtf::CharFormat kBold = fmt([](auto& f) { f.bold = true; });
 const rtf::CharFormat kRed = fmt([](auto& f) { f.color = rtf::Rgb{200, 0, 0}; });
@@ -63,8 +63,8 @@ protected:
 };
 
 TEST_F(BridgeClipboard, CopyAndCutOfferRtfBesideHtmlAndText) {
-    loadDocument(*edit.document(), doc({para({run("one "), run("bold", kBold)}),
-                                        para({run("red", kRed), run(" two")})}));
+    setDocumentModel(*edit.document(), doc({para({run("one "), run("bold", kBold)}),
+                                            para({run("red", kRed), run(" two")})}));
     const rtf::Document selected =
         shown(doc({para({run("bold", kBold)}), para({run("red", kRed)})}));
     select(4, 12); // "bold", the break, "red"
@@ -86,7 +86,7 @@ TEST_F(BridgeClipboard, CopyAndCutOfferRtfBesideHtmlAndText) {
 TEST_F(BridgeClipboard, PasteTakesRtfFirstAndKeepsItsFormats) {
     for (const char* type : {"text/rtf", "application/rtf"}) {
         SCOPED_TRACE(type);
-        loadDocument(*edit.document(), doc({para({run("[]")})}));
+        setDocumentModel(*edit.document(), doc({para({run("[]")})}));
         offer(QString::fromLatin1(type), "{\\rtf1 plain {\\b bold}\\par next}",
               QStringLiteral("text offered beside"));
         placeCaret(1);
@@ -100,7 +100,7 @@ TEST_F(BridgeClipboard, PasteTakesRtfFirstAndKeepsItsFormats) {
 }
 
 TEST_F(BridgeClipboard, PasteWithoutRtfTakesTheHtml) {
-    loadDocument(*edit.document(), doc({para({run("[]")})}));
+    setDocumentModel(*edit.document(), doc({para({run("[]")})}));
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral("<b>html</b>"));
     data->setText(QStringLiteral("text"));
@@ -114,7 +114,7 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     const rtf::Document source = doc({para({run("日本語 ", kRed), run("bold", kBold)},
                                            [](auto& p) { p.alignment = rtf::Alignment::Center; }),
                                       para({picture(rtf::PictureKind::Png, 2, 2), run("\tend")})});
-    loadDocument(*edit.document(), source);
+    setDocumentModel(*edit.document(), source);
     edit.selectAll();
     edit.copy();
     RichEdit other;
@@ -129,9 +129,9 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
 // as the group it came as, hidden text as hidden.
 TEST_F(BridgeClipboard, KeptGroupsAndHiddenTextCopyAndPaste) {
     const std::string note = "{\\footnote \\pard note\\par}";
-    loadDocument(*edit.document(),
-                 doc({para({run("a"), rtf::KeptGroup{rtf::KeptKind::Note, note, "", 0, 0},
-                            run("hidden", fmt([](auto& f) { f.hidden = true; })), run("d")})}));
+    setDocumentModel(*edit.document(),
+                     doc({para({run("a"), rtf::KeptGroup{rtf::KeptKind::Note, note, "", 0, 0},
+                                run("hidden", fmt([](auto& f) { f.hidden = true; })), run("d")})}));
     edit.selectAll();
     edit.copy();
     RichEdit other;
@@ -176,7 +176,7 @@ TEST_F(BridgeClipboard, PastedHtmlReadsNoFileItNames) {
     };
     for (const QString& html : cases) {
         SCOPED_TRACE(html.toStdString());
-        loadDocument(*edit.document(), doc({para({run("[]")})}));
+        setDocumentModel(*edit.document(), doc({para({run("[]")})}));
         auto* data = new QMimeData;
         data->setHtml(html);
         QApplication::clipboard()->setMimeData(data);
@@ -193,7 +193,7 @@ TEST_F(BridgeClipboard, PastedHtmlKeepsThePicturesItCarries) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImage(3, 2, QImage::Format_RGB32).save(&buffer, "PNG");
-    loadDocument(*edit.document(), doc({para({run("[]")})}));
+    setDocumentModel(*edit.document(), doc({para({run("[]")})}));
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral("<img src=\"data:image/png;base64,%1\">")
                       .arg(QString::fromLatin1(png.toBase64())));
@@ -230,7 +230,7 @@ TEST_F(BridgeClipboard, PasteTakesTheClipboardsOwnImageForThePictureTheHtmlNames
     image.fill(Qt::blue);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        loadDocument(*edit.document(), doc({para({run("[]")})}));
+        setDocumentModel(*edit.document(), doc({para({run("[]")})}));
         auto* data = new QMimeData;
         if (c.html)
             data->setHtml(QString::fromUtf8(c.html));
@@ -266,7 +266,7 @@ TEST_F(BridgeClipboard, PasteOfNothingLeavesTheTextAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        loadDocument(*edit.document(), doc({para({run("kept")})}));
+        setDocumentModel(*edit.document(), doc({para({run("kept")})}));
         edit.setModified(false);
         c.empty();
         placeCaret(2);
@@ -277,8 +277,8 @@ TEST_F(BridgeClipboard, PasteOfNothingLeavesTheTextAlone) {
 }
 
 TEST_F(BridgeClipboard, APieceOfAParagraphIsOfferedWithoutAParagraphMark) {
-    loadDocument(*edit.document(),
-                 doc({para({run("one "), run("bold", kBold)}), para({run("x")})}));
+    setDocumentModel(*edit.document(),
+                     doc({para({run("one "), run("bold", kBold)}), para({run("x")})}));
     select(1, 6); // "ne bo"
     edit.copy();
     const QByteArray bytes =
@@ -299,7 +299,7 @@ TEST_F(BridgeClipboard, APieceOfAParagraphIsOfferedWithoutAParagraphMark) {
 }
 
 TEST_F(BridgeClipboard, ReadOnlyEditorTakesNoPaste) {
-    loadDocument(*edit.document(), doc({para({run("fixed")})}));
+    setDocumentModel(*edit.document(), doc({para({run("fixed")})}));
     edit.setReadOnly(true);
     offer(QStringLiteral("text/rtf"), "{\\rtf1 new}", QStringLiteral("new"));
     placeCaret(0);

@@ -26,7 +26,7 @@ namespace {
 using namespace bridge_support;
 using dedid::platform::FileError;
 using dedid::platform::RichEdit;
-using SaveResult = RichEdit::SaveResult;
+using SaveOutcome = RichEdit::SaveOutcome;
 
 // The main window's fixture for its temporary folder and file helpers; the window itself is
 // never started here.
@@ -140,7 +140,7 @@ TEST_F(BridgeFile, PlainTextLoadsAndSavesInItsOwnEncoding) {
         EXPECT_TRUE(edit.loadFromFile(path("in.txt")).plainText);
         EXPECT_EQ(edit.toPlainText(), c.text);
         edit.setPlainTextMode(true);
-        EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
+        EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::Saved);
         EXPECT_EQ(readFile("out.txt"), c.bytes);
         edit.setPlainTextMode(false);
     }
@@ -153,7 +153,7 @@ TEST_F(BridgeFile, PlainTextKeepsLineBreaksAndSpecialCharacters) {
     c.movePosition(QTextCursor::EndOfBlock);
     c.insertText(QString(QChar::LineSeparator) + QStringLiteral("soft"));
     edit.setPlainTextMode(true);
-    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("out.txt"), QByteArray("tab\there\xC2\xA0nbsp\nsoft\n"));
 }
 
@@ -163,13 +163,13 @@ TEST_F(BridgeFile, TextNeverReadFromAFileIsSavedAsUtf8WithLf) {
     edit.clearText(); // a new document forgets the file it was read from
     type(QStringLiteral("あ\nい"));
     edit.setPlainTextMode(true);
-    EXPECT_EQ(edit.saveToFile(path("new.txt")), SaveResult::Saved);
+    EXPECT_EQ(edit.saveToFile(path("new.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("new.txt"), QByteArray("\xE3\x81\x82\n\xE3\x81\x84"));
 
     RichEdit fresh;
     fresh.setPlainText(QStringLiteral("a\nb"));
     fresh.setPlainTextMode(true);
-    EXPECT_EQ(fresh.saveToFile(path("fresh.txt")), SaveResult::Saved);
+    EXPECT_EQ(fresh.saveToFile(path("fresh.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("fresh.txt"), QByteArray("a\nb"));
 }
 
@@ -178,11 +178,11 @@ TEST_F(BridgeFile, CharactersOutsideTheEncodingFallBackToUtf8AndStaySo) {
     edit.loadFromFile(path("cp932.txt"));
     type(QStringLiteral("😀"));
     edit.setPlainTextMode(true);
-    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::SavedAsUtf8);
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::SavedAsUtf8);
     const QByteArray utf8("\xE3\x81\x82\r\n\xF0\x9F\x98\x80");
     EXPECT_EQ(readFile("out.txt"), utf8);
     // The document now counts as UTF-8: the next save is no fallback.
-    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveResult::Saved);
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("out.txt"), utf8);
 }
 
@@ -197,7 +197,7 @@ TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
     // Saved in the face and size the editor shows text without its own in.
     const rtf::Document before = rtf::withDefaults(model());
     ASSERT_FALSE(edit.plainTextMode());
-    EXPECT_EQ(edit.saveToFile(path("out.rtf")), SaveResult::Saved);
+    EXPECT_EQ(edit.saveToFile(path("out.rtf")), SaveOutcome::Saved);
     const QByteArray saved = readFile("out.rtf");
     EXPECT_TRUE(saved.startsWith("{\\rtf"));
     expectSameDocument(rtf::read(std::string_view(saved.constData(), saved.size())), before,

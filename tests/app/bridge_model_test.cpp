@@ -23,7 +23,7 @@ namespace {
 using namespace bridge_support;
 using dedid::platform::documentModel;
 using dedid::platform::insertDocument;
-using dedid::platform::loadDocument;
+using dedid::platform::setDocumentModel;
 
 struct RoundTripCase {
     const char* name;
@@ -129,7 +129,7 @@ std::vector<RoundTripCase> roundTripCases() {
 TEST(BridgeModel, RoundTripKeepsEveryFormat) {
     for (const RoundTripCase& c : roundTripCases()) {
         QTextDocument qt;
-        loadDocument(qt, c.document);
+        setDocumentModel(qt, c.document);
         expectSameDocument(documentModel(qt), c.document, c.name);
     }
 }
@@ -139,8 +139,8 @@ TEST(BridgeModel, RoundTripKeepsEveryFormat) {
 TEST(BridgeModel, EveryParagraphMarkTakesItsTextsFormat) {
     const rtf::CharFormat bold = fmt([](auto& f) { f.bold = true; });
     QTextDocument qt;
-    loadDocument(qt, doc({para({}), para({}), para({run("a", bold)}), para({run("b", bold)}),
-                          para({}), para({run("c")})}));
+    setDocumentModel(qt, doc({para({}), para({}), para({run("a", bold)}), para({run("b", bold)}),
+                              para({}), para({run("c")})}));
     const bool expected[] = {false, false, true, true, false, false};
     QTextBlock block = qt.firstBlock();
     for (bool markBold : expected) {
@@ -153,7 +153,7 @@ TEST(BridgeModel, EveryParagraphMarkTakesItsTextsFormat) {
 
 TEST(BridgeModel, UnformattedTextGetsNoPropertyInQt) {
     QTextDocument qt;
-    loadDocument(qt, doc({para({run("plain")})}));
+    setDocumentModel(qt, doc({para({run("plain")})}));
     const QTextBlock block = qt.firstBlock();
     EXPECT_TRUE(block.begin().fragment().charFormat().properties().isEmpty());
     EXPECT_TRUE(block.charFormat().properties().isEmpty());
@@ -178,7 +178,7 @@ TEST(BridgeModel, EmptyDocumentsComeOutAsOneEmptyParagraph) {
     QTextDocument fresh;
     expectSameDocument(documentModel(fresh), doc({para({})}), "fresh");
     QTextDocument loaded;
-    loadDocument(loaded, rtf::Document{});
+    setDocumentModel(loaded, rtf::Document{});
     expectSameDocument(documentModel(loaded), doc({para({})}), "no paragraphs");
 }
 
@@ -186,7 +186,7 @@ TEST(BridgeModel, LoadReplacesContentWithoutUndoHistory) {
     QTextDocument qt;
     QTextCursor(&qt).insertText(QStringLiteral("old text"));
     ASSERT_TRUE(qt.isUndoAvailable());
-    loadDocument(qt, doc({para({run("new")})}));
+    setDocumentModel(qt, doc({para({run("new")})}));
     EXPECT_EQ(qt.toPlainText(), QStringLiteral("new"));
     EXPECT_FALSE(qt.isUndoAvailable());
     EXPECT_TRUE(qt.isUndoRedoEnabled());
@@ -235,7 +235,7 @@ TEST(BridgeModel, RangesCutAtTheirEnds) {
         {4, 4, doc({para({}, right)})},
     };
     QTextDocument qt;
-    loadDocument(qt, source);
+    setDocumentModel(qt, source);
     for (const auto& c : cases) {
         expectSameDocument(documentModel(qt, c.from, c.to), c.expected,
                            std::to_string(c.from) + ".." + std::to_string(c.to));
@@ -244,7 +244,7 @@ TEST(BridgeModel, RangesCutAtTheirEnds) {
 
 TEST(BridgeModel, InsertJoinsTheCursorsBlockAndUndoesInOneStep) {
     QTextDocument qt;
-    loadDocument(qt, doc({para({run("[]")}, [](auto& p) { p.leftIndent = 300; })}));
+    setDocumentModel(qt, doc({para({run("[]")}, [](auto& p) { p.leftIndent = 300; })}));
     QTextCursor c(&qt);
     c.setPosition(1);
     insertDocument(c,
@@ -266,7 +266,7 @@ TEST(BridgeModel, InsertJoinsTheCursorsBlockAndUndoesInOneStep) {
 // however alike they are.
 TEST(BridgeModel, InsertedParagraphsAfterTheFirstKeepTheirOwnFormat) {
     QTextDocument qt;
-    loadDocument(qt, doc({para({run("[]")}, [](auto& p) { p.leftIndent = 300; })}));
+    setDocumentModel(qt, doc({para({run("[]")}, [](auto& p) { p.leftIndent = 300; })}));
     QTextCursor c(&qt);
     c.setPosition(1);
     const auto centre = [](auto& p) { p.alignment = rtf::Alignment::Center; };
@@ -280,7 +280,7 @@ TEST(BridgeModel, InsertedParagraphsAfterTheFirstKeepTheirOwnFormat) {
 
 TEST(BridgeModel, InsertReplacesTheSelection) {
     QTextDocument qt;
-    loadDocument(qt, doc({para({run("keep DROP keep")})}));
+    setDocumentModel(qt, doc({para({run("keep DROP keep")})}));
     QTextCursor c(&qt);
     c.setPosition(5);
     c.setPosition(9, QTextCursor::KeepAnchor);
@@ -304,7 +304,7 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
     model.fonts = {{0, "Arial", 0, 0}, {3, "ＭＳ 明朝", -1, 932}};
     model.colors = {std::nullopt, rtf::Rgb{1, 2, 3}};
     QTextDocument qt;
-    loadDocument(qt, model);
+    setDocumentModel(qt, model);
     const auto same = [&](const rtf::Document& expected, const char* what) {
         const rtf::Document back = documentModel(qt);
         expectSameDocument(back, expected, what);
@@ -330,7 +330,7 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
     qt.undo();
     same(model, "undone");
 
-    loadDocument(qt, doc({para({run("plain")})}));
+    setDocumentModel(qt, doc({para({run("plain")})}));
     EXPECT_EQ(documentModel(qt).pageSetup, std::nullopt);
     EXPECT_TRUE(documentModel(qt).fonts.empty());
     EXPECT_EQ(documentModel(QTextDocument()).pageSetup, std::nullopt);
@@ -360,7 +360,7 @@ TEST(BridgeModel, PicturesBeyondTheMemoryBudgetShowAsPlaceholdersAndKeepTheirByt
     const rtf::Document model = doc({para({large, large, run("end")})});
     const QSize full(6000, 6000);
     QTextDocument document;
-    loadDocument(document, model);
+    setDocumentModel(document, model);
     EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1)}));
     expectSameDocument(documentModel(document), model, "saved");
 
@@ -376,7 +376,7 @@ TEST(BridgeModel, PicturesBeyondTheMemoryBudgetShowAsPlaceholdersAndKeepTheirByt
     EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1), QSize(1, 1)}));
 
     // A document loaded in its place starts with the whole budget again.
-    loadDocument(document, model);
+    setDocumentModel(document, model);
     EXPECT_EQ(drawnPictureSizes(document), (std::vector<QSize>{full, QSize(1, 1)}));
 }
 
@@ -403,13 +403,13 @@ TEST(BridgeModel, FirstLinesLeftOfTheTextAreShownWhole) {
     const rtf::Document document =
         doc({hanging(0, -720), hanging(360, -1080), hanging(-300, 0), para({run("body")})});
     QTextDocument qt;
-    loadDocument(qt, document);
+    setDocumentModel(qt, document);
     for (qreal start : firstLineStarts(qt))
         EXPECT_GE(start, 0);
     EXPECT_EQ(firstLineStarts(qt).back() - qt.documentMargin(), 720.0 / 15); // the widest
     expectSameDocument(documentModel(qt), document, "kept");
 
-    loadDocument(qt, doc({para({run("plain")})}));
+    setDocumentModel(qt, doc({para({run("plain")})}));
     EXPECT_EQ(firstLineStarts(qt).front(), qt.documentMargin());
 
     QTextCursor end(&qt);
@@ -437,7 +437,7 @@ TEST(BridgeModel, CorpusDocumentsRoundTrip) {
                                   .bytes)
                 .document;
         QTextDocument qt;
-        loadDocument(qt, model);
+        setDocumentModel(qt, model);
         const rtf::Document expected = model.paragraphs.empty() ? doc({para({})}) : model;
         expectSameDocument(documentModel(qt), expected, path.toStdString());
         ++count;

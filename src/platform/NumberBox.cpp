@@ -1,4 +1,4 @@
-#include "platform/SizeBox.h"
+#include "platform/NumberBox.h"
 
 #include "core/settings/fields.h"
 #include "platform/Dialogs.h"
