@@ -40,11 +40,8 @@ private:
 
     std::string exchangeFilePath() const;
     void readExchangeFile();
-    // Greys each piece's box, disables it and unchecks it, then disables the boxes of sizes,
-    // motto and minutes.
+    // While the saver is off, none of its pieces or values can be set.
     void showSaverOff();
-    // A value outside `minimum` to 1638 is answered with `message` and replaced by the nearer
-    // limit ("1" below), which runs the box's change handler again.
 
     std::unique_ptr<Ui::TForm2> ui;
     TDedidErezar& main_;

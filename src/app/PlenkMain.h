@@ -1,12 +1,6 @@
 #pragma once
-// The main window. One class, its handlers split into files by subsystem:
-// PlenkMainShell.cpp (start, close, caption, menu and frame toggles), PlenkMainDocuments.cpp
-// (document and edit commands, help), PlenkMainRecent.cpp (recent files),
-// PlenkMainFormatting.cpp (toolbar and font commands), PlenkMainSettingsFiles.cpp (startup
-// configuration, per-document settings and exchange files), PlenkMainSaver.cpp (idle timer and
-// saver), PlenkMainDialogs.cpp (opening the program's dialogs), PlenkMainRecovery.cpp (the
-// recovery copy of unsaved work), PlenkMainTools.cpp (the commands beyond the specified ones:
-// find and replace, redo, zoom, the status bar, dropped files).
+// The main window. One class, its handlers split by subsystem into the PlenkMain*.cpp files,
+// each of which says at its top what it holds.
 
 #include "core/files/stamp.h"
 #include "core/recent/recent_files.h"
