@@ -9,7 +9,23 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QThread>
 #include <csignal>
+#include <cstdlib>
+
+namespace {
+
+// Qt ends the program with exit() when the X server goes away: no signal comes then and no
+// aboutToQuit, but the window and its document are still there for this.
+TDedidErezar* windowAtExit = nullptr;
+
+void keepUnsavedWorkAtExit() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (windowAtExit && app && QThread::currentThread() == app->thread())
+        windowAtExit->WriteRecoveryCopyNow();
+}
+
+} // namespace
 
 QString commandLineCarrier(const QStringList& arguments) {
     if (arguments.isEmpty())
@@ -42,6 +58,9 @@ int runDedidErezar(int argc, char** argv) {
 
     // Qt has taken its own options out of the arguments already.
     mainWindow.SetCarrier(commandLineCarrier(app.arguments().mid(1)));
+    windowAtExit = &mainWindow;
+    std::atexit(keepUnsavedWorkAtExit);
     QApplication::exec();
+    windowAtExit = nullptr;
     return 0;
 }

@@ -69,3 +69,19 @@ smoke_recovery_on_termination_signals() {
         true
     done
 }
+
+# Qt ends the editor at once when its display goes away; what was typed just before is kept.
+smoke_recovery_when_the_display_goes() {
+    printf '{\\rtf1 start}' >doc.rtf
+    start_editor doc.rtf
+    type_text "beforethedisplaywent"
+    sleep 0.3
+    kill "$xvfb_pid"
+    local deadline=$((SECONDS + smoke_timeout))
+    while editor_alive; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the editor outlived its display"
+        sleep 0.05
+    done
+    editor_pid=
+    copy_holding beforethedisplaywent >/dev/null || fail "nothing kept when the display went"
+}
