@@ -165,12 +165,6 @@ void RichEdit::clearText() {
     textFormat_ = {};
 }
 
-void RichEdit::setPlainTextMode(bool on) {
-    if (plainTextMode_ && !on)
-        showAsPlainText(false);
-    plainTextMode_ = on;
-}
-
 void RichEdit::showAsPlainText(bool on) {
     if (on == showsPlainText_)
         return;
@@ -245,6 +239,9 @@ QTextCharFormat RichEdit::selectionFormat() const {
 }
 
 void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
+    // With the plain-text mode off, a text file's text is formatted as rich text is.
+    if (!plainTextMode_)
+        showAsPlainText(false);
     if (!showsPlainText_) {
         mergeCurrentCharFormat(format);
         return;
@@ -469,9 +466,13 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
     // paste then takes the first of none.
     if (source == nullptr || source->formats().isEmpty() || isReadOnly())
         return;
-    QTextCursor c = textCursor();
     const auto rtfType = std::find_if(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes),
                                       [&](const QString& type) { return source->hasFormat(type); });
+    // With the plain-text mode off, formatted text pasted into a text file's text keeps its
+    // formats, and the document is rich text from then on.
+    if (!plainTextMode_ && (rtfType != std::end(kRtfMimeTypes) || source->hasHtml()))
+        showAsPlainText(false);
+    QTextCursor c = textCursor();
     // A document shown as plain text takes the text alone: the text offered when there is any.
     if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
         const QByteArray bytes = source->data(*rtfType);

@@ -31,13 +31,14 @@ public:
     bool isModified() const;
     void setModified(bool modified);
     bool plainTextMode() const { return plainTextMode_; }
-    // Turning the mode off shows a document read from a text file as rich text again.
-    void setPlainTextMode(bool on);
-    // A document read from a text file is shown as plain text until the plain-text mode is
-    // turned off or another document is begun or loaded: all of it in one character format
-    // (the toolbar's and the font dialog's choice is that of the whole text, and a paste brings
-    // text alone), laid out only where it is seen, so that a file of many megabytes opens,
-    // scrolls and takes keys at once.
+    void setPlainTextMode(bool on) { plainTextMode_ = on; }
+    // A document read from a text file is shown as plain text, laid out only where it is seen,
+    // so that a file of many megabytes opens, scrolls and takes keys at once. All of it has one
+    // character format: while the plain-text mode is on, the toolbar's and the font dialog's
+    // choice is that of the whole text and a paste brings text alone. It stays so until another
+    // document is begun or loaded, or, with the mode off, part of it is formatted or formatted
+    // text is pasted: it is rich text from then on. (Turning the mode off alone changes
+    // nothing, as Open and New do before they may be abandoned.)
     bool showsPlainText() const { return showsPlainText_; }
 
     // The editor's default attributes: those of text that carries no format of its own.

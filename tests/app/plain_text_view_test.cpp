@@ -35,8 +35,10 @@ protected:
         edit.resize(600, 400);
         edit.show();
     }
+    // As the window opens a text file: in the plain-text mode.
     void load(const char* name = "big.txt") {
         ASSERT_TRUE(edit.loadFromFile(path(QString::fromLatin1(name))).plainText);
+        edit.setPlainTextMode(true);
         ASSERT_TRUE(edit.showsPlainText());
         QApplication::processEvents();
     }
@@ -182,13 +184,15 @@ TEST_F(PlainTextView, FormatsApplyToTheWholeTextUntilItIsRichText) {
     EXPECT_FALSE(QTextCursor(edit.document()).charFormat().font().bold());
     EXPECT_EQ(QTextCursor(edit.document()).charFormat().fontPointSize(), 30);
 
-    edit.setPlainTextMode(true);
+    // Turning the mode off (Save As rich text, or Open and New before they may be abandoned)
+    // leaves the text as it is shown; a format given to part of it makes it rich text.
     edit.setPlainTextMode(false);
-    EXPECT_FALSE(edit.showsPlainText());
+    EXPECT_TRUE(edit.showsPlainText());
     c.setPosition(4);
     c.setPosition(7, QTextCursor::KeepAnchor);
     edit.setTextCursor(c);
     edit.setSelSize(12);
+    EXPECT_FALSE(edit.showsPlainText());
     c.setPosition(5);
     EXPECT_EQ(c.charFormat().fontPointSize(), 12);
     EXPECT_EQ(QTextCursor(edit.document()).charFormat().fontPointSize(), 30);
@@ -220,6 +224,16 @@ TEST_F(PlainTextView, PasteBringsTextAlone) {
         expectOneFormat("after the paste");
         EXPECT_FALSE(QTextCursor(edit.document()).charFormat().font().bold());
     }
+
+    // With the mode off, formatted text pasted keeps its formats: the document is rich text.
+    edit.setPlainTextMode(false);
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>bold</b>"));
+    data->setText(QStringLiteral("bold"));
+    QApplication::clipboard()->setMimeData(data);
+    edit.paste();
+    EXPECT_FALSE(edit.showsPlainText());
+    EXPECT_TRUE(edit.textCursor().charFormat().font().bold());
 }
 
 // Each format is made when it is asked for, from what was selected at the copy, whatever was
@@ -237,6 +251,7 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
         SCOPED_TRACE(f.name);
         writeFile(QString::fromLatin1(f.name), f.bytes);
         EXPECT_EQ(edit.loadFromFile(path(QString::fromLatin1(f.name))).plainText, f.plain);
+        edit.setPlainTextMode(f.plain);
         QTextCursor c(edit.document());
         c.setPosition(4);
         c.setPosition(11, QTextCursor::KeepAnchor);
