@@ -3,5 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 bash "$root/scripts/setup-debian.sh"
-bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/build.sh" "$root/build" -DDEDID_TESTS=OFF -DDEDID_BENCH=OFF
 exec "$root/build/bin/dedid-erezar" "$@"

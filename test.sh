@@ -4,11 +4,11 @@
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-bash "$root/scripts/setup-debian.sh"
+bash "$root/scripts/setup-debian.sh" --tests
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-bash "$root/scripts/build.sh" "$root/build" -DDEDID_WERROR=ON
+bash "$root/scripts/build.sh" "$root/build" -DDEDID_WERROR=ON -DDEDID_TESTS=ON -DDEDID_BENCH=ON
 (cd "$root/build" && ctest --output-on-failure --parallel "$jobs")
 
 bash "$root/scripts/run-fuzzers.sh" "$root/build-fuzz"

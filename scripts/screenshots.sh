@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under Xvfb: the main window, both
 # settings dialogs and the two saver displays. Needs a build (scripts/build.sh) and the packages
-# of scripts/setup-debian.sh. Writes docs/screenshots/*.png. Takes about three minutes, most of
-# it waiting for the saver, whose shortest delay is one idle minute.
+# of scripts/setup-debian.sh --tests. Writes docs/screenshots/*.png. Takes about three minutes,
+# most of it waiting for the saver, whose shortest delay is one idle minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 editor=${1:-"$root/build/bin/dedid-erezar"}

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, everything the editor needs to build, run and be tested.
+# Installs, from Debian's packages, what the editor needs to build and run; with --tests, also
+# what the test command needs (the fuzzing compiler, the X server and tools of the smoke suite,
+# GoogleTest, Google Benchmark, the desktop-file and AppStream checkers, clang-format).
 # Idempotent: packages already present are left alone.
 set -euo pipefail
 packages=(
@@ -9,11 +11,21 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     fonts-noto-cjk fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
     libuchardet-dev
+)
+test_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth x11-utils openbox imagemagick xdotool xclip
     desktop-file-utils appstream
 )
+case "${1:-}" in
+"") ;;
+--tests) packages+=("${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
