@@ -111,16 +111,21 @@ private:
     QStringList descriptions_;
 };
 
+// Both file dialogs are Qt's own, since the native ones cannot carry the open dialog's read-only
+// box, and let any typed name through: opening a missing file reports it, and saving under a
+// new name asks first.
+void setUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QString& directory) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(directory);
+}
+
 } // namespace
 
 std::optional<OpenResult> QtDialogs::openFile(QWidget* owner, const OpenRequest& request) {
     QFileDialog dialog(owner);
-    // Qt's native dialogs cannot carry the read-only box.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name that does not exist is let through; opening it reports the missing file.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(request.directory);
+    setUpFileDialog(dialog, QFileDialog::AcceptOpen, request.directory);
     const FileTypes types(request.filter);
     types.applyTo(dialog, request.filterIndex);
     dialog.setDefaultSuffix(request.defaultExtension);
@@ -137,10 +142,7 @@ std::optional<OpenResult> QtDialogs::openFile(QWidget* owner, const OpenRequest&
 
 std::optional<SaveResult> QtDialogs::saveFile(QWidget* owner, const SaveRequest& request) {
     QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(request.directory);
+    setUpFileDialog(dialog, QFileDialog::AcceptSave, request.directory);
     const FileTypes types(request.filter);
     const QStringList suffixes{QStringLiteral("rtf"), QStringLiteral("txt")};
     auto followType = [&](const QString& selected) {
