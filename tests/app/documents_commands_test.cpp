@@ -115,74 +115,86 @@ TEST_F(Documents, UnchangedDocumentIsReplacedWithoutPrompt) {
     EXPECT_TRUE(text().isEmpty());
 }
 
-// The four commands that replace a document, each met with the three answers.
+// The four commands that replace a document, each met with each of the three answers.
 enum class Command { New, Open, Recent, Close };
 
-class PromptAnswer : public DocumentsFixture,
-                     public testing::WithParamInterface<std::tuple<Command, SaveAnswer>> {};
-
-TEST_P(PromptAnswer, NoGoesOnCancelStopsYesSavesAndStops) {
-    const auto [command, answer] = GetParam();
-    TDedidErezar& w = start();
-    writeFile("doc.rtf", kRtf);
-    writeFile("other.rtf", kRtf);
-    open("other.rtf");
-    open("doc.rtf"); // other.rtf is now the second recent item
-    type("changed ");
-    dialogs.saveAnswers.push_back(answer);
-    switch (command) {
-    case Command::New:
-        ui().New1->trigger();
-        break;
-    case Command::Open:
-        if (answer == SaveAnswer::No)
-            dialogs.openResults.push_back(dedid::platform::OpenResult{path("other.rtf")});
-        ui().Open1->trigger();
-        break;
-    case Command::Recent:
-        ui().OldName2->trigger();
-        break;
-    case Command::Close:
-        w.close();
-        break;
+class PromptAnswer : public DocumentsFixture, public testing::WithParamInterface<Command> {
+protected:
+    // Opens doc.rtf after other.rtf, changes it and runs the command, answering the prompt with
+    // `answer`.
+    TDedidErezar& runAnswering(SaveAnswer answer) {
+        const Command command = GetParam();
+        TDedidErezar& w = start();
+        writeFile("doc.rtf", kRtf);
+        writeFile("other.rtf", kRtf);
+        open("other.rtf");
+        open("doc.rtf"); // other.rtf is now the second recent item
+        type("changed ");
+        dialogs.saveAnswers.push_back(answer);
+        switch (command) {
+        case Command::New:
+            ui().New1->trigger();
+            break;
+        case Command::Open:
+            if (answer == SaveAnswer::No)
+                dialogs.openResults.push_back(dedid::platform::OpenResult{path("other.rtf")});
+            ui().Open1->trigger();
+            break;
+        case Command::Recent:
+            ui().OldName2->trigger();
+            break;
+        case Command::Close:
+            w.close();
+            break;
+        }
+        EXPECT_EQ(dialogs.prompts.size(), 1u);
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_TRUE(dialogs.openResults.empty());
+        return w;
     }
-    EXPECT_EQ(dialogs.prompts.size(), 1u);
-    EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_TRUE(dialogs.openResults.empty());
 
-    if (answer == SaveAnswer::No) {
-        const QString expected = command == Command::New     ? kUntitled
-                                 : command == Command::Close ? path("doc.rtf")
-                                                             : path("other.rtf");
-        EXPECT_EQ(w.DocumentPath(), expected);
-        // Closing leaves the document as it is.
-        EXPECT_EQ(ui().Memo1->isModified(), command == Command::Close);
-        EXPECT_EQ(w.isVisible(), command != Command::Close);
-        EXPECT_FALSE(readFile("doc.rtf").contains("changed"));
-        return;
-    }
     // Cancel and Yes both stop the command; Yes saves first.
-    EXPECT_EQ(w.DocumentPath(), path("doc.rtf"));
-    EXPECT_TRUE(text().startsWith(QStringLiteral("changed ")));
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(ui().Memo1->isModified(), answer == SaveAnswer::Cancel);
-    EXPECT_EQ(readFile("doc.rtf").contains("changed"), answer == SaveAnswer::Yes);
-    EXPECT_EQ(dialogs.openRequests.size(), 2u);
-    EXPECT_TRUE(w.Timer1().isActive());
+    void expectStopped(TDedidErezar& w, SaveAnswer answer) {
+        EXPECT_EQ(w.DocumentPath(), path("doc.rtf"));
+        EXPECT_TRUE(text().startsWith(QStringLiteral("changed ")));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(ui().Memo1->isModified(), answer == SaveAnswer::Cancel);
+        EXPECT_EQ(readFile("doc.rtf").contains("changed"), answer == SaveAnswer::Yes);
+        EXPECT_EQ(dialogs.openRequests.size(), 2u);
+        EXPECT_TRUE(w.Timer1().isActive());
+    }
+};
+
+TEST_P(PromptAnswer, NoGoesOnWithoutSaving) {
+    const Command command = GetParam();
+    TDedidErezar& w = runAnswering(SaveAnswer::No);
+    const QString expected = command == Command::New     ? kUntitled
+                             : command == Command::Close ? path("doc.rtf")
+                                                         : path("other.rtf");
+    EXPECT_EQ(w.DocumentPath(), expected);
+    // Closing leaves the document as it is.
+    EXPECT_EQ(ui().Memo1->isModified(), command == Command::Close);
+    EXPECT_EQ(w.isVisible(), command != Command::Close);
+    EXPECT_FALSE(readFile("doc.rtf").contains("changed"));
 }
 
-std::string caseName(const testing::TestParamInfo<std::tuple<Command, SaveAnswer>>& info) {
+TEST_P(PromptAnswer, CancelStops) {
+    expectStopped(runAnswering(SaveAnswer::Cancel), SaveAnswer::Cancel);
+}
+
+TEST_P(PromptAnswer, YesSavesAndStops) {
+    expectStopped(runAnswering(SaveAnswer::Yes), SaveAnswer::Yes);
+}
+
+std::string caseName(const testing::TestParamInfo<Command>& info) {
     static const char* commands[] = {"New", "Open", "Recent", "Close"};
-    static const char* answers[] = {"Yes", "No", "Cancel"};
-    return std::string(commands[static_cast<int>(std::get<0>(info.param))]) +
-           answers[static_cast<int>(std::get<1>(info.param))];
+    return commands[static_cast<int>(info.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, PromptAnswer,
-    testing::Combine(testing::Values(Command::New, Command::Open, Command::Recent, Command::Close),
-                     testing::Values(SaveAnswer::Yes, SaveAnswer::No, SaveAnswer::Cancel)),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Documents, PromptAnswer,
+                         testing::Values(Command::New, Command::Open, Command::Recent,
+                                         Command::Close),
+                         caseName);
 
 TEST_F(Documents, YesOnUntitledSavesAsThenNewRunsWithoutQuestion) {
     TDedidErezar& w = start();
