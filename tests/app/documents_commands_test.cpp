@@ -20,8 +20,8 @@ struct State {
     bool modified = false;
     bool plainText = false;
     bool readOnly = false;
-    QString lastFileName;
-    QString documentPath;
+    QString lastFileName{};
+    QString documentPath{};
 
     bool operator==(const State&) const = default;
     friend void PrintTo(const State& s, std::ostream* os) {
@@ -49,39 +49,41 @@ TEST_F(Documents, StateAcrossNewOpenSaveAndSaveAs) {
         std::function<void()> run;
         State after;
     } steps[] = {
-        {"start", [] {}, {false, false, false, "", kUntitled}},
-        {"type", [&] { type("x"); }, {true, false, false, "", kUntitled}},
+        {"start", [] {}, {.documentPath = kUntitled}},
+        {"type", [&] { type("x"); }, {.modified = true, .documentPath = kUntitled}},
         {"open a text file, answering No",
          [&] {
              dialogs.saveAnswers.push_back(SaveAnswer::No);
              open("a.txt");
          },
-         {false, true, false, a, a}},
+         {.plainText = true, .lastFileName = a, .documentPath = a}},
         // Save takes the name the save dialog holds, and no Save As has run yet.
         {"type and save",
          [&] {
              type("y");
              ui().Save1->trigger();
          },
-         {false, true, false, "", a}},
-        {"save as rich text", [&] { saveAs("b.rtf", 1); }, {false, false, false, b, b}},
-        {"open read-only", [&] { open("c.rtf", true); }, {false, false, true, c, c}},
+         {.plainText = true, .documentPath = a}},
+        {"save as rich text", [&] { saveAs("b.rtf", 1); }, {.lastFileName = b, .documentPath = b}},
+        {"open read-only",
+         [&] { open("c.rtf", true); },
+         {.readOnly = true, .lastFileName = c, .documentPath = c}},
         {"new keeps read-only and LastFileName",
          [&] { ui().New1->trigger(); },
-         {false, false, true, c, kUntitled}},
+         {.readOnly = true, .lastFileName = c, .documentPath = kUntitled}},
         {"save untitled, cancel the dialog",
          [&] {
              type("z");
              dialogs.saveResults.push_back(std::nullopt);
              ui().Save1->trigger();
          },
-         {true, false, true, c, kUntitled}},
+         {.modified = true, .readOnly = true, .lastFileName = c, .documentPath = kUntitled}},
         {"open with the box clear, answering No",
          [&] {
              dialogs.saveAnswers.push_back(SaveAnswer::No);
              open("b.rtf");
          },
-         {false, false, false, b, b}},
+         {.lastFileName = b, .documentPath = b}},
     };
     for (const auto& s : steps) {
         s.run();
