@@ -424,8 +424,8 @@ TEST(BridgeModel, FirstLinesLeftOfTheTextAreShownWhole) {
 
 TEST(BridgeModel, CorpusDocumentsRoundTrip) {
     const QString corpus = QStringLiteral(DEDID_CORPUS_DIR);
-    if (!QFileInfo(corpus).isDir())
-        GTEST_SKIP() << "no corpus at " << DEDID_CORPUS_DIR;
+    ASSERT_TRUE(QFileInfo(corpus).isDir())
+        << "no RTF corpus at " << DEDID_CORPUS_DIR << "; set DEDID_CORPUS_DIR to where it is";
     QDirIterator files(corpus, {QStringLiteral("*.rtf")}, QDir::Files,
                        QDirIterator::Subdirectories);
     int count = 0;

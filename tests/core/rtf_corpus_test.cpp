@@ -56,13 +56,9 @@ const std::map<std::string, std::string>& quirks() {
 class RtfCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* dir : {DEDID_CORPUS_DIR, "/work/shared/corpus/rtf"})
-            if (fs::exists(fs::path(dir) / "INDEX.tsv")) {
-                root = dir;
-                break;
-            }
-        if (root.empty())
-            GTEST_SKIP() << "the shared RTF corpus is not beside this clone";
+        root = DEDID_CORPUS_DIR;
+        ASSERT_TRUE(fs::exists(root / "INDEX.tsv"))
+            << "no RTF corpus at " << root << "; set DEDID_CORPUS_DIR to where it is";
         std::istringstream index(files::readFile((root / "INDEX.tsv").string(), files::kDocumentCap,
                                                  files::Links::AsKernelWould)
                                      .bytes);
