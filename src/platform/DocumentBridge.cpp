@@ -56,6 +56,7 @@ enum PictureProperty {
     kPageSetup,
     kHeaderGroups,
     kTableFonts,
+    kKeptCodePage,
     kTableColors,
 };
 
@@ -522,6 +523,10 @@ void setDocumentParts(QTextFrameFormat& frame, const rtf::Document& model) {
     set(kHeaderGroups, toBytes(model.headerGroups));
     set(kTableFonts, encodeFonts(model.fonts));
     set(kTableColors, encodeColors(model.colors));
+    if (model.codePage > 0)
+        frame.setProperty(kKeptCodePage, model.codePage);
+    else
+        frame.clearProperty(kKeptCodePage);
 }
 
 void getDocumentParts(const QTextFrameFormat& frame, rtf::Document& model) {
@@ -530,6 +535,7 @@ void getDocumentParts(const QTextFrameFormat& frame, rtf::Document& model) {
     model.headerGroups = fromBytes(frame.property(kHeaderGroups).toByteArray());
     model.fonts = decodeFonts(frame.property(kTableFonts).toByteArray());
     model.colors = decodeColors(frame.property(kTableColors).toByteArray());
+    model.codePage = frame.intProperty(kKeptCodePage);
 }
 
 // The format of a block's paragraph mark, which Qt uses for an empty block's height and for

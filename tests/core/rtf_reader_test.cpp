@@ -582,6 +582,41 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
     }
 }
 
+// A kept group's bytes mean what the code page of the document they came in says; written back
+// under the writer's own code page, a Western document's footer or field would read as other
+// characters.
+TEST(RtfReader, KeptGroupsReadTheSameInTheCodePageTheyCameIn) {
+    const struct {
+        const char* name;
+        const char* rtf;
+    } cases[] = {
+        {"\\ansicpg1252",
+         "{\\rtf1\\ansi\\ansicpg1252{\\field{\\*\\fldinst PAGE}{\\fldrslt \\'e9}}\\par}"},
+        {"no code page, a raw byte", "{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt \xe9}}\\par}"},
+        {"\\mac", "{\\rtf1\\mac{\\field{\\*\\fldinst PAGE}{\\fldrslt \\'8e}}\\par}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        ASSERT_EQ(doc.paragraphs.size(), 1u);
+        EXPECT_EQ(plainText(doc), "é");
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
+// A kept group that the end of the file cuts off inside a token is closed before that token: a
+// closing brace after a lone backslash, or inside \bin data, would not close it.
+TEST(RtfReader, KeptGroupsCutOffInsideATokenCloseBeforeIt) {
+    for (const char* rtf :
+         {"{\\rtf1 a{\\tc\\", "{\\rtf1 a{\\tc x\\bin9 ab", "{\\rtf1 a{\\tc\\'e"}) {
+        SCOPED_TRACE(rtf);
+        const Document doc = read(rtf);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A link's result, and a field whose result runs over paragraphs, stay text of the document;
 // a shape's picture is shown as a picture; a cut-off group is closed.
 TEST(RtfReader, FieldsAndShapesThatStayText) {

@@ -179,6 +179,10 @@ struct Document {
     // which name fonts and colours by their numbers there; empty otherwise.
     std::vector<TableFont> fonts;
     std::vector<std::optional<Rgb>> colors; // from entry 0, the automatic colour
+    // The code page that the kept groups' own bytes were written in (\ansicpg, or what stood
+    // for it), so that they read the same when written back; 0 where nothing was kept, which
+    // writes CP932.
+    int codePage = 0;
 
     bool operator==(const Document&) const = default;
 };

@@ -123,6 +123,7 @@ Document Reader::run() {
     if (keptGroups_ || !document.headerGroups.empty()) {
         document.fonts = fonts_.entries(decoder_.documentCodePage());
         document.colors = colors_.entries();
+        document.codePage = decoder_.documentCodePage();
     }
     return document;
 }
@@ -207,7 +208,7 @@ std::string Reader::takeGroup() {
         fields_.pop_back();
     // A group that a cut-off file leaves open is closed, so that writing it back keeps the
     // rest of the document out of it.
-    std::string group(input_.substr(from, tokens_.offset() - from));
+    std::string group(input_.substr(from, tokens_.wholeEnd() - from));
     group.append(open, '}');
     return group;
 }

@@ -140,6 +140,7 @@ Token Tokenizer::controlWord() {
 
 std::size_t Tokenizer::skipGroup() {
     std::size_t depth = 1;
+    wholeEnd_ = pos_;
     while (pos_ < input_.size()) {
         char c = input_[pos_];
         if (c == '{') {
@@ -147,17 +148,26 @@ std::size_t Tokenizer::skipGroup() {
             ++pos_;
         } else if (c == '}') {
             ++pos_;
-            if (--depth == 0)
+            if (--depth == 0) {
+                wholeEnd_ = pos_;
                 return 0;
+            }
         } else if (c != '\\') {
             ++pos_;
-        } else if (pos_ + 1 < input_.size() && kClasses[input_[pos_ + 1]] == kLetter) {
-            controlWord(); // \binN data is jumped over here, whatever bytes it holds
+        } else if (pos_ + 1 == input_.size()) {
+            ++pos_; // a backslash the end cuts off from its symbol
+            return depth;
+        } else if (kClasses[input_[pos_ + 1]] == kLetter) {
+            // \binN data is jumped over here, whatever bytes it holds.
+            const Token word = controlWord();
+            if (word.kind == TokenKind::Binary &&
+                word.text.size() < static_cast<std::size_t>(word.parameter))
+                return depth;
         } else {
             pos_ += 2; // \{ \} \\ and the other symbols
         }
+        wholeEnd_ = pos_;
     }
-    pos_ = std::min(pos_, input_.size());
     return depth;
 }
 

@@ -48,6 +48,10 @@ public:
     // end of the input), far faster than tokenizing it: for picture and object data. Returns
     // how many groups the end of the input left open: 0 when the group closed.
     std::size_t skipGroup();
+    // Where the last whole token of the group skipped last ended: where it closed, or for a
+    // group the end of the input cut off, before a token it cut in two (a lone backslash,
+    // \binN with fewer bytes than N), which a closing brace after it would change.
+    std::size_t wholeEnd() const { return wholeEnd_; }
 
     std::size_t offset() const { return pos_; }
 
@@ -56,6 +60,7 @@ private:
 
     std::string_view input_;
     std::size_t pos_ = 0;
+    std::size_t wholeEnd_ = 0;
 };
 
 } // namespace dedid::rtf

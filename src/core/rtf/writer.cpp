@@ -405,7 +405,8 @@ std::string Writer::run(const Document& document, bool lastMark) {
     const auto& paragraphs = document.paragraphs;
     for (std::size_t i = 0; i < paragraphs.size(); ++i)
         paragraph(paragraphs[i], lastMark || i + 1 < paragraphs.size());
-    std::string out = "{\\rtf1\\ansi\\ansicpg932";
+    std::string out =
+        "{\\rtf1\\ansi\\ansicpg" + std::to_string(document.codePage > 0 ? document.codePage : 932);
     if (defaultFont >= 0)
         out += "\\deff" + std::to_string(defaultFont);
     out += "\\deflang1033\\deflangfe1041\n";
