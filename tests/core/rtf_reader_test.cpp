@@ -617,6 +617,16 @@ TEST(RtfReader, KeptGroupsCutOffInsideATokenCloseBeforeIt) {
     }
 }
 
+// A destination the reader does not know inside a field that begins the document belongs to
+// the field, not to the document's header, where writing it back would give it twice.
+TEST(RtfReader, UnknownDestinationInAFieldAtTheStartStaysWithTheField) {
+    const Document doc = read("{\\rtf1{\\field{\\*\\fldinsv{PAGE}}{\\fldrslt 3}}\\par}");
+    EXPECT_EQ(doc.headerGroups, "");
+    EXPECT_EQ(plainText(doc), "3");
+    const std::string written = write(doc);
+    EXPECT_EQ(read(written), withDefaults(doc)) << written;
+}
+
 // A link's result, and a field whose result runs over paragraphs, stay text of the document;
 // a shape's picture is shown as a picture; a cut-off group is closed.
 TEST(RtfReader, FieldsAndShapesThatStayText) {

@@ -553,9 +553,9 @@ void Reader::controlWord(const Token& t) {
 }
 
 // An optional destination this reader does not know: kept, in the document's header when the
-// text has not begun.
+// text has not begun; inside a field, with the field, which may be the document's first text.
 void Reader::unknownDestination() {
-    if (body_.started() || state().destination != Destination::Body)
+    if (body_.started() || state().destination != Destination::Body || !fields_.empty())
         keepGroup(KeptKind::Other);
     else if (!state().isDocument)
         headerGroups_ += takeGroup();
