@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-    libqt6svg6 qt6-qpa-plugins libgl-dev
+    libqt6svg6 libqt6printsupport6 qt6-qpa-plugins libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
     fonts-noto-cjk fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35
     libuchardet-dev
@@ -15,7 +15,7 @@ packages=(
 test_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth x11-utils openbox imagemagick xdotool xclip
+    xvfb xauth x11-utils openbox imagemagick xdotool xclip poppler-utils
     desktop-file-utils appstream
 )
 case "${1:-}" in

@@ -1,10 +1,21 @@
 // dedid-convert --to text|rtf|dump FILE
+// dedid-convert --to pdf FILE OUT.pdf
 // Reads FILE as the editor does (rich text when it starts with "{\rtf", else plain text) and
-// writes it to standard output as UTF-8 text, as the editor's RTF, or as a dump of the model.
+// writes it to standard output as UTF-8 text, as the editor's RTF, or as a dump of the model; or
+// to OUT.pdf as the editor prints it.
 
 #include "core/files/files.h"
 #include "core/rtf/load.h"
 #include "core/rtf/writer.h"
+#include "platform/DocumentBridge.h"
+#include "platform/FileErrors.h"
+#include "platform/Fonts.h"
+#include "platform/Printing.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +27,7 @@ namespace {
 
 using namespace dedid;
 
-std::string quoted(std::string_view s) {
+std::string quote(std::string_view s) {
     std::string out = "\"";
     for (std::size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
@@ -91,7 +102,7 @@ std::string dump(const rtf::Document& doc) {
                 out += std::string("  kept ") + kKinds[static_cast<int>(kept->kind)] + " " +
                        std::to_string(kept->rtf.size()) + " bytes";
                 if (!kept->shownText.empty())
-                    out += " shows " + quoted(kept->shownText);
+                    out += " shows " + quote(kept->shownText);
                 if (kept->widthTwips > 0)
                     out += " " + std::to_string(kept->widthTwips) + "x" +
                            std::to_string(kept->heightTwips) + " twips";
@@ -100,9 +111,9 @@ std::string dump(const rtf::Document& doc) {
             }
             const auto& run = std::get<rtf::Run>(item);
             const rtf::CharFormat& f = run.format;
-            out += "  run " + quoted(run.text);
+            out += "  run " + quote(run.text);
             if (!f.face.empty())
-                out += " face=" + quoted(f.face);
+                out += " face=" + quote(f.face);
             if (f.sizeHalfPoints)
                 out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
             if (f.bold)
@@ -148,17 +159,46 @@ std::string reason(const files::Status& status) {
 }
 
 int usage() {
-    std::cerr << "使い方: dedid-convert --to text|rtf|dump FILE\n";
+    std::cerr << "使い方: dedid-convert --to text|rtf|dump FILE\n"
+                 "       dedid-convert --to pdf FILE OUT.pdf\n";
     return 2;
+}
+
+// RTF's own default size, for a document that names none.
+constexpr int kDefaultHalfPoints = 24;
+
+// The document's default face and size stand for the editor's font, which text without a face
+// or size of its own is shown in.
+int writePdf(int argc, char** argv, const rtf::Document& model, const char* out) {
+    // Laying text out needs fonts, not a display: a conversion runs where there is none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    platform::installFontSubstitutions();
+    QFont font(model.defaults.face.empty() ? platform::kDefaultFace
+                                           : QString::fromStdString(model.defaults.face));
+    font.setPointSizeF(model.defaults.sizeHalfPoints.value_or(kDefaultHalfPoints) / 2.0);
+    QTextDocument document;
+    document.setDefaultFont(font);
+    platform::setDocumentModel(document, model);
+    const QString path = QString::fromLocal8Bit(out);
+    try {
+        platform::writePdf(document, path, QFileInfo(QString::fromLocal8Bit(argv[3])).fileName());
+    } catch (const platform::FileError& e) {
+        std::cerr << "dedid-convert: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::string_view(argv[1]) != "--to")
+    if (argc < 4 || std::string_view(argv[1]) != "--to")
         return usage();
     std::string_view to = argv[2];
-    if (to != "text" && to != "rtf" && to != "dump")
+    const bool pdf = to == "pdf";
+    if (argc != (pdf ? 5 : 4) || (!pdf && to != "text" && to != "rtf" && to != "dump"))
         return usage();
     const files::ReadResult read =
         files::readFile(argv[3], kConvertCap, files::Links::AsKernelWould);
@@ -167,6 +207,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
+    if (pdf)
+        return writePdf(argc, argv, loaded.document, argv[4]);
     std::string out;
     if (to == "text") {
         out = rtf::plainText(loaded.document);

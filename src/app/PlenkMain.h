@@ -176,6 +176,14 @@ public:
     // What the status bar says: line, column, characters, and a text file's encoding.
     QString StatusText() const;
 
+    // --- Printing ---
+    // The print dialog, then the document on the chosen printer; with no printer installed,
+    // a message that says so.
+    void Print1Click();
+    void PrintPreview1Click();
+    // The document as a PDF file, chosen in a save dialog.
+    void ExportPdf1Click();
+
     // --- Dialogs ---
     void CustClick();
     void K17Click();
@@ -295,6 +303,9 @@ private:
     std::optional<FileState> documentFile_;
     void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp,
                        const QString& lossyEncoding = {});
+
+    // Printing: a block of its own at the end of the tools menu.
+    void setUpPrinting();
 
     // Recovery
     void setUpRecovery();

@@ -43,6 +43,7 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     connectCommands();
     setUpRecovery();
     setUpTools();
+    setUpPrinting();
     SetDocumentPath(kUntitled);
 }
 

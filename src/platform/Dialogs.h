@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace dedid::platform {
@@ -50,6 +52,12 @@ struct SaveResult {
     int filterIndex = 1; // 1 rich text, 2 plain text
 };
 
+enum class PrintAnswer {
+    Print,
+    Cancel,
+    NoPrinter, // none is installed: the dialog was not shown
+};
+
 struct FontChoice {
     QString face;
     int size = 9; // points
@@ -81,6 +89,15 @@ public:
     // Shows one of the program's own dialogs modally.
     virtual void showModal(QDialog& dialog) = 0;
     virtual void showHelp(QWidget* owner) = 0;
+    // The print dialog, which sets up `printer` as the user chooses.
+    virtual PrintAnswer print(QWidget* owner, QPrinter& printer) = 0;
+    // The print preview, which calls `paint` for the printer's pages whenever they change, and
+    // prints from its own print button.
+    virtual void printPreview(QWidget* owner, QPrinter& printer,
+                              const std::function<void(QPrinter&)>& paint) = 0;
+    // The save dialog for a PDF file: Qt's overwrite question, ".pdf" added to a bare name.
+    virtual std::optional<QString> savePdfFile(QWidget* owner, const QString& directory,
+                                               const QString& fileName) = 0;
 };
 
 // Converts a filter text of description|pattern pairs into Qt's name filters.

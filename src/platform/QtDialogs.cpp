@@ -18,6 +18,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace dedid::platform {
@@ -265,6 +269,39 @@ void QtDialogs::showModal(QDialog& dialog) {
 
 void QtDialogs::showHelp(QWidget* owner) {
     HelpWindow::showIndex(owner);
+}
+
+PrintAnswer QtDialogs::print(QWidget* owner, QPrinter& printer) {
+    // Without a print system (no CUPS) or with no printer set up, the dialog would offer only a
+    // printer that prints nowhere.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return PrintAnswer::NoPrinter;
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted ? PrintAnswer::Print : PrintAnswer::Cancel;
+}
+
+void QtDialogs::printPreview(QWidget* owner, QPrinter& printer,
+                             const std::function<void(QPrinter&)>& paint) {
+    QPrintPreviewDialog dialog(&printer, owner);
+    dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* pages) { paint(*pages); });
+    dialog.exec();
+}
+
+std::optional<QString> QtDialogs::savePdfFile(QWidget* owner, const QString& directory,
+                                              const QString& fileName) {
+    QFileDialog dialog(owner, QStringLiteral("PDF に書き出す"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF ファイル (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(directory);
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
 }
 
 } // namespace dedid::platform

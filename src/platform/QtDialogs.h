@@ -18,6 +18,11 @@ public:
     std::optional<FontChoice> chooseFont(QWidget* owner, const FontChoice& current) override;
     void showModal(QDialog& dialog) override;
     void showHelp(QWidget* owner) override;
+    PrintAnswer print(QWidget* owner, QPrinter& printer) override;
+    void printPreview(QWidget* owner, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint) override;
+    std::optional<QString> savePdfFile(QWidget* owner, const QString& directory,
+                                       const QString& fileName) override;
 };
 
 } // namespace dedid::platform

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QTest>
 #include <QWindow>
 #include <deque>
@@ -26,6 +27,11 @@ public:
     std::deque<std::optional<dedid::platform::FontChoice>> fontResults;
     // Runs while a program dialog is shown modally, in place of the user.
     std::deque<std::function<void(QDialog&)>> modalActions;
+    std::deque<dedid::platform::PrintAnswer> printAnswers;
+    // Where the print dialog and the preview send the pages, as the user's choice of printing
+    // to a PDF file would; unset, the printer is left as the program set it up.
+    QString printFile;
+    std::deque<std::optional<QString>> pdfResults;
 
     std::vector<Prompt> prompts;
     std::vector<QString> questions;
@@ -40,6 +46,8 @@ public:
     std::vector<dedid::platform::FontChoice> fontRequests;
     int modalCount = 0;
     int helpCount = 0;
+    int previewCount = 0;
+    std::vector<QString> pdfRequests; // the folder and name each PDF dialog starts with
 
     dedid::platform::SaveAnswer askSaveChanges(QWidget*, const QString& caption,
                                                const QString& text) override {
@@ -92,8 +100,30 @@ public:
         dialog.close();
     }
     void showHelp(QWidget*) override { ++helpCount; }
+    dedid::platform::PrintAnswer print(QWidget*, QPrinter& printer) override {
+        printToFile(printer);
+        return take(printAnswers, "print dialog");
+    }
+    // Paints the pages once, as the preview does when it opens.
+    void printPreview(QWidget*, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint) override {
+        ++previewCount;
+        printToFile(printer);
+        paint(printer);
+    }
+    std::optional<QString> savePdfFile(QWidget*, const QString& directory,
+                                       const QString& fileName) override {
+        pdfRequests.push_back(directory + QLatin1Char('/') + fileName);
+        return take(pdfResults, "PDF dialog");
+    }
 
 private:
+    void printToFile(QPrinter& printer) const {
+        if (printFile.isEmpty())
+            return;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+    }
     template <typename T> static T take(std::deque<T>& queue, const char* what) {
         if (queue.empty())
             throw std::logic_error(std::string("unexpected ") + what);

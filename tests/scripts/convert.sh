@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# dedid-convert reads a file as the editor would and writes text, RTF or a dump; a file it
-# cannot read gives a message on standard error and exit status 1.
+# dedid-convert reads a file as the editor would and writes text, RTF, a dump or a PDF; a file it
+# cannot read or write gives a message on standard error and exit status 1.
 # Arguments: BUILD_DIR SOURCE_DIR.
 set -uo pipefail
 convert="$1/bin/dedid-convert"
@@ -17,7 +17,8 @@ case "$rtf" in "{\\rtf1"*) ;; *) fail "--to rtf does not write RTF" ;; esac
 # What the writer wrote reads back to the same text. Like the editor, the tool reads only
 # regular files: a pipe is refused.
 written=$(mktemp)
-trap 'rm -f "$written"' EXIT
+pdfs=$(mktemp -d)
+trap 'rm -rf "$written" "$pdfs"' EXIT
 printf '%s' "$rtf" >"$written"
 [ "$("$convert" --to text "$written")" = "ソボマ表" ] || fail "RTF round trip"
 printf '%s' "$rtf" | "$convert" --to text /dev/stdin >/dev/null 2>&1 && fail "a pipe was read"
@@ -27,5 +28,22 @@ err=$("$convert" --to text /nonexistent/file 2>&1 >/dev/null)
 code=$?
 [ $code -eq 1 ] || fail "unreadable file gave exit status $code"
 case "$err" in *"/nonexistent/file"*) ;; *) fail "unreadable file message does not name it: $err" ;; esac
-"$convert" --to pdf "$fixture" >/dev/null 2>&1 && fail "unknown target accepted"
+"$convert" --to html "$fixture" >/dev/null 2>&1 && fail "unknown target accepted"
+"$convert" --to pdf "$fixture" >/dev/null 2>&1 && fail "a PDF without a file to write accepted"
+
+# The PDF's text is text, Japanese included, that a reader finds and copies; rich text and plain
+# text alike, on A4.
+printf '日本語の行を印刷する。\nsecond line\n' >"$pdfs/plain.txt"
+for input in "$fixture" "$pdfs/plain.txt"; do
+    name=$(basename "$input")
+    "$convert" --to pdf "$input" "$pdfs/$name.pdf" 2>/dev/null || fail "no PDF of $name"
+    want=$("$convert" --to text "$input")
+    got=$(pdftotext -layout "$pdfs/$name.pdf" - | tr -d '\f' | sed -e 's/[[:space:]]*$//' -e '/^$/d')
+    [ "$got" = "$want" ] || fail "PDF text of $name: '$got', not '$want'"
+    pdfinfo "$pdfs/$name.pdf" | grep -q '(A4)' || fail "PDF of $name is not on A4"
+done
+err=$("$convert" --to pdf "$fixture" /nonexistent/out.pdf 2>&1 >/dev/null)
+code=$?
+[ $code -eq 1 ] || fail "unwritable PDF gave exit status $code"
+case "$err" in *"/nonexistent/out.pdf"*) ;; *) fail "unwritable PDF message does not name it: $err" ;; esac
 exit $status
