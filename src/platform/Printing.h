@@ -11,10 +11,10 @@ class QTextDocument;
 
 namespace dedid::platform {
 
-// The paper and margins a document is printed on. The model keeps no paper size or margins of
-// a document yet, so every document is printed on A4 with the margins of a Japanese word
-// processor's blank page (35 mm above, 30 mm on the other sides); this is the one place that
-// decides them.
+// The paper and margins a document is printed on. The model keeps a document's page set-up only
+// as the RTF words it came as, not as sizes, so every document is printed on A4 with the margins
+// of a Japanese word processor's blank page (35 mm above, 30 mm on the other sides), those a new
+// document is written with; this is the one place that decides them.
 QPageLayout pageLayout();
 
 // Lays a copy of `document` out on the printer's pages (its page layout's paint area) and
