@@ -627,6 +627,27 @@ TEST(RtfReader, UnknownDestinationInAFieldAtTheStartStaysWithTheField) {
     EXPECT_EQ(read(written), withDefaults(doc)) << written;
 }
 
+// A destination word after text in its group does not make the group one: the text stays once.
+TEST(RtfReader, DestinationWordAfterTextInItsGroupKeepsNothingTwice) {
+    const struct {
+        const char* rtf;
+        const char* text;
+    } cases[] = {
+        {"{\\rtf1{t\\xe entry}u\\par}", "tu"},
+        {"{\\rtf1{t\\*\\unknown x}u\\par}", "tu"},
+        {"{\\rtf1{t\\info x}u\\par}", "tu"},
+        {"{\\rtf1 t{\\par\\xe x}u}", "t\nu"},
+        {"{\\rtf1 t{{\\footnote n}\\xe x}u\\par}", "tu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc), c.text);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A link's result, and a field whose result runs over paragraphs, stay text of the document;
 // a shape's picture is shown as a picture; a cut-off group is closed.
 TEST(RtfReader, FieldsAndShapesThatStayText) {

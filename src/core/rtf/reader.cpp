@@ -63,6 +63,9 @@ private:
     // Where text goes in the current group; null where it is not kept.
     std::string* sink();
     int currentCodePage();
+    // Text that goes into the body is about to be added.
+    void bodyText();
+    bool leftOutAsLate();
     void addBytes(std::string_view bytes);
     void addCodePoint(char32_t codePoint);
     void flushRun();
@@ -98,6 +101,7 @@ private:
     std::vector<Field> fields_;
     std::string pageWords_;
     std::string headerGroups_;
+    std::size_t bodyContentAt_ = 0; // where the body's last text, mark or object was read
     bool keptGroups_ = false;
 };
 
@@ -292,6 +296,8 @@ void Reader::keepGroup(KeptKind kind) {
     flushRun();
     if (state().isDocument)
         return;
+    if (leftOutAsLate())
+        return;
     std::string rtf = takeGroup();
     // Inside what is left out, it goes too.
     if (state().destination != Destination::Body && state().destination != Destination::Shape)
@@ -301,6 +307,7 @@ void Reader::keepGroup(KeptKind kind) {
         std::tie(kept.widthTwips, kept.heightTwips) = placeholderSize(kind, kept.rtf);
     keptGroups_ = true;
     body_.addKept(std::move(kept), currentFormat());
+    bodyContentAt_ = tokens_.offset();
 }
 
 void Reader::openField(bool shape) {
@@ -333,6 +340,7 @@ void Reader::closeField() {
     kept.rtf = withOuterFont(std::string(input_.substr(from, tokens_.offset() - from)));
     keptGroups_ = true;
     body_.addKept(std::move(kept), currentFormat());
+    bodyContentAt_ = tokens_.offset();
 }
 
 void Reader::skipDestination() {
@@ -365,12 +373,27 @@ int Reader::currentCodePage() {
     return fonts_.codePage(font, decoder_.documentCodePage());
 }
 
+// A destination word after text, a mark or an object of its own group comes too late to make
+// the group one: kept whole, the group would give them twice. The rest of the group is left out.
+bool Reader::leftOutAsLate() {
+    if (state().isDocument || bodyContentAt_ <= state().openedAt)
+        return false;
+    flushRun();
+    takeGroup();
+    return true;
+}
+
+void Reader::bodyText() {
+    body_.beforeText();
+    bodyContentAt_ = tokens_.offset();
+}
+
 void Reader::addBytes(std::string_view bytes) {
     std::string* out = sink();
     if (!out)
         return;
     if (out == &body_.runText())
-        body_.beforeText();
+        bodyText();
     decoder_.addBytes(*out, bytes, currentCodePage());
 }
 
@@ -382,7 +405,7 @@ void Reader::addCodePoint(char32_t codePoint) {
         return;
     }
     if (out == &body_.runText())
-        body_.beforeText();
+        bodyText();
     decoder_.addCodePoint(*out, codePoint,
                           TextDecoder::isGlyphCodePoint(codePoint) ? currentCodePage() : 0);
 }
@@ -441,6 +464,7 @@ void Reader::finishPicture() {
             picture->heightTwips = shape_.height();
         }
         body_.addPicture(std::move(*picture), currentFormat());
+        bodyContentAt_ = tokens_.offset();
     }
 }
 
@@ -555,6 +579,8 @@ void Reader::controlWord(const Token& t) {
 // An optional destination this reader does not know: kept, in the document's header when the
 // text has not begun; inside a field, with the field, which may be the document's first text.
 void Reader::unknownDestination() {
+    if (leftOutAsLate())
+        return;
     if (body_.started() || state().destination != Destination::Body || !fields_.empty())
         keepGroup(KeptKind::Other);
     else if (!state().isDocument)
@@ -617,8 +643,10 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         applyParagraphWord(s.paragraph, entry.keyword, param, on);
         break;
     case KeywordKind::Break:
-        if (s.destination == Destination::Body)
+        if (s.destination == Destination::Body) {
             body_.breakWord(entry.keyword, s.paragraph);
+            bodyContentAt_ = tokens_.offset();
+        }
         break;
     case KeywordKind::StyleSheet:
         if (entry.keyword == Keyword::ParagraphStyle)
@@ -729,7 +757,7 @@ void Reader::fieldOrKeptWord(Keyword keyword) {
         break;
     case Keyword::KeepInHeader:
         flushRun();
-        if (!s.isDocument)
+        if (!s.isDocument && !leftOutAsLate())
             headerGroups_ += takeGroup();
         break;
     case Keyword::Field:
