@@ -638,6 +638,10 @@ TEST(RtfReader, DestinationWordAfterTextInItsGroupKeepsNothingTwice) {
         {"{\\rtf1{t\\info x}u\\par}", "tu"},
         {"{\\rtf1 t{\\par\\xe x}u}", "t\nu"},
         {"{\\rtf1 t{{\\footnote n}\\xe x}u\\par}", "tu"},
+        {"{\\rtf1{\\cols2\\info x}u\\par}", "u"},
+        {"{\\rtf1{{\\*\\unknown}\\userprops x}u\\par}", "u"},
+        {"{\\rtf1{\\fonttbl{f\\info x}}u\\par}", "u"},
+        {"{\\rtf1{\\colortbl;\\red1;}{\\*\\k}{\\cf1 u}{\\colortbl;}\\par}", "u"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rtf);

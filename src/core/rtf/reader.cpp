@@ -101,7 +101,8 @@ private:
     std::vector<Field> fields_;
     std::string pageWords_;
     std::string headerGroups_;
-    std::size_t bodyContentAt_ = 0; // where the body's last text, mark or object was read
+    bool colorTableRead_ = false;
+    std::size_t bodyContentAt_ = 0; // where the last text, mark, object or page word was read
     bool keptGroups_ = false;
 };
 
@@ -155,9 +156,11 @@ void Reader::token(Token& t) {
         controlSymbol(t.text[0]);
         break;
     case TokenKind::HexByte:
+        bodyContentAt_ = tokens_.offset();
         hexByte(t.byte);
         break;
     case TokenKind::Text:
+        bodyContentAt_ = tokens_.offset();
         text(t.text);
         break;
     case TokenKind::Binary:
@@ -214,6 +217,8 @@ std::string Reader::takeGroup() {
     // rest of the document out of it.
     std::string group(input_.substr(from, tokens_.wholeEnd() - from));
     group.append(open, '}');
+    // A group taken whole is in the document, and an enclosing group is no longer one.
+    bodyContentAt_ = tokens_.offset();
     return group;
 }
 
@@ -373,8 +378,9 @@ int Reader::currentCodePage() {
     return fonts_.codePage(font, decoder_.documentCodePage());
 }
 
-// A destination word after text, a mark or an object of its own group comes too late to make
-// the group one: kept whole, the group would give them twice. The rest of the group is left out.
+// A destination word after text, a mark, an object or a page set-up word of its own group
+// comes too late to make the group one: kept whole, the group would give them twice. The rest of
+// the group is left out.
 bool Reader::leftOutAsLate() {
     if (state().isDocument || bodyContentAt_ <= state().openedAt)
         return false;
@@ -594,6 +600,7 @@ void Reader::pageSetupWord(const Token& t) {
         pageWords_ += t.text;
         if (t.hasParameter)
             pageWords_ += std::to_string(t.parameter);
+        bodyContentAt_ = tokens_.offset();
     }
 }
 
@@ -698,6 +705,13 @@ void Reader::destinationWord(Keyword keyword) {
         s.destination = Destination::FontTable;
         break;
     case Keyword::ColorTable:
+        // The first table stands: text already coloured by it keeps its colours, and the
+        // document keeps one table to write back.
+        if (colorTableRead_) {
+            s.destination = Destination::Ignore;
+            break;
+        }
+        colorTableRead_ = true;
         s.destination = Destination::ColorTable;
         colors_.open();
         break;
