@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: once in a normal build, then
+# Installs what is missing, checks the layout of the sources, builds, and runs every test
+# headless: once in a normal build, then
 # the libFuzzer targets for a bounded time, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -7,6 +8,10 @@ root=$(cd "$(dirname "$0")" && pwd)
 bash "$root/scripts/setup-debian.sh" --tests
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+
+# The C++ sources as .clang-format lays them out, before anything is built.
+find "$root/src" "$root/tests" "$root/tools" "$root/bench" -name '*.cpp' -o -name '*.h' |
+    xargs clang-format --dry-run --Werror
 
 bash "$root/scripts/build.sh" "$root/build" -DDEDID_WERROR=ON -DDEDID_TESTS=ON -DDEDID_BENCH=ON
 (cd "$root/build" && ctest --output-on-failure --parallel "$jobs")
