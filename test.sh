@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the sources, builds, and runs every test
-# headless: once in a normal build, then
-# the libFuzzer targets for a bounded time, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# headless: once in a normal build, then the libFuzzer targets for a bounded time, then the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 bash "$root/scripts/setup-debian.sh" --tests
