@@ -15,10 +15,7 @@ convert="$build/bin/dedid-convert"
 [ -x "$convert" ] || { echo "no $convert; build first" >&2; exit 1; }
 [ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 1; }
 
-if ! command -v soffice >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libreoffice-writer-nogui >/dev/null
-fi
+. "$root/bench/libreoffice.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

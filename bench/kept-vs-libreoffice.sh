@@ -13,10 +13,7 @@ corpus=${2:-"$root/../shared/corpus/rtf"}
 bash "$root/scripts/build.sh" "$build" >/dev/null
 convert="$build/bin/dedid-convert"
 
-if ! command -v soffice >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libreoffice-writer-nogui >/dev/null
-fi
+. "$root/bench/libreoffice.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,10 +11,7 @@ build=${1:-"$root/build"}
 bash "$root/scripts/build.sh" "$build" >/dev/null
 bench="$build/bin/bench_written_format"
 
-if ! command -v soffice >/dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libreoffice-writer-nogui >/dev/null
-fi
+. "$root/bench/libreoffice.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
