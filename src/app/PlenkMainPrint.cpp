@@ -21,8 +21,8 @@ const QString kNoPrinter =
 const QString kPrintFailed = QStringLiteral("印刷できませんでした。");
 
 // A printer on the document's paper, named after the document in the print queue.
-void setUpPrinter(QPrinter& printer, const QString& name) {
-    printer.setPageLayout(dedid::platform::pageLayout());
+void setUpPrinter(QPrinter& printer, const QTextDocument& document, const QString& name) {
+    printer.setPageLayout(dedid::platform::pageLayout(document));
     printer.setDocName(name);
     printer.setCreator(dedid::platform::kApplicationTitle);
 }
@@ -66,7 +66,7 @@ void TDedidErezar::setUpPrinting() {
 void TDedidErezar::Print1Click() {
     IdleTimerPause pause(*this);
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, DocumentFileName());
+    setUpPrinter(printer, *ui->Memo1->document(), DocumentFileName());
     switch (dialogs_.print(this, printer)) {
     case dedid::platform::PrintAnswer::NoPrinter:
         dialogs_.message(this, kNoPrinter);
@@ -83,7 +83,7 @@ void TDedidErezar::Print1Click() {
 void TDedidErezar::PrintPreview1Click() {
     IdleTimerPause pause(*this);
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, DocumentFileName());
+    setUpPrinter(printer, *ui->Memo1->document(), DocumentFileName());
     const QTextDocument& document = *ui->Memo1->document();
     dialogs_.printPreview(this, printer, [this, &document](QPrinter& pages) {
         if (!dedid::platform::printDocument(document, pages))

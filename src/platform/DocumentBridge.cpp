@@ -675,6 +675,13 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
     cursor.endEditBlock();
 }
 
+std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source) {
+    const QTextFrameFormat frame = source.rootFrame()->frameFormat();
+    if (!frame.hasProperty(kPageSetup))
+        return std::nullopt;
+    return rtf::PageSetup{fromBytes(frame.property(kPageSetup).toByteArray())};
+}
+
 rtf::Document documentModel(const QTextDocument& source) {
     return documentModel(source, 0, source.characterCount() - 1);
 }

@@ -15,6 +15,8 @@
 
 #include "core/rtf/document.h"
 
+#include <optional>
+
 class QImage;
 class QString;
 class QTextCursor;
@@ -34,6 +36,9 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model);
 // The whole document as a model, normalised, with the document's default font as the model's
 // default face and size (the default colour is the editor's, not the document's).
 rtf::Document documentModel(const QTextDocument& source);
+
+// The page set-up the document came with; unset for one that was not read from RTF.
+std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source);
 
 // The text between two positions of `source` as a model, normalised. A range that ends just
 // after a block break ends with an empty paragraph, so that inserting the result gives back the

@@ -1,5 +1,7 @@
 #include "platform/Printing.h"
 
+#include "platform/DocumentBridge.h"
+
 #include "core/files/files.h"
 #include "platform/Application.h"
 #include "platform/FileErrors.h"
@@ -17,9 +19,25 @@
 
 namespace dedid::platform {
 
-QPageLayout pageLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(30, 35, 30, 30),
-                       QPageLayout::Millimeter);
+QPageLayout pageLayout(const QTextDocument& document) {
+    const rtf::Paper blank = rtf::paperOf(rtf::newPageSetup());
+    rtf::Paper paper = rtf::paperOf(pageSetupOf(document).value_or(rtf::newPageSetup()));
+    if (paper.left + paper.right >= paper.width || paper.top + paper.bottom >= paper.height) {
+        paper.left = blank.left;
+        paper.right = blank.right;
+        paper.top = blank.top;
+        paper.bottom = blank.bottom;
+    }
+    // Twenty twips to the point; a page wider than high is a portrait page turned.
+    const auto points = [](int twips) { return twips / 20.0; };
+    const bool turned = paper.width > paper.height;
+    const QPageSize size(turned ? QSizeF(points(paper.height), points(paper.width))
+                                : QSizeF(points(paper.width), points(paper.height)),
+                         QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(
+        size, turned ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(points(paper.left), points(paper.top), points(paper.right), points(paper.bottom)),
+        QPageLayout::Point);
 }
 
 namespace {
@@ -59,7 +77,7 @@ void writePdf(const QTextDocument& document, const QString& path, const QString&
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(pageLayout());
+        writer.setPageLayout(pageLayout(document));
         writer.setTitle(title);
         writer.setCreator(kApplicationTitle);
         paintPages(document, writer);

@@ -11,11 +11,11 @@ class QTextDocument;
 
 namespace dedid::platform {
 
-// The paper and margins a document is printed on. The model keeps a document's page set-up only
-// as the RTF words it came as, not as sizes, so every document is printed on A4 with the margins
-// of a Japanese word processor's blank page (35 mm above, 30 mm on the other sides), those a new
-// document is written with; this is the one place that decides them.
-QPageLayout pageLayout();
+// The paper and margins `document` is printed on: those of its page set-up, and where it states
+// none, A4 with the margins of a Japanese word processor's blank page (35 mm above, 30 mm on the
+// other sides), those a new document is written with. Margins that leave no room for text are
+// that blank page's too.
+QPageLayout pageLayout(const QTextDocument& document);
 
 // Lays a copy of `document` out on the printer's pages (its page layout's paint area) and
 // prints it, page range and copies as the printer is set up for. The copy is laid out with the
@@ -23,7 +23,7 @@ QPageLayout pageLayout();
 // when nothing could be printed (a printer that went away, a file that cannot be created).
 [[nodiscard]] bool printDocument(const QTextDocument& document, QPrinter& printer);
 
-// Writes `document` as a PDF file on pageLayout()'s pages, replacing the file whole (as a
+// Writes `document` as a PDF file on its pageLayout()'s pages, replacing the file whole (as a
 // document is saved; a symbolic link followed only as a document's would be), with `title` as
 // the PDF's title. Throws FileError, naming the file, when it cannot be written.
 void writePdf(const QTextDocument& document, const QString& path, const QString& title);

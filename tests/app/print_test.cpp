@@ -2,9 +2,15 @@
 
 #include "documents_fixture.h"
 
+#include "core/rtf/reader.h"
+#include "platform/DocumentBridge.h"
+#include "platform/Printing.h"
+
 #include <QMenu>
+#include <QPageLayout>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextDocument>
 
 namespace {
 
@@ -128,3 +134,47 @@ TEST_F(Print, PdfDialogStartsBesideTheDocument) {
 }
 
 } // namespace
+
+// A document is printed on the paper and margins it came with; what it does not state, and
+// margins that leave no room, are a new document's A4 page.
+TEST(PrintPage, DocumentsPrintOnTheirOwnPaper) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QMarginsF millimetres; // left, top, right, bottom
+    } cases[] = {
+        {"none stated", "{\\rtf1 a\\par}", QPageSize::A4, QPageLayout::Portrait, {30, 35, 30, 30}},
+        {"letter, inch margins",
+         "{\\rtf1\\paperw12240\\paperh15840\\margl1440\\margr1440"
+         "\\margt1440\\margb1440 a\\par}",
+         QPageSize::Letter,
+         QPageLayout::Portrait,
+         {25.4, 25.4, 25.4, 25.4}},
+        {"A4 turned",
+         "{\\rtf1\\paperw16838\\paperh11906\\landscape a\\par}",
+         QPageSize::A4,
+         QPageLayout::Landscape,
+         {30, 35, 30, 30}},
+        {"margins wider than the paper",
+         "{\\rtf1\\paperw11906\\paperh16838\\margl9000"
+         "\\margr9000 a\\par}",
+         QPageSize::A4,
+         QPageLayout::Portrait,
+         {30, 35, 30, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        dedid::platform::setDocumentModel(document, dedid::rtf::read(c.rtf));
+        const QPageLayout layout = dedid::platform::pageLayout(document);
+        EXPECT_EQ(layout.pageSize().id(), c.paper);
+        EXPECT_EQ(layout.orientation(), c.orientation);
+        const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+        EXPECT_NEAR(margins.left(), c.millimetres.left(), 0.1);
+        EXPECT_NEAR(margins.top(), c.millimetres.top(), 0.1);
+        EXPECT_NEAR(margins.right(), c.millimetres.right(), 0.1);
+        EXPECT_NEAR(margins.bottom(), c.millimetres.bottom(), 0.1);
+    }
+}

@@ -1,5 +1,7 @@
 #include "core/rtf/document.h"
 
+#include "core/rtf/tokenizer.h"
+
 #include <utility>
 
 namespace dedid::rtf {
@@ -26,6 +28,39 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
 
 PageSetup newPageSetup() {
     return {"\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1985\\margb1701"};
+}
+
+namespace {
+
+// Word's largest paper is 22 inches a side; anything much larger is no paper a printer takes.
+constexpr int kMaxPaperTwips = 2 * 22 * 1440;
+
+// The sizes `setup` states over `paper`; a size of no length or past any paper is not one.
+void readPaper(const PageSetup& setup, Paper& paper) {
+    Tokenizer tokens(setup.words);
+    for (Token t = tokens.next(); t.kind != TokenKind::End; t = tokens.next()) {
+        if (t.kind != TokenKind::ControlWord || !t.hasParameter || t.parameter < 0 ||
+            t.parameter > kMaxPaperTwips)
+            continue;
+        int* size = t.text == "paperw"   ? &paper.width
+                    : t.text == "paperh" ? &paper.height
+                    : t.text == "margl"  ? &paper.left
+                    : t.text == "margr"  ? &paper.right
+                    : t.text == "margt"  ? &paper.top
+                    : t.text == "margb"  ? &paper.bottom
+                                         : nullptr;
+        if (size && (t.parameter > 0 || (size != &paper.width && size != &paper.height)))
+            *size = t.parameter;
+    }
+}
+
+} // namespace
+
+Paper paperOf(const PageSetup& setup) {
+    Paper paper;
+    readPaper(newPageSetup(), paper);
+    readPaper(setup, paper);
+    return paper;
 }
 
 CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {

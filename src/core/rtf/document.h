@@ -157,6 +157,20 @@ struct PageSetup {
 // 30 mm elsewhere).
 PageSetup newPageSetup();
 
+// The paper and margins, in twips, that a page set-up states; each size it does not state is
+// a new document's.
+struct Paper {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+
+    bool operator==(const Paper&) const = default;
+};
+Paper paperOf(const PageSetup& setup);
+
 // A font of the document's own table, which kept groups name by its number.
 struct TableFont {
     int index = 0;
