@@ -105,12 +105,12 @@ rtf::Paragraph formattedParagraph(std::size_t i) {
 std::string generateRtf() {
     rtf::Document sample;
     for (std::size_t i = 0; i < 1000; ++i)
-        sample.paragraphs.push_back(formattedParagraph(i));
+        sample.blocks.push_back(formattedParagraph(i));
     const std::size_t perThousand = rtf::write(sample).size();
     rtf::Document doc;
     const std::size_t count = kRtfBytes / perThousand * 1000 + 1000;
     for (std::size_t i = 0; i < count; ++i)
-        doc.paragraphs.push_back(formattedParagraph(i));
+        doc.blocks.push_back(formattedParagraph(i));
     return rtf::write(doc);
 }
 

@@ -64,7 +64,7 @@ std::string dump(const rtf::Document& doc) {
     if (!doc.headerGroups.empty())
         out += "header groups " + std::to_string(doc.headerGroups.size()) + " bytes\n";
     int number = 0;
-    for (const rtf::Paragraph& p : doc.paragraphs) {
+    rtf::forEachParagraph(doc.blocks, [&](const rtf::Paragraph& p) {
         out +=
             "paragraph " + std::to_string(++number) + ": " + kAlign[static_cast<int>(p.alignment)];
         auto length = [&](const char* name, int v) {
@@ -138,7 +138,7 @@ std::string dump(const rtf::Document& doc) {
                 out += " link=\"" + f.link + "\"";
             out += '\n';
         }
-    }
+    });
     return out;
 }
 
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     std::string out;
     if (to == "text") {
         out = rtf::plainText(loaded.document);
-        if (!loaded.document.paragraphs.empty())
+        if (!loaded.document.blocks.empty())
             out += '\n';
     } else if (to == "rtf") {
         out = rtf::write(loaded.document);

@@ -602,14 +602,14 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
         joined.clear();
     };
     bool first = true;
-    for (const rtf::Paragraph& p : model.paragraphs) {
+    rtf::forEachParagraph(model.blocks, [&](const rtf::Paragraph& p) {
         const rtf::CharFormat* format = singleFormat(p);
         if (joinable && format && *format == *singleFormat(*joinable) &&
             sameParagraphFormat(p, *joinable)) {
             joined += QChar::ParagraphSeparator;
             if (!p.content.empty())
                 joined += toQString(std::get<rtf::Run>(p.content.front()).text);
-            continue;
+            return;
         }
         flush();
         widest = std::max(widest, overhang(p));
@@ -624,7 +624,7 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
         // nothing may join it.
         joinable = format && (!first || formatFirstBlock) ? &p : nullptr;
         first = false;
-    }
+    });
     flush();
     return widest;
 }
@@ -721,7 +721,7 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
                 QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
             rtf::appendText(p, std::string_view(utf8.constData(), utf8.size()), toModel(format));
         }
-        out.paragraphs.push_back(std::move(p));
+        out.blocks.emplace_back(std::move(p));
     }
     return out;
 }

@@ -121,7 +121,7 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     other.paste();
     // The first paragraph joins the empty block there, which keeps its own paragraph format.
     rtf::Document expected = shown(source);
-    expected.paragraphs[0].alignment = rtf::Alignment::Left;
+    std::get<rtf::Paragraph>(expected.blocks[0]).alignment = rtf::Alignment::Left;
     expectSameDocument(documentModel(*other.document()), expected, "pasted");
 }
 
@@ -137,8 +137,8 @@ TEST_F(BridgeClipboard, KeptGroupsAndHiddenTextCopyAndPaste) {
     RichEdit other;
     other.paste();
     const rtf::Document pasted = documentModel(*other.document());
-    ASSERT_EQ(pasted.paragraphs.size(), 1u);
-    const auto& content = pasted.paragraphs[0].content;
+    ASSERT_EQ(pasted.blocks.size(), 1u);
+    const auto& content = std::get<rtf::Paragraph>(pasted.blocks[0]).content;
     ASSERT_EQ(content.size(), 4u);
     const auto* kept = std::get_if<rtf::KeptGroup>(&content[1]);
     ASSERT_TRUE(kept);
@@ -201,9 +201,10 @@ TEST_F(BridgeClipboard, PastedHtmlKeepsThePicturesItCarries) {
     placeCaret(1);
     edit.paste();
     const rtf::Document pasted = model();
-    ASSERT_EQ(pasted.paragraphs.size(), 1u);
-    ASSERT_EQ(pasted.paragraphs[0].content.size(), 3u);
-    const auto* picture = std::get_if<rtf::Picture>(&pasted.paragraphs[0].content[1]);
+    ASSERT_EQ(pasted.blocks.size(), 1u);
+    ASSERT_EQ(std::get<rtf::Paragraph>(pasted.blocks[0]).content.size(), 3u);
+    const auto* picture =
+        std::get_if<rtf::Picture>(&std::get<rtf::Paragraph>(pasted.blocks[0]).content[1]);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->kind, rtf::PictureKind::Png);
     EXPECT_EQ(picture->widthPixels, 3);
@@ -240,9 +241,9 @@ TEST_F(BridgeClipboard, PasteTakesTheClipboardsOwnImageForThePictureTheHtmlNames
         ASSERT_TRUE(edit.canPaste());
         edit.paste();
         const rtf::Document pasted = model();
-        ASSERT_EQ(pasted.paragraphs.size(), 1u);
+        ASSERT_EQ(pasted.blocks.size(), 1u);
         std::vector<std::string> items;
-        for (const rtf::Inline& item : pasted.paragraphs[0].content) {
+        for (const rtf::Inline& item : std::get<rtf::Paragraph>(pasted.blocks[0]).content) {
             if (const auto* picture = std::get_if<rtf::Picture>(&item)) {
                 items.push_back("picture");
                 EXPECT_EQ(picture->widthPixels, 4);
@@ -292,7 +293,8 @@ TEST_F(BridgeClipboard, APieceOfAParagraphIsOfferedWithoutAParagraphMark) {
     placeCaret(edit.document()->characterCount() - 1);
     edit.paste();
     // The pasted text comes in the face and size it was shown in.
-    rtf::Paragraph pasted = shown(doc({para({run("one "), run("bold", kBold)})})).paragraphs[0];
+    rtf::Paragraph pasted =
+        std::get<rtf::Paragraph>(shown(doc({para({run("one "), run("bold", kBold)})})).blocks[0]);
     pasted.content.insert(pasted.content.begin(), run("x"));
     expectSameDocument(model(), doc({para({run("one "), run("bold", kBold)}), pasted, para({})}),
                        "pasted");

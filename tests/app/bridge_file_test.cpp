@@ -52,9 +52,10 @@ TEST_F(BridgeFile, LoadsRichTextInEitherMode) {
         EXPECT_EQ(edit.toPlainText(), QStringLiteral("plain bold 日本\nsecond"));
         EXPECT_EQ(edit.plainTextMode(), plainMode);
         const rtf::Document m = model();
-        ASSERT_EQ(m.paragraphs.size(), 2u);
-        ASSERT_EQ(m.paragraphs[0].content.size(), 3u);
-        EXPECT_TRUE(std::get<rtf::Run>(m.paragraphs[0].content[1]).format.bold);
+        ASSERT_EQ(m.blocks.size(), 2u);
+        ASSERT_EQ(std::get<rtf::Paragraph>(m.blocks[0]).content.size(), 3u);
+        EXPECT_TRUE(
+            std::get<rtf::Run>(std::get<rtf::Paragraph>(m.blocks[0]).content[1]).format.bold);
     }
 }
 

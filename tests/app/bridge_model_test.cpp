@@ -199,10 +199,10 @@ TEST(BridgeModel, HtmlFormatsComeOutAsTheModelsOwn) {
         "<span style='font-family:Courier; font-size:12pt; color:#102030'>c</span>"
         "<span style='background-color:#ffff00'>h</span><sup>2</sup><sub>n</sub></p>"));
     const rtf::Document model = documentModel(qt);
-    ASSERT_EQ(model.paragraphs.size(), 1u);
-    EXPECT_EQ(model.paragraphs[0].alignment, rtf::Alignment::Center);
+    ASSERT_EQ(model.blocks.size(), 1u);
+    EXPECT_EQ(std::get<rtf::Paragraph>(model.blocks[0]).alignment, rtf::Alignment::Center);
     std::vector<rtf::CharFormat> formats;
-    for (const rtf::Inline& item : model.paragraphs[0].content)
+    for (const rtf::Inline& item : std::get<rtf::Paragraph>(model.blocks[0]).content)
         formats.push_back(std::get<rtf::Run>(item).format);
     ASSERT_EQ(formats.size(), 8u);
     EXPECT_TRUE(formats[0].bold);
@@ -325,7 +325,8 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
     marker.setPosition(1);
     marker.deleteChar();
     rtf::Document deleted = model;
-    deleted.paragraphs[0].content.erase(deleted.paragraphs[0].content.begin() + 1);
+    std::get<rtf::Paragraph>(deleted.blocks[0])
+        .content.erase(std::get<rtf::Paragraph>(deleted.blocks[0]).content.begin() + 1);
     same(deleted, "deleted");
     qt.undo();
     same(model, "undone");
@@ -438,7 +439,7 @@ TEST(BridgeModel, CorpusDocumentsRoundTrip) {
                 .document;
         QTextDocument qt;
         setDocumentModel(qt, model);
-        const rtf::Document expected = model.paragraphs.empty() ? doc({para({})}) : model;
+        const rtf::Document expected = model.blocks.empty() ? doc({para({})}) : model;
         expectSameDocument(documentModel(qt), expected, path.toStdString());
         ++count;
     }

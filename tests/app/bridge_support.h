@@ -37,7 +37,7 @@ inline rtf::Paragraph para(std::vector<rtf::Inline> content,
 
 inline rtf::Document doc(std::vector<rtf::Paragraph> paragraphs) {
     rtf::Document d;
-    d.paragraphs = std::move(paragraphs);
+    d.blocks.assign(paragraphs.begin(), paragraphs.end());
     return d;
 }
 
@@ -103,10 +103,10 @@ inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) 
 inline void expectSameDocument(const rtf::Document& actual, const rtf::Document& expected,
                                const std::string& what) {
     SCOPED_TRACE(what);
-    ASSERT_EQ(actual.paragraphs.size(), expected.paragraphs.size());
-    for (std::size_t i = 0; i < actual.paragraphs.size(); ++i) {
-        const rtf::Paragraph& a = actual.paragraphs[i];
-        const rtf::Paragraph& e = expected.paragraphs[i];
+    ASSERT_EQ(actual.blocks.size(), expected.blocks.size());
+    for (std::size_t i = 0; i < actual.blocks.size(); ++i) {
+        const rtf::Paragraph& a = std::get<rtf::Paragraph>(actual.blocks[i]);
+        const rtf::Paragraph& e = std::get<rtf::Paragraph>(expected.blocks[i]);
         if (a == e)
             continue;
         ADD_FAILURE() << "paragraph " << i << " (" << rtf::plainText(doc({e}))

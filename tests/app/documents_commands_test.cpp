@@ -491,8 +491,9 @@ TEST_F(Documents, SavedRtfStatesTheFormatTheEditorShows) {
     const std::string bytes(saved.constData(), static_cast<std::size_t>(saved.size()));
 
     const rtf::Document back = rtf::read(bytes);
-    ASSERT_EQ(back.paragraphs.size(), 2u);
-    for (const rtf::Paragraph& p : back.paragraphs) {
+    ASSERT_EQ(back.blocks.size(), 2u);
+    for (const rtf::Block& block : back.blocks) {
+        const auto& p = std::get<rtf::Paragraph>(block);
         ASSERT_EQ(p.content.size(), 1u);
         const auto& r = std::get<rtf::Run>(p.content[0]);
         SCOPED_TRACE(r.text);

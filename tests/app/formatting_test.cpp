@@ -328,7 +328,9 @@ TEST_F(Formatting, FaceComesFromTheCurrentListItemCutTo31Bytes) {
     const QFont shown = memo().textCursor().charFormat().font().resolve(memo().font());
     EXPECT_EQ(QFontInfo(shown).family(), QFontInfo(memo().font()).family());
     const rtf::Document model = dedid::platform::documentModel(*memo().document());
-    EXPECT_EQ(std::get<rtf::Run>(model.paragraphs.back().content.back()).format.face, "");
+    EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(model.blocks.back()).content.back())
+                  .format.face,
+              "");
 
     // A selection loses its faces and keeps its other formats.
     memo().setPlainText(QString());
@@ -341,8 +343,8 @@ TEST_F(Formatting, FaceComesFromTheCurrentListItemCutTo31Bytes) {
     memo().selectAll();
     memo().setSelFaceName(QString());
     const rtf::Document cleared = dedid::platform::documentModel(*memo().document());
-    ASSERT_EQ(cleared.paragraphs[0].content.size(), 2u);
-    const auto& first = std::get<rtf::Run>(cleared.paragraphs[0].content[0]);
+    ASSERT_EQ(std::get<rtf::Paragraph>(cleared.blocks[0]).content.size(), 2u);
+    const auto& first = std::get<rtf::Run>(std::get<rtf::Paragraph>(cleared.blocks[0]).content[0]);
     EXPECT_EQ(first.format.face, "");
     EXPECT_TRUE(first.format.bold);
 }

@@ -273,9 +273,10 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
         const QByteArray rtfBytes = data->data(QStringLiteral("text/rtf"));
         const rtf::Document copied =
             rtf::read(std::string_view(rtfBytes.constData(), rtfBytes.size()));
-        ASSERT_EQ(copied.paragraphs.size(), 2u);
+        ASSERT_EQ(copied.blocks.size(), 2u);
         EXPECT_EQ(rtf::plainText(copied), "two\nthr");
-        const auto& first = std::get<rtf::Run>(copied.paragraphs[0].content.at(0));
+        const auto& first =
+            std::get<rtf::Run>(std::get<rtf::Paragraph>(copied.blocks[0]).content.at(0));
         EXPECT_EQ(first.format.sizeHalfPoints, 60);
         EXPECT_EQ(first.format.bold, !f.plain);
     }

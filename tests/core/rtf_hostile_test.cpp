@@ -87,7 +87,7 @@ TEST(RtfTokenizer, SkipGroupJumpsOverBinaryDataAndEscapes) {
 // What hostile input may make the reader build: nothing bigger than a small multiple of it.
 std::size_t modelSize(const Document& doc) {
     std::size_t size = 0;
-    for (const Paragraph& p : doc.paragraphs) {
+    forEachParagraph(doc.blocks, [&](const Paragraph& p) {
         size += 1 + p.tabStops.size();
         for (const Inline& item : p.content) {
             if (const auto* r = std::get_if<rtf::Run>(&item))
@@ -95,7 +95,7 @@ std::size_t modelSize(const Document& doc) {
             else if (const auto* picture = std::get_if<Picture>(&item))
                 size += picture->data.size();
         }
-    }
+    });
     return size;
 }
 
@@ -141,10 +141,12 @@ TEST(RtfHostile, BrokenFilesGiveWhatCanBeRead) {
 
 TEST(RtfHostile, ParametersOutOfRangeAreClamped) {
     Document doc = read("{\\rtf1 \\fs99999999999999999999\\li99999999999\\fi-99999999999 x\\par}");
-    ASSERT_EQ(doc.paragraphs.size(), 1u);
-    EXPECT_EQ(doc.paragraphs[0].leftIndent, 2147483647);
-    EXPECT_EQ(doc.paragraphs[0].firstLineIndent, -2147483647 - 1);
-    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).format.sizeHalfPoints, 3276);
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).leftIndent, 2147483647);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).firstLineIndent, -2147483647 - 1);
+    EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[0])
+                  .format.sizeHalfPoints,
+              3276);
 }
 
 TEST(RtfHostile, DeepNestingIsLeftOutAndTheRestKept) {
@@ -167,10 +169,12 @@ TEST(RtfHostile, ThousandsOfFonts) {
                std::to_string(i) + ";}";
     rtf += "}\\f139993 x\\f2147483647 y\\par}";
     Document doc = read(rtf);
-    ASSERT_EQ(doc.paragraphs.size(), 1u);
-    ASSERT_EQ(doc.paragraphs[0].content.size(), 2u);
-    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).format.face, "F19999");
-    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[1]).format.face, "");
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    ASSERT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).content.size(), 2u);
+    EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[0]).format.face,
+              "F19999");
+    EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[1]).format.face,
+              "");
 }
 
 TEST(RtfHostile, TabStopsAreBounded) {
@@ -179,8 +183,8 @@ TEST(RtfHostile, TabStopsAreBounded) {
         rtf += "\\tx" + std::to_string(i);
     rtf += std::string(2000, '{') + "x" + std::string(2000, '}') + "\\par}";
     Document doc = read(rtf);
-    ASSERT_EQ(doc.paragraphs.size(), 1u);
-    EXPECT_EQ(doc.paragraphs[0].tabStops.size(), kMaxTabStops);
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).tabStops.size(), kMaxTabStops);
 }
 
 TEST(RtfHostile, RandomBytesNeverBreakTheReader) {

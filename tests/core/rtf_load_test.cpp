@@ -38,10 +38,11 @@ TEST(RtfLoad, ContentDecidesBetweenRichAndPlainText) {
 
 TEST(RtfLoad, PlainTextHasOneParagraphPerLineAndNoFormat) {
     LoadedDocument loaded = loadDocument("a\n\nb\n");
-    ASSERT_EQ(loaded.document.paragraphs.size(), 4u);
-    EXPECT_TRUE(loaded.document.paragraphs[1].content.empty());
-    EXPECT_TRUE(loaded.document.paragraphs[3].content.empty());
-    EXPECT_EQ(std::get<rtf::Run>(loaded.document.paragraphs[2].content[0]), (rtf::Run{"b", {}}));
+    ASSERT_EQ(loaded.document.blocks.size(), 4u);
+    EXPECT_TRUE(std::get<rtf::Paragraph>(loaded.document.blocks[1]).content.empty());
+    EXPECT_TRUE(std::get<rtf::Paragraph>(loaded.document.blocks[3]).content.empty());
+    EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(loaded.document.blocks[2]).content[0]),
+              (rtf::Run{"b", {}}));
 }
 
 TEST(RtfLoad, ReadsAFixtureFromDisk) {
@@ -52,7 +53,7 @@ TEST(RtfLoad, ReadsAFixtureFromDisk) {
     EXPECT_TRUE(loaded.plainText);
     EXPECT_EQ(loaded.textFormat,
               (text::TextFormat{text::Encoding::Utf16LE, true, text::LineEnd::CrLf}));
-    EXPECT_EQ(loaded.document.paragraphs.size(), 3u);
+    EXPECT_EQ(loaded.document.blocks.size(), 3u);
 }
 
 } // namespace

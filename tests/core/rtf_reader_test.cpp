@@ -23,10 +23,11 @@ Document readBody(const std::string& body) {
 
 std::vector<rtf::Run> runs(const Document& doc) {
     std::vector<rtf::Run> out;
-    for (const Paragraph& p : doc.paragraphs)
+    forEachParagraph(doc.blocks, [&](const Paragraph& p) {
         for (const Inline& item : p.content)
             if (const auto* r = std::get_if<rtf::Run>(&item))
                 out.push_back(*r);
+    });
     return out;
 }
 
@@ -218,8 +219,8 @@ TEST(RtfReader, ParagraphFormats) {
     Document doc = readBody("\\pard\\qc\\li720\\ri360\\fi-240\\sb120\\sa60\\tx1440\\tqr\\tx5000"
                             "\\tqc\\tx3000\\tqdec\\tx4000\\tb\\tx6000 a\\par "
                             "b\\par\\pard\\qj c\\par\\pard\\qr d\\par\\pard\\qd e\\par");
-    ASSERT_EQ(doc.paragraphs.size(), 5u);
-    const Paragraph& p = doc.paragraphs[0];
+    ASSERT_EQ(doc.blocks.size(), 5u);
+    const Paragraph& p = std::get<rtf::Paragraph>(doc.blocks[0]);
     EXPECT_EQ(p.alignment, Alignment::Center);
     EXPECT_EQ(p.leftIndent, 720);
     EXPECT_EQ(p.rightIndent, 360);
@@ -233,12 +234,12 @@ TEST(RtfReader, ParagraphFormats) {
                                        {6000, TabKind::Left}};
     EXPECT_EQ(p.tabStops, tabs);
     // Paragraph formats last until \pard.
-    EXPECT_EQ(doc.paragraphs[1].alignment, Alignment::Center);
-    EXPECT_EQ(doc.paragraphs[1].tabStops, tabs);
-    EXPECT_EQ(doc.paragraphs[2].alignment, Alignment::Justify);
-    EXPECT_TRUE(doc.paragraphs[2].tabStops.empty());
-    EXPECT_EQ(doc.paragraphs[3].alignment, Alignment::Right);
-    EXPECT_EQ(doc.paragraphs[4].alignment, Alignment::Justify);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[1]).alignment, Alignment::Center);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[1]).tabStops, tabs);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[2]).alignment, Alignment::Justify);
+    EXPECT_TRUE(std::get<rtf::Paragraph>(doc.blocks[2]).tabStops.empty());
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[3]).alignment, Alignment::Right);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[4]).alignment, Alignment::Justify);
 }
 
 TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
@@ -265,8 +266,8 @@ TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
     };
     for (const auto& c : cases) {
         Document doc = readBody(std::string(c.body) + "\\par");
-        ASSERT_EQ(doc.paragraphs.size(), 1u) << c.body;
-        const Paragraph& p = doc.paragraphs[0];
+        ASSERT_EQ(doc.blocks.size(), 1u) << c.body;
+        const Paragraph& p = std::get<rtf::Paragraph>(doc.blocks[0]);
         EXPECT_EQ(p.lineHeight, c.height) << c.body;
         EXPECT_EQ(p.spaceBefore, c.spaceBefore) << c.body;
         EXPECT_EQ(p.spaceAfter, c.spaceAfter) << c.body;
@@ -275,11 +276,11 @@ TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
     // A page break inside a paragraph ends it, and the paragraph after starts the page;
     // \pard ends \pagebb.
     Document doc = readBody("a\\page b\\par\\pagebb c\\par\\pard d\\par");
-    ASSERT_EQ(doc.paragraphs.size(), 4u);
-    EXPECT_FALSE(doc.paragraphs[0].pageBreakBefore);
-    EXPECT_TRUE(doc.paragraphs[1].pageBreakBefore);
-    EXPECT_TRUE(doc.paragraphs[2].pageBreakBefore);
-    EXPECT_FALSE(doc.paragraphs[3].pageBreakBefore);
+    ASSERT_EQ(doc.blocks.size(), 4u);
+    EXPECT_FALSE(std::get<rtf::Paragraph>(doc.blocks[0]).pageBreakBefore);
+    EXPECT_TRUE(std::get<rtf::Paragraph>(doc.blocks[1]).pageBreakBefore);
+    EXPECT_TRUE(std::get<rtf::Paragraph>(doc.blocks[2]).pageBreakBefore);
+    EXPECT_FALSE(std::get<rtf::Paragraph>(doc.blocks[3]).pageBreakBefore);
 }
 
 TEST(RtfReader, StylesGiveTheFormatsTheyDefine) {
@@ -289,34 +290,34 @@ TEST(RtfReader, StylesGiveTheFormatsTheyDefine) {
                             "\\pard\\plain\\s1 A\\par\\pard\\plain\\s2 B\\par"
                             "\\pard\\plain\\s1\\ql\\b0 C\\par\\pard\\plain x{\\cs10 y}\\par"
                             "\\pard\\plain\\s3\\s9 D\\par");
-    ASSERT_EQ(doc.paragraphs.size(), 5u);
+    ASSERT_EQ(doc.blocks.size(), 5u);
     const auto firstRun = [&](std::size_t i) {
-        return std::get<rtf::Run>(doc.paragraphs[i].content.at(0));
+        return std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[i]).content.at(0));
     };
-    EXPECT_EQ(doc.paragraphs[0].alignment, Alignment::Center);
-    EXPECT_EQ(doc.paragraphs[0].spaceBefore, 240);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).alignment, Alignment::Center);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).spaceBefore, 240);
     EXPECT_TRUE(firstRun(0).format.bold);
     EXPECT_EQ(firstRun(0).format.sizeHalfPoints, 32);
     // A style takes its base's formats first.
-    EXPECT_EQ(doc.paragraphs[1].alignment, Alignment::Center);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[1]).alignment, Alignment::Center);
     EXPECT_TRUE(firstRun(1).format.bold);
     EXPECT_TRUE(firstRun(1).format.italic);
     // The text's own formats come after its style's.
-    EXPECT_EQ(doc.paragraphs[2].alignment, Alignment::Left);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[2]).alignment, Alignment::Left);
     EXPECT_FALSE(firstRun(2).format.bold);
-    const auto& styled = doc.paragraphs[3].content;
+    const auto& styled = std::get<rtf::Paragraph>(doc.blocks[3]).content;
     ASSERT_EQ(styled.size(), 2u);
     EXPECT_FALSE(std::get<rtf::Run>(styled[0]).format.underline);
     EXPECT_TRUE(std::get<rtf::Run>(styled[1]).format.underline);
     // A style based on itself, and one that is not defined, change nothing more.
-    EXPECT_EQ(doc.paragraphs[4].alignment, Alignment::Right);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[4]).alignment, Alignment::Right);
 }
 
 TEST(RtfReader, ALastParagraphWithoutAMarkKeepsItsFormat) {
     Document doc = read("{\\rtf1\\ansi a\\par\\pard\\qc\\li720 b}");
-    ASSERT_EQ(doc.paragraphs.size(), 2u);
-    EXPECT_EQ(doc.paragraphs[1].alignment, Alignment::Center);
-    EXPECT_EQ(doc.paragraphs[1].leftIndent, 720);
+    ASSERT_EQ(doc.blocks.size(), 2u);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[1]).alignment, Alignment::Center);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[1]).leftIndent, 720);
 }
 
 TEST(RtfReader, ParagraphMarksAndBreaks) {
@@ -342,7 +343,7 @@ TEST(RtfReader, ParagraphMarksAndBreaks) {
     };
     for (const auto& c : cases) {
         Document doc = readBody(c.body);
-        EXPECT_EQ(doc.paragraphs.size(), c.paragraphs) << c.body;
+        EXPECT_EQ(doc.blocks.size(), c.paragraphs) << c.body;
         EXPECT_EQ(plainText(doc), c.text) << c.body;
     }
 }
@@ -378,9 +379,11 @@ TEST(RtfReader, SpecialCharacters) {
     };
     for (const auto& c : cases) {
         Document doc = readBody(std::string(c.body) + "\\par");
-        ASSERT_EQ(doc.paragraphs.size(), 1u) << c.body;
-        ASSERT_FALSE(doc.paragraphs[0].content.empty()) << c.body;
-        EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).text, c.text) << c.body;
+        ASSERT_EQ(doc.blocks.size(), 1u) << c.body;
+        ASSERT_FALSE(std::get<rtf::Paragraph>(doc.blocks[0]).content.empty()) << c.body;
+        EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[0]).text,
+                  c.text)
+            << c.body;
     }
 }
 
@@ -424,8 +427,8 @@ TEST(RtfReader, PicturesPngAndJpeg) {
                             "{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv y}}}\\jpegblip"
                             "\\bin3 \xff\xd8\xff}}{\\nonshppict{\\pict\\wmetafile8 0102}}"
                             "{\\pict\\emfblip 0102}b\\par");
-    ASSERT_EQ(doc.paragraphs.size(), 1u);
-    const auto& content = doc.paragraphs[0].content;
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
     ASSERT_EQ(content.size(), 5u);
     const auto* first = std::get_if<Picture>(&content[1]);
     ASSERT_TRUE(first);
@@ -448,8 +451,8 @@ TEST(RtfReader, PicturesOfDrawingShapesAreKeptAndTheirPropertiesNot) {
     Document doc = readBody("a{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 75}}"
                             "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 8950}}}}"
                             "{\\shprslt{\\pict\\wmetafile8 0102}}}b\\par");
-    ASSERT_EQ(doc.paragraphs.size(), 1u);
-    const auto& content = doc.paragraphs[0].content;
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
     ASSERT_EQ(content.size(), 3u);
     EXPECT_EQ(std::get<rtf::Run>(content[0]).text, "a");
     ASSERT_TRUE(std::holds_alternative<Picture>(content[1]));
@@ -463,8 +466,8 @@ TEST(RtfReader, AShapeShowsItsOwnPictureOnceAtItsSize) {
                             "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip ffd8ffe0}}}"
                             "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw2\\pich1 ffd8ffe1}}}"
                             "{\\sp{\\sn shapeType}{\\sv 75}}}}x\\par");
-    ASSERT_EQ(doc.paragraphs.size(), 1u);
-    const auto& content = doc.paragraphs[0].content;
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
     ASSERT_EQ(content.size(), 2u);
     const auto* picture = std::get_if<Picture>(&content[0]);
     ASSERT_NE(picture, nullptr);
@@ -524,8 +527,8 @@ TEST(RtfReader, WithoutDeffTextHasNoFaceOfItsOwn) {
 
 TEST(RtfReader, NeighbouringRunsOfOneFormatMerge) {
     Document doc = readBody("{a}{b}\\b0 c{\\*\\rsidtbl y}d\\par");
-    ASSERT_EQ(doc.paragraphs[0].content.size(), 1u);
-    EXPECT_EQ(std::get<rtf::Run>(doc.paragraphs[0].content[0]).text, "abcd");
+    ASSERT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).content.size(), 1u);
+    EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[0]).text, "abcd");
 }
 
 // What the editor cannot show stays where it stood, as the group it came as, with the text it
@@ -564,8 +567,8 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Document doc = readBody(std::string("\\f0 a") + c.group + "d\\par");
-        ASSERT_EQ(doc.paragraphs.size(), 1u);
-        const auto& content = doc.paragraphs[0].content;
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
         ASSERT_EQ(content.size(), 3u);
         const auto* kept = std::get_if<KeptGroup>(&content[1]);
         ASSERT_TRUE(kept);
@@ -598,7 +601,7 @@ TEST(RtfReader, KeptGroupsReadTheSameInTheCodePageTheyCameIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Document doc = read(c.rtf);
-        ASSERT_EQ(doc.paragraphs.size(), 1u);
+        ASSERT_EQ(doc.blocks.size(), 1u);
         EXPECT_EQ(plainText(doc), "é");
         const std::string written = write(doc);
         EXPECT_EQ(read(written), withDefaults(doc)) << written;
@@ -667,8 +670,8 @@ TEST(RtfReader, FieldsAndShapesThatStayText) {
     Document nested = readBody("a{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}d\\par");
     EXPECT_EQ(runs(nested).size(), 1u);
     Document cut = read("{\\rtf1 a{\\footnote note");
-    ASSERT_EQ(cut.paragraphs.size(), 1u);
-    const auto& kept = std::get<KeptGroup>(cut.paragraphs[0].content.back());
+    ASSERT_EQ(cut.blocks.size(), 1u);
+    const auto& kept = std::get<KeptGroup>(std::get<rtf::Paragraph>(cut.blocks[0]).content.back());
     EXPECT_EQ(kept.rtf, "{\\footnote note}");
 }
 

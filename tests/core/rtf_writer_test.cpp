@@ -50,16 +50,16 @@ Document richDocument() {
                       {2880, TabKind::Center},
                       {4320, TabKind::Right},
                       {5760, TabKind::Decimal}};
-    doc.paragraphs.push_back(first);
-    doc.paragraphs.push_back(Paragraph{}); // an empty line
+    doc.blocks.push_back(first);
+    doc.blocks.push_back(Paragraph{}); // an empty line
     Picture png{PictureKind::Png, std::string("\x89PNG\r\n\x1a\n\0\x01", 10), 10, 20, 150, 300};
     Picture jpeg{PictureKind::Jpeg, "\xff\xd8\xff\xe0{}\\", 0, 0, 0, 0};
     Paragraph pictures = paragraphOf({rtf::Run{"a", unicodeFace}, png, jpeg, rtf::Run{"①㈱ｱ", {}}});
     pictures.alignment = Alignment::Justify;
-    doc.paragraphs.push_back(pictures);
+    doc.blocks.push_back(pictures);
     Paragraph right = paragraphOf({rtf::Run{"right", {}}});
     right.alignment = Alignment::Right;
-    doc.paragraphs.push_back(right);
+    doc.blocks.push_back(right);
     return doc;
 }
 
@@ -68,7 +68,7 @@ TEST(RtfWriter, ReadingWhatItWroteGivesTheDocumentBack) {
     EXPECT_EQ(read(write(doc)), withDefaults(doc));
     EXPECT_EQ(read(write(Document{})), withDefaults(Document{}));
     Document oneEmpty;
-    oneEmpty.paragraphs.emplace_back();
+    oneEmpty.blocks.emplace_back();
     EXPECT_EQ(read(write(oneEmpty)), withDefaults(oneEmpty));
 }
 
@@ -97,7 +97,7 @@ TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
     };
     for (const auto& c : cases) {
         Document doc;
-        doc.paragraphs.push_back(paragraphOf({rtf::Run{c.text, {}}}));
+        doc.blocks.push_back(paragraphOf({rtf::Run{c.text, {}}}));
         const std::string rtf = write(doc);
         EXPECT_NE(rtf.find(c.rtf), std::string::npos) << c.text << "\n" << rtf;
         EXPECT_EQ(read(rtf), withDefaults(doc)) << c.text;
@@ -106,7 +106,7 @@ TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
 
 TEST(RtfWriter, FaceNamesAreWrittenInCp932WhereItHasThem) {
     Document doc;
-    doc.paragraphs.push_back(paragraphOf({rtf::Run{"x", faceAndSize("ＭＳ 明朝", 20)}}));
+    doc.blocks.push_back(paragraphOf({rtf::Run{"x", faceAndSize("ＭＳ 明朝", 20)}}));
     const std::string rtf = write(doc);
     EXPECT_NE(rtf.find("\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;"),
               std::string::npos)
@@ -119,9 +119,9 @@ TEST(RtfWriter, FaceNamesAreWrittenInCp932WhereItHasThem) {
 TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
     Document doc;
     doc.defaults = {"ＭＳ Ｐゴシック", 18, Rgb{0, 0, 255}};
-    doc.paragraphs.push_back(paragraphOf({rtf::Run{"hello ", {}}, rtf::Run{"日本語", {}}}));
-    doc.paragraphs.push_back(paragraphOf({rtf::Run{"big", faceAndSize("Arial", 40)}}));
-    doc.paragraphs.emplace_back();
+    doc.blocks.push_back(paragraphOf({rtf::Run{"hello ", {}}, rtf::Run{"日本語", {}}}));
+    doc.blocks.push_back(paragraphOf({rtf::Run{"big", faceAndSize("Arial", 40)}}));
+    doc.blocks.emplace_back();
     const std::string rtf = write(doc);
     const struct {
         const char* what;
@@ -142,7 +142,7 @@ TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
     Document read = rtf::read(rtf);
     EXPECT_EQ(read, withDefaults(doc));
     // Read back, the defaults stand in every run of their own.
-    const auto& firstRun = std::get<rtf::Run>(read.paragraphs[0].content[0]);
+    const auto& firstRun = std::get<rtf::Run>(std::get<rtf::Paragraph>(read.blocks[0]).content[0]);
     EXPECT_EQ(firstRun.format.face, "ＭＳ Ｐゴシック");
     EXPECT_EQ(firstRun.format.sizeHalfPoints, 18);
     EXPECT_EQ(firstRun.format.color, (Rgb{0, 0, 255}));
@@ -165,7 +165,7 @@ Document randomDocument(std::mt19937& rng) {
     }
     int paragraphs = pick(5);
     for (int i = 0; i < paragraphs; ++i) {
-        Paragraph& p = doc.paragraphs.emplace_back();
+        auto& p = std::get<Paragraph>(doc.blocks.emplace_back());
         p.alignment = static_cast<Alignment>(pick(4));
         p.leftIndent = pick(3) * 360;
         p.firstLineIndent = pick(3) * -120;
@@ -215,9 +215,9 @@ TEST(RtfWriter, RandomDocumentsComeBackWhole) {
         const Document doc = randomDocument(rng);
         const std::string rtf = write(doc);
         ASSERT_EQ(read(rtf), withDefaults(doc)) << rtf;
-        if (!doc.paragraphs.empty()) {
+        if (!doc.blocks.empty()) {
             const std::string fragment = writeFragment(doc);
-            ASSERT_EQ(readFragment(fragment).paragraphs, withDefaults(doc).paragraphs) << fragment;
+            ASSERT_EQ(readFragment(fragment).blocks, withDefaults(doc).blocks) << fragment;
         }
     }
 }
@@ -235,16 +235,17 @@ TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
     for (const auto& c : cases) {
         Document doc;
         for (const std::string& text : c.paragraphs)
-            doc.paragraphs.push_back(paragraphOf({rtf::Run{text, {}}}));
-        if (doc.paragraphs.back().content.size() == 1 && c.paragraphs.back().empty())
-            doc.paragraphs.back().content.clear();
+            doc.blocks.push_back(paragraphOf({rtf::Run{text, {}}}));
+        if (std::get<rtf::Paragraph>(doc.blocks.back()).content.size() == 1 &&
+            c.paragraphs.back().empty())
+            std::get<rtf::Paragraph>(doc.blocks.back()).content.clear();
         const std::string rtf = writeFragment(doc);
         int marks = 0;
         for (std::size_t at = rtf.find("\\par"); at != std::string::npos;
              at = rtf.find("\\par", at + 1))
             marks += rtf.compare(at, 5, "\\pard") != 0;
         EXPECT_EQ(marks, c.marks) << c.name << ": " << rtf;
-        EXPECT_EQ(readFragment(rtf).paragraphs, doc.paragraphs) << c.name;
+        EXPECT_EQ(readFragment(rtf).blocks, doc.blocks) << c.name;
     }
 }
 

@@ -77,7 +77,7 @@ Document withDefaults(Document document) {
     const DefaultFormat defaults = std::exchange(document.defaults, {});
     if (!document.pageSetup)
         document.pageSetup = newPageSetup();
-    for (Paragraph& p : document.paragraphs) {
+    forEachParagraph(document.blocks, [&](Paragraph& p) {
         // Runs that differed only in what the defaults fill in now join, as the reader joins them.
         Paragraph filled;
         filled.content.reserve(p.content.size());
@@ -88,14 +88,14 @@ Document withDefaults(Document document) {
                 filled.content.push_back(std::move(item));
         }
         p.content = std::move(filled.content);
-    }
+    });
     return document;
 }
 
 std::string plainText(const Document& document) {
     std::string out;
     bool first = true;
-    for (const Paragraph& p : document.paragraphs) {
+    forEachParagraph(document.blocks, [&](const Paragraph& p) {
         if (!first)
             out += '\n';
         first = false;
@@ -116,7 +116,7 @@ std::string plainText(const Document& document) {
                 pos = hit + 3;
             }
         }
-    }
+    });
     return out;
 }
 
@@ -125,7 +125,7 @@ Document fromPlainText(std::string_view utf8, const CharFormat& format) {
     std::size_t pos = 0;
     while (true) {
         std::size_t end = utf8.find('\n', pos);
-        Paragraph& p = doc.paragraphs.emplace_back();
+        auto& p = std::get<Paragraph>(doc.blocks.emplace_back());
         appendText(p, utf8.substr(pos, end == std::string_view::npos ? end : end - pos), format);
         if (end == std::string_view::npos)
             break;

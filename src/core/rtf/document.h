@@ -4,9 +4,10 @@
 // build and compare documents without knowing RTF.
 //
 // Conventions:
-// - A document is a list of paragraphs. Every paragraph ends with its paragraph mark, so the
-//   RTF "A\par B\par" is two paragraphs, and a document with no paragraphs is empty. Plain text
-//   maps one line to one paragraph.
+// - A document is a sequence of blocks, each a paragraph or a table; a table holds rows of
+//   cells, and each cell a sequence of blocks of its own. Every paragraph ends with its
+//   paragraph mark, so the RTF "A\par B\par" is two paragraphs, and a document with no blocks
+//   is empty. Plain text maps one line to one paragraph.
 // - Run text is UTF-8 and never holds '\r' or '\n' (paragraph breaks are the structure). Inside
 //   a paragraph: U+2028 is a line break (as QTextDocument uses it), '\t' a tab, U+00A0 a
 //   non-breaking space, U+2011 a non-breaking hyphen, U+00AD an optional hyphen.
@@ -135,6 +136,75 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
+struct Table;
+
+// What a document, and each cell of a table, is made of.
+using Block = std::variant<Paragraph, Table>;
+
+enum class BorderStyle { Single, Double, Dotted, Dashed };
+
+// One side of a cell's border.
+struct Border {
+    BorderStyle style = BorderStyle::Single;
+    int widthTwips = 0; // 0 for the thinnest line the reader draws
+    std::optional<Rgb> color;
+
+    bool operator==(const Border&) const = default;
+};
+
+// How a cell joins its neighbours: the first of cells merged into one, or one merged into the
+// cell before it (to its left, or above it).
+enum class CellMerge { None, First, Continued };
+
+enum class CellAlignment { Top, Center, Bottom };
+
+struct Cell {
+    int rightBoundary = 0; // \cellx: from the left edge of the text, as the row's left offset
+    CellMerge horizontalMerge = CellMerge::None;
+    CellMerge verticalMerge = CellMerge::None;
+    CellAlignment verticalAlignment = CellAlignment::Top;
+    // Unset for no line on that side.
+    std::optional<Border> top;
+    std::optional<Border> left;
+    std::optional<Border> bottom;
+    std::optional<Border> right;
+    std::optional<Rgb> shading; // the cell's background
+    std::vector<Block> blocks;
+
+    bool operator==(const Cell&) const = default;
+};
+
+enum class RowAlignment { Left, Center, Right };
+
+struct Row {
+    int leftOffset = 0; // \trleft: where the row starts, from the left edge of the text
+    int gap = 0;        // \trgaph: half the space between the texts of neighbouring cells
+    RowAlignment alignment = RowAlignment::Left;
+    std::vector<Cell> cells;
+
+    bool operator==(const Row&) const = default;
+};
+
+struct Table {
+    std::vector<Row> rows;
+
+    bool operator==(const Table&) const = default;
+};
+
+// Calls `visit` with every paragraph of `blocks` in reading order, those in tables' cells
+// included; `blocks` may be const or not, and `visit` gets the paragraph alike.
+template <class Blocks, class Visit> void forEachParagraph(Blocks& blocks, Visit&& visit) {
+    for (auto& block : blocks) {
+        if (auto* paragraph = std::get_if<Paragraph>(&block)) {
+            visit(*paragraph);
+            continue;
+        }
+        for (auto& row : std::get<Table>(block).rows)
+            for (auto& cell : row.cells)
+                forEachParagraph(cell.blocks, visit);
+    }
+}
+
 // What text without a face, size or colour of its own is shown in: for a document made in the
 // editor, the editor's default font and text colour. Unset where nothing says.
 struct DefaultFormat {
@@ -182,7 +252,7 @@ struct TableFont {
 };
 
 struct Document {
-    std::vector<Paragraph> paragraphs;
+    std::vector<Block> blocks;
     DefaultFormat defaults;
     // Unset for a document that was not read from RTF, which gets newPageSetup() when written.
     std::optional<PageSetup> pageSetup;

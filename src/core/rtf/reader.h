@@ -25,7 +25,7 @@ Document read(std::string_view rtf);
 // Reads a piece of a document, as the clipboard holds it: as read, but the text after the last
 // paragraph mark is a paragraph even when it is empty, so that a piece that ends with a mark
 // keeps its paragraph break. It has no page set-up or header groups: readFragment(
-// writeFragment(doc)) has the paragraphs of withDefaults(doc), for a normalised doc with at
+// writeFragment(doc)) has the blocks of withDefaults(doc), for a normalised doc with at
 // least one paragraph.
 Document readFragment(std::string_view rtf);
 

@@ -402,9 +402,9 @@ std::string Writer::run(const Document& document, bool lastMark) {
     // The East Asian language of every text: Japanese, whose fonts and line breaking the
     // editor's users expect.
     body_ += "\\langfe1041\\langfenp1041\n";
-    const auto& paragraphs = document.paragraphs;
-    for (std::size_t i = 0; i < paragraphs.size(); ++i)
-        paragraph(paragraphs[i], lastMark || i + 1 < paragraphs.size());
+    const auto& blocks = document.blocks;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        paragraph(std::get<Paragraph>(blocks[i]), lastMark || i + 1 < blocks.size());
     std::string out =
         "{\\rtf1\\ansi\\ansicpg" + std::to_string(document.codePage > 0 ? document.codePage : 932);
     if (defaultFont >= 0)

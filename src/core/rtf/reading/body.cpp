@@ -306,7 +306,7 @@ void BodyBuilder::addKept(KeptGroup group, const CharFormat& format) {
 }
 
 BodyBuilder::Mark BodyBuilder::mark() const {
-    Mark m{document_.paragraphs.size(), paragraph_.content.size(), 0};
+    Mark m{document_.blocks.size(), paragraph_.content.size(), 0};
     if (!paragraph_.content.empty())
         if (const auto* run = std::get_if<Run>(&paragraph_.content.back()))
             m.lastRunLength = run->text.size();
@@ -314,7 +314,7 @@ BodyBuilder::Mark BodyBuilder::mark() const {
 }
 
 bool BodyBuilder::pictureSince(const Mark& at) const {
-    if (document_.paragraphs.size() != at.paragraphs)
+    if (document_.blocks.size() != at.blocks)
         return true; // not taken back either way
     for (std::size_t i = at.items; i < paragraph_.content.size(); ++i)
         if (std::holds_alternative<Picture>(paragraph_.content[i]))
@@ -323,7 +323,7 @@ bool BodyBuilder::pictureSince(const Mark& at) const {
 }
 
 std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
-    if (document_.paragraphs.size() != at.paragraphs || paragraph_.content.size() < at.items)
+    if (document_.blocks.size() != at.blocks || paragraph_.content.size() < at.items)
         return std::nullopt;
     std::string text;
     auto& content = paragraph_.content;
@@ -355,7 +355,7 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_.tabStops = p.tabStops;
     paragraph_.lineHeight = lineHeight(p);
     paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
-    document_.paragraphs.push_back(std::move(paragraph_));
+    document_.blocks.emplace_back(std::move(paragraph_));
     paragraph_ = {};
 }
 

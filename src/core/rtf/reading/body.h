@@ -36,11 +36,11 @@ public:
     void pendingTab(const CharFormat& format);
 
     // Whether any of the document's text, or a paragraph, has been read.
-    bool started() const { return !document_.paragraphs.empty() || !paragraph_.content.empty(); }
+    bool started() const { return !document_.blocks.empty() || !paragraph_.content.empty(); }
 
     // A place in the paragraph being read, for taking back what was read after it.
     struct Mark {
-        std::size_t paragraphs = 0;
+        std::size_t blocks = 0;
         std::size_t items = 0;
         std::size_t lastRunLength = 0; // of the item before `items`, when it is a run
     };
