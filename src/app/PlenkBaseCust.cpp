@@ -1,6 +1,5 @@
 #include "app/PlenkBaseCust.h"
 
-#include "app/PlenkMain.h"
 #include "core/settings/startup_config.h"
 #include "platform/Colors.h"
 #include "platform/Dialogs.h"
@@ -36,8 +35,8 @@ StartupSettings dialogCopy() {
 
 StartupSettings TForm3::settingsCopy_ = dialogCopy();
 
-TForm3::TForm3(TDedidErezar& main, QWidget* parent)
-    : DialogForm(parent), ui(new Ui::TForm3), main_(main) {
+TForm3::TForm3(const DialogContext& context, QWidget* parent)
+    : DialogForm(parent), ui(new Ui::TForm3), context_(context) {
     ui->setupUi(this);
     setUpForm(12, ui->OkButton, ui->Button1);
     ui->UpDown1->setBuddy(ui->FontSize);
@@ -79,7 +78,7 @@ void TForm3::setSampleSize(int points) {
 }
 
 void TForm3::FormCreate() {
-    dedid::settings::readStartupConfigFile(main_.SettingsDirectory().toStdString(), settingsCopy_,
+    dedid::settings::readStartupConfigFile(context_.settingsDirectory.toStdString(), settingsCopy_,
                                            dedid::settings::kStartupDialogReadLimits);
     const QColor text = colorFromValue(FieldValue(settingsCopy_.TextColor));
     setFontColor(*ui->MojiColor, text);
@@ -90,7 +89,7 @@ void TForm3::FormCreate() {
     capturedSize_ = FieldValue(settingsCopy_.FontSize);
     dedid::platform::fillFaceList(*ui->FontName);
     ui->FontName->setCurrentIndex(dedid::platform::startupFace(*ui->FontName,
-                                                               main_.SettingsDirectory(),
+                                                               context_.settingsDirectory,
                                                                FieldValue(settingsCopy_.FontIndex))
                                       .index);
     const QString face = currentFace();
@@ -124,7 +123,7 @@ void TForm3::FontNameChange() {
 void TForm3::FontSizeChange() {
     const std::int32_t value = boxValue(*ui->FontSize);
     if (!BoxesUpdating && value != 0) {
-        keepInRange(*ui->FontSize, 1, main_.dialogs(), this);
+        keepInRange(*ui->FontSize, 1, context_.dialogs, this);
         ui->RichEdit1->setSelSize(boxValue(*ui->FontSize));
         setSampleSize(boxValue(*ui->FontSize));
     }
@@ -132,7 +131,7 @@ void TForm3::FontSizeChange() {
 }
 
 void TForm3::MojiColorClick() {
-    if (const auto chosen = ColorDialog1.execute(main_.dialogs(), this)) {
+    if (const auto chosen = ColorDialog1.execute(context_.dialogs, this)) {
         setFontColor(*ui->MojiColor, *chosen);
         setFontColor(*ui->FontSample, *chosen);
     }
@@ -140,7 +139,7 @@ void TForm3::MojiColorClick() {
 }
 
 void TForm3::BackColorClick() {
-    if (const auto chosen = ColorDialog1.execute(main_.dialogs(), this)) {
+    if (const auto chosen = ColorDialog1.execute(context_.dialogs, this)) {
         setFontColor(*ui->BackColor, *chosen);
         setPanelColor(*ui->SampleBack, *chosen);
     }
@@ -150,8 +149,9 @@ void TForm3::BackColorClick() {
 void TForm3::OkButtonClick() {
     settingsCopy_.TextColor.setNumber(valueFromColor(fontColor(*ui->MojiColor)));
     settingsCopy_.BackColor.setNumber(valueFromColor(fontColor(*ui->BackColor)));
-    dedid::settings::writeStartupConfigFile(main_.SettingsDirectory().toStdString(), settingsCopy_);
+    dedid::settings::writeStartupConfigFile(context_.settingsDirectory.toStdString(),
+                                            settingsCopy_);
     if (ui->FontName->currentIndex() >= 0)
-        dedid::platform::keepChosenFace(main_.SettingsDirectory(),
+        dedid::platform::keepChosenFace(context_.settingsDirectory,
                                         FieldValue(settingsCopy_.FontIndex), currentFace());
 }

@@ -3,6 +3,7 @@
 // background colour), with a live sample. It works on the startup configuration file, not on the
 // main window, which takes the new values at its next read of the file.
 
+#include "app/DialogContext.h"
 #include "core/settings/fields.h"
 #include "platform/DialogForm.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-class TDedidErezar;
 namespace Ui {
 class TForm3;
 }
@@ -18,7 +18,7 @@ class TForm3;
 class TForm3 : public dedid::platform::DialogForm {
     Q_OBJECT
 public:
-    explicit TForm3(TDedidErezar& main, QWidget* parent = nullptr);
+    explicit TForm3(const DialogContext& context, QWidget* parent = nullptr);
     ~TForm3() override;
 
 private:
@@ -37,7 +37,7 @@ private:
     void setSampleSize(int points);
 
     std::unique_ptr<Ui::TForm3> ui;
-    TDedidErezar& main_;
+    DialogContext context_;
     // Both colour buttons share it; it starts afresh with each opening.
     dedid::platform::ColorDialog ColorDialog1;
     std::int32_t capturedSize_ = 0; // line 4 as read at creation, applied at activation

@@ -52,9 +52,9 @@ int runDedidErezar(int argc, char** argv) {
     mainWindow.FormCreate();
     mainWindow.show();
     // Created hidden and never shown: each dialog command makes an instance of its own.
-    TForm1 form1(mainWindow);
-    TForm3 form3(mainWindow);
-    TForm2 form2(mainWindow);
+    TForm1 form1;
+    TForm3 form3(mainWindow.dialogContext());
+    TForm2 form2(mainWindow.dialogContext());
 
     // Qt has taken its own options out of the arguments already.
     mainWindow.SetCarrier(commandLineCarrier(app.arguments().mid(1)));

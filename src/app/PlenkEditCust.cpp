@@ -1,6 +1,5 @@
 #include "app/PlenkEditCust.h"
 
-#include "app/PlenkMain.h"
 #include "core/settings/document_file.h"
 #include "core/text/codepage.h"
 #include "platform/Colors.h"
@@ -85,8 +84,8 @@ DocumentSettings TForm2::settingsCopy_ = dialogCopy();
 TForm2::LineValues TForm2::lineValues_;
 int TForm2::SaverSwitch = 1;
 
-TForm2::TForm2(TDedidErezar& main, QWidget* parent)
-    : DialogForm(parent), ui(new Ui::TForm2), main_(main) {
+TForm2::TForm2(const DialogContext& context, QWidget* parent)
+    : DialogForm(parent), ui(new Ui::TForm2), context_(context) {
     ui->setupUi(this);
     setUpForm(12, ui->OkButton, ui->Button1);
     ui->Word->setValidator(new Utf8ByteLimit(kMottoBytes, ui->Word));
@@ -118,7 +117,7 @@ TForm2::TForm2(TDedidErezar& main, QWidget* parent)
 TForm2::~TForm2() = default;
 
 std::string TForm2::exchangeFilePath() const {
-    return dedid::settings::exchangeFilePath(main_.SettingsDirectory().toStdString());
+    return dedid::settings::exchangeFilePath(context_.settingsDirectory.toStdString());
 }
 
 void TForm2::FormCreate() {
@@ -200,23 +199,23 @@ void TForm2::SaverOnClick() {
 }
 
 void TForm2::SaverStartChange() {
-    keepInRange(*ui->SaverStart, 0, main_.dialogs(), this);
+    keepInRange(*ui->SaverStart, 0, context_.dialogs, this);
     settingsCopy_.SaverStart = boxText(*ui->SaverStart);
     lineValues_.SaverStart = FieldValue(settingsCopy_.SaverStart);
 }
 
 void TForm2::TimeFontChange() {
-    keepInRange(*ui->TimeFont, 1, main_.dialogs(), this);
+    keepInRange(*ui->TimeFont, 1, context_.dialogs, this);
     settingsCopy_.TimeFontSize = boxText(*ui->TimeFont);
 }
 
 void TForm2::DateFontChange() {
-    keepInRange(*ui->DateFont, 1, main_.dialogs(), this);
+    keepInRange(*ui->DateFont, 1, context_.dialogs, this);
     settingsCopy_.DateFontSize = boxText(*ui->DateFont);
 }
 
 void TForm2::WordFontChange() {
-    keepInRange(*ui->WordFont, 1, main_.dialogs(), this);
+    keepInRange(*ui->WordFont, 1, context_.dialogs, this);
     settingsCopy_.MottoFontSize = boxText(*ui->WordFont);
 }
 
@@ -235,7 +234,7 @@ void TForm2::WordModeClick() {
 }
 
 void TForm2::BackColorClick() {
-    if (const auto chosen = ColorDialog1.execute(main_.dialogs(), this)) {
+    if (const auto chosen = ColorDialog1.execute(context_.dialogs, this)) {
         setFontColor(*ui->BackColor, *chosen);
         setPanelColor(*ui->SampleBack, *chosen);
     }

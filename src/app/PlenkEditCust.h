@@ -3,6 +3,7 @@
 // current document. It meets the main window only through the exchange file, which the main
 // window writes before the dialog opens and reads back after it has closed.
 
+#include "app/DialogContext.h"
 #include "core/settings/fields.h"
 #include "platform/DialogForm.h"
 #include "platform/Dialogs.h"
@@ -12,7 +13,6 @@
 #include <string>
 
 class QLineEdit;
-class TDedidErezar;
 namespace Ui {
 class TForm2;
 }
@@ -20,7 +20,7 @@ class TForm2;
 class TForm2 : public dedid::platform::DialogForm {
     Q_OBJECT
 public:
-    explicit TForm2(TDedidErezar& main, QWidget* parent = nullptr);
+    explicit TForm2(const DialogContext& context, QWidget* parent = nullptr);
     ~TForm2() override;
 
 private:
@@ -44,7 +44,7 @@ private:
     void showSaverOff();
 
     std::unique_ptr<Ui::TForm2> ui;
-    TDedidErezar& main_;
+    DialogContext context_;
     dedid::platform::ColorDialog ColorDialog1; // starts afresh with each opening
 
     // The decimal values of the lines the dialog shows, as they were read; SaverStart is also

@@ -2,6 +2,7 @@
 // The main window. One class, its handlers split by subsystem into the PlenkMain*.cpp files,
 // each of which says at its top what it holds.
 
+#include "app/DialogContext.h"
 #include "core/files/stamp.h"
 #include "core/recent/recent_files.h"
 #include "core/recovery/writer.h"
@@ -41,9 +42,12 @@ public:
     explicit TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TDedidErezar() override;
 
-    // The form's components, for the dialogs and tests.
+    // The form's components, for tests.
     Ui::DedidErezar& form() { return *ui; }
-    dedid::platform::Dialogs& dialogs() { return dialogs_; }
+    // What the settings dialogs are opened with.
+    DialogContext dialogContext() const {
+        return {.settingsDirectory = SettingsDirectory(), .dialogs = dialogs_};
+    }
 
     // --- Shell ---
     const QString& DocumentPath() const { return documentPath_; }

@@ -12,7 +12,7 @@ void TDedidErezar::CustClick() {
     const IdleTimerPause pause(*this);
     WriteExchangeFile();
     {
-        TForm2 dialog(*this);
+        TForm2 dialog(dialogContext());
         dialogs_.showModal(dialog);
     }
     // Read back however the dialog was closed: unconfirmed, the file holds what was written.
@@ -22,11 +22,11 @@ void TDedidErezar::CustClick() {
 void TDedidErezar::K17Click() {
     const IdleTimerPause pause(*this);
     WriteStartupConfig();
-    TForm3 dialog(*this);
+    TForm3 dialog(dialogContext());
     dialogs_.showModal(dialog);
 }
 
 void TDedidErezar::About1Click() {
-    TForm1 dialog(*this);
+    TForm1 dialog;
     dialogs_.showModal(dialog);
 }

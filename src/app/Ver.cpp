@@ -2,8 +2,7 @@
 
 #include "ui_Ver.h"
 
-// The dialog shows fixed content and takes nothing from the main window.
-TForm1::TForm1(TDedidErezar&, QWidget* parent) : DialogForm(parent), ui(new Ui::TForm1) {
+TForm1::TForm1(QWidget* parent) : DialogForm(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
     setUpForm(12, ui->OkButton);
 }

@@ -1,11 +1,10 @@
 #pragma once
-// The version information dialog.
+// The version information dialog. It shows fixed content and takes nothing from the main window.
 
 #include "platform/DialogForm.h"
 
 #include <memory>
 
-class TDedidErezar;
 namespace Ui {
 class TForm1;
 }
@@ -13,7 +12,7 @@ class TForm1;
 class TForm1 : public dedid::platform::DialogForm {
     Q_OBJECT
 public:
-    explicit TForm1(TDedidErezar& main, QWidget* parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
 private:

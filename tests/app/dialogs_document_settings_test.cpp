@@ -48,7 +48,7 @@ protected:
     }
     // Opens the dialog on whatever the exchange file now holds.
     void openOnFile(std::function<void(QDialog&)> user) {
-        TForm2 dialog(*window);
+        TForm2 dialog(window->dialogContext());
         showModal(dialog, std::move(user));
     }
 

@@ -39,7 +39,7 @@ protected:
         openOnFile(std::move(user));
     }
     void openOnFile(std::function<void(QDialog&)> user) {
-        TForm3 dialog(*window);
+        TForm3 dialog(window->dialogContext());
         showModal(dialog, std::move(user));
     }
 
