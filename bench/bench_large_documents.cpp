@@ -17,6 +17,7 @@
 // Run it on the X platform to count what Qt does there at every change of the selection (it
 // fills the primary selection); bench/large-documents.sh does.
 
+#include "FormAccess.h"
 #include "ScriptedDialogs.h"
 #include "app/PlenkMain.h"
 #include "core/files/files.h"
@@ -24,7 +25,6 @@
 #include "platform/Application.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FindBar.h"
-#include "ui_PlenkMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -331,7 +331,7 @@ bool steps(const QString& name, Subject& subject) {
 // key once it is, to compare.
 void recoveryCopySteps(const QString& name, TDedidErezar& window, PaintWatch& watch,
                        Heartbeat& heartbeat) {
-    QTest::keyClick(window.form().Memo1, Qt::Key_Space);
+    QTest::keyClick(FormAccess::of(window).Memo1, Qt::Key_Space);
     settle(heartbeat);
     QElapsedTimer written;
     written.start();
@@ -345,12 +345,12 @@ void recoveryCopySteps(const QString& name, TDedidErezar& window, PaintWatch& wa
         false);
     printRow(name, "recovery copy: snapshot", snapshot);
     printRow(name, "recovery copy: a key meanwhile", untilPainted(watch, heartbeat, [&] {
-                 QTest::keyClick(window.form().Memo1, Qt::Key_Space);
+                 QTest::keyClick(FormAccess::of(window).Memo1, Qt::Key_Space);
              }));
     window.WaitForRecoveryCopy();
     printRow(name, "recovery copy: until written", {written.elapsed(), 0, 0});
     printRow(name, "recovery copy: a key afterwards", untilPainted(watch, heartbeat, [&] {
-                 QTest::keyClick(window.form().Memo1, Qt::Key_Space);
+                 QTest::keyClick(FormAccess::of(window).Memo1, Qt::Key_Space);
              }));
 }
 
@@ -380,7 +380,7 @@ int runWindow(const QString& file, bool interact) {
     // As the program entry hands over its command line; the first tick opens it.
     window.SetCarrier(QLatin1Char('"') + document + QLatin1Char('"'));
     QApplication::processEvents();
-    Ui::DedidErezar& ui = window.form();
+    Ui::DedidErezar& ui = FormAccess::of(window);
     Subject subject{ui.Memo1,
                     ui.Memo1->document(),
                     [&] { platform::guarded([&] { window.Timer1Timer(); }); },

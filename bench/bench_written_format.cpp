@@ -10,12 +10,12 @@
 // installed faces); a second paragraph is typed after choosing another face and size in the
 // toolbar, and an empty paragraph stands between them.
 
+#include "FormAccess.h"
 #include "ScriptedDialogs.h"
 #include "app/PlenkMain.h"
 #include "core/files/files.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
-#include "ui_PlenkMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,7 +107,7 @@ int run(const QString& file) {
     window.show();
     QApplication::processEvents();
     window.FormActivate();
-    Ui::DedidErezar& ui = window.form();
+    Ui::DedidErezar& ui = FormAccess::of(window);
     platform::RichEdit& memo = *ui.Memo1;
 
     type(memo, QStringLiteral("hello world 日本語の文章、ｶﾀｶﾅと全角ＡＢＣ。"));

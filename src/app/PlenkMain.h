@@ -42,8 +42,6 @@ public:
     explicit TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TDedidErezar() override;
 
-    // The form's components, for tests.
-    Ui::DedidErezar& form() { return *ui; }
     // What the settings dialogs are opened with.
     DialogContext dialogContext() const {
         return {.settingsDirectory = SettingsDirectory(), .dialogs = dialogs_};
@@ -83,6 +81,9 @@ public:
     void SetBorderStyle(int style);
     bool MenusVisible() const;
     void SetMenusVisible(bool visible);
+    // The state the per-document settings file keeps: the toolbar's, and the editor's colour.
+    bool ToolbarVisible() const;
+    QColor BackgroundColor() const;
 
     // --- Documents ---
     void New1Click();
@@ -201,6 +202,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tests and benchmarks drive the form's widgets as the user does; nothing else is handed them.
+    friend struct FormAccess;
+
     void connectCommands();
     void setUpTools();
     void readViewSettings();

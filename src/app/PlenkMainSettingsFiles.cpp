@@ -32,10 +32,8 @@ SettingsFileUse writeDocumentRecord(TDedidErezar& window, const std::string& pat
     doc.Height.setNumber(window.OuterHeight());
     doc.Left.setNumber(window.OuterLeft());
     doc.Top.setNumber(window.OuterTop());
-    doc.BackColor.setNumber(
-        dedid::platform::valueFromColor(window.form().Memo1->backgroundColor()));
-    // The toolbar's own state: isVisible() would also say no while the window is hidden.
-    doc.MenuVisible = window.form().Panel1->isHidden() ? "0" : "1";
+    doc.BackColor.setNumber(dedid::platform::valueFromColor(window.BackgroundColor()));
+    doc.MenuVisible = window.ToolbarVisible() ? "1" : "0";
     doc.BorderStyle.setNumber(window.BorderStyle());
     dedid::settings::EnsureDocumentLineEnds(doc, window.Startup());
     return dedid::settings::writeDocumentSettingsFile(path, doc, file);

@@ -406,6 +406,15 @@ bool TDedidErezar::MenusVisible() const {
     return ui->File1->menuAction()->isVisible();
 }
 
+bool TDedidErezar::ToolbarVisible() const {
+    // isVisible() would also say no while the window is hidden.
+    return !ui->Panel1->isHidden();
+}
+
+QColor TDedidErezar::BackgroundColor() const {
+    return ui->Memo1->backgroundColor();
+}
+
 void TDedidErezar::SetMenusVisible(bool visible) {
     ui->CustMenu->setChecked(visible);
     ui->K15->setChecked(visible);

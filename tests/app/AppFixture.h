@@ -2,9 +2,8 @@
 // Builds the real main window offscreen in a temporary folder that holds a "win.com", so that
 // folder is both the current directory and the settings directory.
 
+#include "FormAccess.h"
 #include "ScriptedDialogs.h"
-#include "app/PlenkMain.h"
-#include "ui_PlenkMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +50,7 @@ protected:
     }
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
 
-    Ui::DedidErezar& ui() { return window->form(); }
+    Ui::DedidErezar& ui() { return FormAccess::of(*window); }
 
     QTemporaryDir dir;
     QString previousDir;
