@@ -1,0 +1,219 @@
+#include "core/rtf/field.h"
+#include "core/rtf/reading/reader_state.h"
+
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace dedid::rtf::reading {
+
+namespace {
+
+// The number after the first \word in `rtf`, or 0.
+int wordParameter(std::string_view rtf, std::string_view word) {
+    for (std::size_t at = rtf.find(word); at != std::string_view::npos;
+         at = rtf.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (at == 0 || rtf[at - 1] != '\\' || end >= rtf.size())
+            continue;
+        std::size_t digits = end + (rtf[end] == '-' ? 1 : 0);
+        int value = 0;
+        bool any = false;
+        while (digits < rtf.size() && rtf[digits] >= '0' && rtf[digits] <= '9' && value < 1000000) {
+            value = value * 10 + (rtf[digits++] - '0');
+            any = true;
+        }
+        if (any)
+            return rtf[end] == '-' ? -value : value;
+    }
+    return 0;
+}
+
+// The size a kept picture or object is shown at, from its own words.
+std::pair<int, int> placeholderSize(KeptKind kind, std::string_view rtf) {
+    const bool object = kind == KeptKind::Object;
+    int width = wordParameter(rtf, object ? "objw" : "picwgoal");
+    int height = wordParameter(rtf, object ? "objh" : "pichgoal");
+    const int scaleX = wordParameter(rtf, object ? "objscalex" : "picscalex");
+    const int scaleY = wordParameter(rtf, object ? "objscaley" : "picscaley");
+    if (scaleX > 0)
+        width = width * scaleX / 100;
+    if (scaleY > 0)
+        height = height * scaleY / 100;
+    if (width <= 0 || height <= 0 || width > 31680 || height > 31680)
+        return {0, 0}; // shown as a marker
+    return {width, height};
+}
+
+// The base text of a ruby field, "EQ \* jc2 \o\ad(\s\up 9(かんじ),漢字)": the last argument of
+// its \o. Empty for any other field.
+std::string rubyBase(std::string_view instruction) {
+    const std::size_t start = instruction.find_first_not_of(' ');
+    if (start == std::string_view::npos || instruction.substr(start, 2) != "EQ")
+        return {};
+    const std::size_t over = instruction.find("\\o");
+    const std::size_t comma = instruction.rfind(',');
+    const std::size_t close = instruction.rfind(')');
+    if (over == std::string_view::npos || comma == std::string_view::npos ||
+        close == std::string_view::npos || comma < over || close < comma)
+        return {};
+    return std::string(instruction.substr(comma + 1, close - comma - 1));
+}
+
+} // namespace
+
+std::string Reader::takeGroup() {
+    const std::size_t from = state().openedAt;
+    const std::size_t open = tokens_.skipGroup();
+    stack_.pop_back();
+    if (picture_.depth() > stack_.size())
+        picture_.abandon();
+    while (!fields_.empty() && fields_.back().depth > stack_.size())
+        fields_.pop_back();
+    // A group that a cut-off file leaves open is closed, so that writing it back keeps the
+    // rest of the document out of it.
+    std::string group(input_.substr(from, tokens_.wholeEnd() - from));
+    group.append(open, '}');
+    // A group taken whole is in the document, and an enclosing group is no longer one.
+    bodyContentAt_ = tokens_.offset();
+    return group;
+}
+
+// Text in the group without a font of its own is in the font around it, which may be the
+// document's default one that a document it is written into does not name: the group is kept
+// inside a group that names it.
+std::string Reader::withOuterFont(std::string group) {
+    const int font = state().character.font;
+    if (font < 0)
+        return group;
+    return "{\\f" + std::to_string(font) + group + '}';
+}
+
+void Reader::keepGroup(KeptKind kind) {
+    flushRun();
+    if (state().isDocument)
+        return;
+    if (leftOutAsLate())
+        return;
+    std::string rtf = takeGroup();
+    // Inside what is left out, it goes too.
+    if (state().destination != Destination::Body && state().destination != Destination::Shape)
+        return;
+    KeptGroup kept{kind, withOuterFont(std::move(rtf)), {}, 0, 0};
+    if (kind == KeptKind::Picture || kind == KeptKind::Object)
+        std::tie(kept.widthTwips, kept.heightTwips) = placeholderSize(kind, kept.rtf);
+    keptGroups_ = true;
+    body_.addKept(std::move(kept), currentFormat());
+    bodyContentAt_ = tokens_.offset();
+}
+
+void Reader::openField(bool shape) {
+    flushRun();
+    body_.pendingTab(currentFormat());
+    fields_.push_back({stack_.size(), body_.mark(), {}, shape});
+}
+
+// A field is kept whole, its result shown; a link's result stays text of the document, and so
+// does a result of more than one paragraph, whose instruction is lost. A shape is kept whole
+// unless it holds a picture, which the editor shows in the text.
+void Reader::closeField() {
+    flushRun();
+    Field field = std::move(fields_.back());
+    fields_.pop_back();
+    if (state().isDocument || (field.shape ? body_.pictureSince(field.start)
+                                           : hyperlinkTarget(field.instruction).has_value()))
+        return; // a shape's picture is shown as a picture of the text
+    std::optional<std::string> result = body_.takeSince(field.start);
+    if (!result)
+        return;
+    KeptGroup kept{field.shape ? KeptKind::Shape : KeptKind::Field,
+                   {},
+                   field.shape ? std::string() : std::move(*result),
+                   0,
+                   0};
+    if (std::string base = rubyBase(field.instruction); !base.empty())
+        kept.shownText = std::move(base);
+    const std::size_t from = state().openedAt;
+    kept.rtf = withOuterFont(std::string(input_.substr(from, tokens_.offset() - from)));
+    keptGroups_ = true;
+    body_.addKept(std::move(kept), currentFormat());
+    bodyContentAt_ = tokens_.offset();
+}
+
+void Reader::skipDestination() {
+    flushRun();
+    // A destination word straight in the document group (which no writer makes) cannot take
+    // the rest of the document with it.
+    if (state().isDocument)
+        return;
+    takeGroup();
+}
+
+// A destination word after text, a mark, an object or a page set-up word of its own group
+// comes too late to make the group one: kept whole, the group would give them twice. The rest of
+// the group is left out.
+bool Reader::leftOutAsLate() {
+    if (state().isDocument || bodyContentAt_ <= state().openedAt)
+        return false;
+    flushRun();
+    takeGroup();
+    return true;
+}
+
+// An optional destination this reader does not know: kept, in the document's header when the
+// text has not begun; inside a field, with the field, which may be the document's first text.
+void Reader::unknownDestination() {
+    if (leftOutAsLate())
+        return;
+    if (body_.started() || state().destination != Destination::Body || !fields_.empty())
+        keepGroup(KeptKind::Other);
+    else if (!state().isDocument)
+        headerGroups_ += takeGroup();
+}
+
+void Reader::fieldOrKeptWord(Keyword keyword) {
+    GroupState& s = state();
+    switch (keyword) {
+    case Keyword::KeepHeaderFooter:
+        keepGroup(KeptKind::HeaderFooter);
+        break;
+    case Keyword::KeepNote:
+        keepGroup(KeptKind::Note);
+        break;
+    case Keyword::KeepShape:
+        keepGroup(KeptKind::Shape);
+        break;
+    case Keyword::KeepObject:
+        keepGroup(KeptKind::Object);
+        break;
+    case Keyword::KeepOther:
+        keepGroup(KeptKind::Other);
+        break;
+    case Keyword::KeepInHeader:
+        flushRun();
+        if (!s.isDocument && !leftOutAsLate())
+            headerGroups_ += takeGroup();
+        break;
+    case Keyword::Field:
+    case Keyword::WatchShape:
+        if (s.destination == Destination::Body)
+            openField(keyword == Keyword::WatchShape);
+        break;
+    case Keyword::FieldInstruction:
+        s.destination = Destination::FieldInstruction;
+        break;
+    case Keyword::FieldResult:
+        if (fields_.empty())
+            break;
+        if (auto target = hyperlinkTarget(fields_.back().instruction)) {
+            links_.push_back(std::move(*target));
+            s.character.link = static_cast<int>(links_.size()) - 1;
+        }
+        break;
+    default: // Container: read as it stands
+        break;
+    }
+}
+
+} // namespace dedid::rtf::reading

@@ -1,0 +1,110 @@
+#pragma once
+// The reader's state while it reads one input. Its members are defined by what they read:
+// reader.cpp dispatches the tokens and reads the body, kept_groups.cpp takes the groups that are
+// kept whole, and the fields, whose result decides how they are kept.
+
+#include "core/rtf/document.h"
+#include "core/rtf/reading/body.h"
+#include "core/rtf/reading/color_table.h"
+#include "core/rtf/reading/font_table.h"
+#include "core/rtf/reading/group_state.h"
+#include "core/rtf/reading/keywords.h"
+#include "core/rtf/reading/picture.h"
+#include "core/rtf/reading/shape.h"
+#include "core/rtf/reading/style_sheet.h"
+#include "core/rtf/reading/text_decoder.h"
+#include "core/rtf/tokenizer.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dedid::rtf::reading {
+
+// Reads the tokens in order, keeps the stack of group states, and hands each token to the
+// handler of the group's destination.
+class Reader {
+public:
+    Reader(std::string_view input, bool fragment)
+        : input_(input), tokens_(input), fragment_(fragment) {
+        stack_.emplace_back();
+    }
+
+    Document run();
+
+private:
+    GroupState& state() { return stack_.back(); }
+
+    void token(Token& t);
+    void openGroup();
+    void closeGroup();
+    void controlWord(const Token& t);
+    void controlSymbol(char symbol);
+    void text(std::string_view bytes);
+    void hexByte(unsigned char byte);
+
+    void documentWord(Keyword keyword, int parameter);
+    void unknownDestination();
+    void pageSetupWord(const Token& t);
+    // A word that the destination of the group takes, or the body's.
+    void wordInDestination(const KeywordEntry& entry, const Token& t);
+    void fieldOrKeptWord(Keyword keyword);
+    // A character, paragraph, break or style word in the document's text.
+    void bodyWord(const KeywordEntry& entry, int parameter, bool on);
+    void destinationWord(Keyword keyword);
+    void skipDestination();
+    // Takes the rest of the group whole, as it stands from its opening brace, and pops it.
+    std::string takeGroup();
+    void keepGroup(KeptKind kind);
+    std::string withOuterFont(std::string group);
+    void openField(bool shape);
+    void closeField();
+
+    // Where text goes in the current group; null where it is not kept.
+    std::string* sink();
+    int currentCodePage();
+    // Text that goes into the body is about to be added.
+    void bodyText();
+    bool leftOutAsLate();
+    void addBytes(std::string_view bytes);
+    void addCodePoint(char32_t codePoint);
+    void flushRun();
+    CharFormat currentFormat();
+    // The format of the East Asian characters of a run in `regular`.
+    CharFormat eastAsianFormat(const CharFormat& regular);
+    void finishPicture();
+
+    // A field or shape being read: read as it stands, then taken back into a kept group when
+    // it closes, so that its result text or picture is known.
+    struct Field {
+        std::size_t depth;
+        BodyBuilder::Mark start;
+        std::string instruction;
+        bool shape = false;
+    };
+
+    std::string_view input_;
+    Tokenizer tokens_;
+    const bool fragment_; // an empty last paragraph counts
+    // The paragraph format when the outermost group closed, for a last paragraph with no mark.
+    ParagraphState lastParagraph_;
+    std::vector<GroupState> stack_;
+    bool starred_ = false; // the last token was \*
+    TextDecoder decoder_;
+    FontTable fonts_;
+    ColorTable colors_;
+    StyleSheet styles_;
+    std::vector<std::string> links_;
+    ShapeReader shape_;
+    PictureReader picture_;
+    BodyBuilder body_;
+    std::vector<Field> fields_;
+    std::string pageWords_;
+    std::string headerGroups_;
+    bool colorTableRead_ = false;
+    std::size_t bodyContentAt_ = 0; // where the last text, mark, object or page word was read
+    bool keptGroups_ = false;
+};
+
+} // namespace dedid::rtf::reading
