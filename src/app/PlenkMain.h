@@ -27,6 +27,7 @@ namespace Ui {
 class DedidErezar;
 }
 namespace dedid::platform {
+struct DocumentState;
 class FindBar;
 } // namespace dedid::platform
 class QAction;
@@ -48,7 +49,7 @@ public:
     }
 
     // --- Shell ---
-    const QString& DocumentPath() const { return documentPath_; }
+    const QString& DocumentPath() const;
     // The part of DocumentPath after its last '/'.
     QString DocumentFileName() const;
     void SetDocumentPath(const QString& path);
@@ -94,7 +95,7 @@ public:
     [[nodiscard]] bool ConfirmSaveChanges();
     void OpenCarriedPath();
     // The name the Save As dialog starts with.
-    const QString& LastFileName() const { return lastFileName_; }
+    const QString& LastFileName() const;
     void Undo1Click();
     void Cut1Click();
     void Copy1Click();
@@ -225,7 +226,6 @@ private:
     dedid::platform::Dialogs& dialogs_;
     // Gone before the window's widgets are, so that no error is ever shown over a dead window.
     dedid::platform::ErrorReporter errorReporter_;
-    QString documentPath_;
     bool activated_ = false;
     int borderStyle_ = 2;
     QRect outerWanted_;
@@ -244,7 +244,8 @@ private:
     QString startupFace_; // the face the startup face index stands for, as last read
 
     // Documents
-    QString lastFileName_;
+    // The document's state, which the editor holds: loading and saving renew it there.
+    dedid::platform::DocumentState& documentState();
     // The folder the editor was started in, where the first file dialog starts; later ones
     // start in the document's folder.
     QString startFolder_;

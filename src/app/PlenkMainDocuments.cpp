@@ -51,7 +51,7 @@ void TDedidErezar::New1Click() {
     IdleTimerPause pause(*this);
     ui->Memo1->setBackgroundColor(
         dedid::platform::colorFromValue(dedid::settings::FieldValue(startup_.BackColor)));
-    ui->Memo1->setPlainTextMode(false);
+    documentState().plainTextMode = false;
     if (!ConfirmSaveChanges())
         return;
     SetDocumentPath(kUntitled);
@@ -76,7 +76,7 @@ void TDedidErezar::OpenDroppedFile(const QString& path) {
 
 void TDedidErezar::openDocument(const std::optional<QString>& dropped) {
     IdleTimerPause pause(*this);
-    ui->Memo1->setPlainTextMode(false);
+    documentState().plainTextMode = false;
     const dedid::platform::OpenRequest request{
         dialogDirectory(), kOpenFilter, QStringLiteral("rtf"), openFilterIndex_, openReadOnly_};
     if (!ConfirmSaveChanges())
@@ -94,43 +94,51 @@ void TDedidErezar::openDocument(const std::optional<QString>& dropped) {
         ui->Memo1->setFocus();
         ui->Memo1->setModified(false);
         ui->Memo1->setReadOnly(chosen->readOnly);
-        lastFileName_ = chosen->path;
-        AddRecentFile(lastFileName_);
+        documentState().LastFileName = chosen->path;
+        AddRecentFile(LastFileName());
     }
     ReadDocumentSettingsFile();
 }
 
+const QString& TDedidErezar::LastFileName() const {
+    return ui->Memo1->documentState().LastFileName;
+}
+
+dedid::platform::DocumentState& TDedidErezar::documentState() {
+    return ui->Memo1->documentState();
+}
+
 void TDedidErezar::Save1Click() {
     IdleTimerPause pause(*this);
-    if (documentPath_ != kUntitled) {
-        if (!saveDocument(documentPath_))
+    if (DocumentPath() != kUntitled) {
+        if (!saveDocument(DocumentPath()))
             return;
         ui->Memo1->setModified(false);
     } else {
         SaveAs1Click();
     }
-    lastFileName_ = saveDialogFileName_;
+    documentState().LastFileName = saveDialogFileName_;
     WriteDocumentSettingsFile();
 }
 
 void TDedidErezar::SaveAs1Click() {
     IdleTimerPause pause(*this);
-    saveDialogFileName_ = lastFileName_;
+    saveDialogFileName_ = LastFileName();
     const auto chosen =
-        dialogs_.saveFile(this, dedid::platform::SaveRequest{dialogDirectory(), lastFileName_,
+        dialogs_.saveFile(this, dedid::platform::SaveRequest{dialogDirectory(), LastFileName(),
                                                              kSaveFilter, saveFilterIndex_});
     if (!chosen)
         return;
     saveFilterIndex_ = chosen->filterIndex;
     saveDialogFileName_ = chosen->path;
     if (chosen->filterIndex == kPlainTextType)
-        ui->Memo1->setPlainTextMode(true);
+        documentState().plainTextMode = true;
     if (chosen->filterIndex == kRichTextType)
-        ui->Memo1->setPlainTextMode(chosen->path.toUtf8().right(3).toLower() != "rtf");
-    lastFileName_ = chosen->path;
+        documentState().plainTextMode = chosen->path.toUtf8().right(3).toLower() != "rtf";
+    documentState().LastFileName = chosen->path;
     if (!saveDocument(chosen->path))
         return;
-    AddRecentFile(lastFileName_);
+    AddRecentFile(LastFileName());
     SetDocumentPath(chosen->path);
     WriteDocumentSettingsFile();
     ui->Memo1->setModified(false);
@@ -140,7 +148,7 @@ QString TDedidErezar::dialogDirectory() const {
     // Never the program's own folder, which a user cannot write to once it is installed.
     const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     for (const QString& folder :
-         {documentPath_ != kUntitled ? QFileInfo(documentPath_).absolutePath() : QString(),
+         {DocumentPath() != kUntitled ? QFileInfo(DocumentPath()).absolutePath() : QString(),
           startFolder_, QDir::homePath()}) {
         const QFileInfo info(folder);
         if (!folder.isEmpty() && info.isDir() && info.canonicalFilePath() != program)
@@ -155,7 +163,7 @@ void TDedidErezar::loadDocument(const QString& path) {
     const auto stamp = dedid::files::fileStamp(path.toStdString());
     const auto loaded = ui->Memo1->loadFromFile(path);
     // Saving writes what was read: a text file stays a text file.
-    ui->Memo1->setPlainTextMode(loaded.plainText);
+    documentState().plainTextMode = loaded.plainText;
     const QString lossyEncoding =
         loaded.lossy ? dedid::platform::toQString(dedid::text::encodingName(loaded.textFormat))
                      : QString();
@@ -215,12 +223,12 @@ void TDedidErezar::OpenCarriedPath() {
     QString path = carried.sliced(1, std::max<qsizetype>(carried.size() - 2, 0));
     if (!path.isEmpty())
         path = QDir::cleanPath(QDir(startFolder_).absoluteFilePath(path));
-    ui->Memo1->setPlainTextMode(false);
+    documentState().plainTextMode = false;
     loadDocument(path);
     SetDocumentPath(path);
     ui->Memo1->setFocus();
     ui->Memo1->setModified(false);
-    lastFileName_ = path;
+    documentState().LastFileName = path;
     AddRecentFile(path);
     ReadDocumentSettingsFile();
 }

@@ -94,8 +94,8 @@ void TDedidErezar::PrintPreview1Click() {
 void TDedidErezar::ExportPdf1Click() {
     IdleTimerPause pause(*this);
     // Beside the document; a new document's PDF goes to the folder the editor was started in.
-    const bool saved = documentPath_ != kUntitled;
-    const QFileInfo document(documentPath_);
+    const bool saved = DocumentPath() != kUntitled;
+    const QFileInfo document(DocumentPath());
     const QString directory = saved ? document.absolutePath() : QDir::currentPath();
     const QString name = (saved ? document.completeBaseName() : kUntitled) + QStringLiteral(".pdf");
     const std::optional<QString> path = dialogs_.savePdfFile(this, directory, name);

@@ -73,16 +73,17 @@ void TDedidErezar::documentChanged() {
 Copy TDedidErezar::recoveryCopy() const {
     Copy copy;
     copy.id = recoveryId_;
-    if (documentPath_ != kUntitled)
-        copy.documentPath = QFileInfo(documentPath_).absoluteFilePath().toStdString();
-    copy.kind = ui->Memo1->plainTextMode() ? Kind::Plain : Kind::Rich;
+    const dedid::platform::DocumentState& document = ui->Memo1->documentState();
+    if (document.DocumentPath != kUntitled)
+        copy.documentPath = QFileInfo(document.DocumentPath).absoluteFilePath().toStdString();
+    copy.kind = document.plainTextMode ? Kind::Plain : Kind::Rich;
     copy.savedAt = QDateTime::currentSecsSinceEpoch();
     copy.owner = self_;
-    if (documentFile_ && documentFile_->path == documentPath_) {
+    if (documentFile_ && documentFile_->path == document.DocumentPath) {
         copy.fileStamp = documentFile_->stamp;
         copy.lossyEncoding = documentFile_->lossyEncoding.toStdString();
     }
-    copy.textFormat = ui->Memo1->textFormat();
+    copy.textFormat = document.textFormat;
     return copy;
 }
 
@@ -157,7 +158,7 @@ void TDedidErezar::restoreRecoveryCopy(const Copy& copy) {
     loaded.textFormat = copy.textFormat;
     loaded.document = loaded.plainText ? dedid::rtf::fromPlainText(bytes) : dedid::rtf::read(bytes);
     ui->Memo1->setContent(loaded);
-    ui->Memo1->setPlainTextMode(loaded.plainText);
+    documentState().plainTextMode = loaded.plainText;
     const QString path =
         copy.documentPath.empty() ? kUntitled : dedid::platform::toQString(copy.documentPath);
     SetDocumentPath(path);
@@ -165,7 +166,7 @@ void TDedidErezar::restoreRecoveryCopy(const Copy& copy) {
     // changed since or bytes that did not decode.
     noteFileState(path, copy.fileStamp, dedid::platform::toQString(copy.lossyEncoding));
     if (path != kUntitled) {
-        lastFileName_ = path;
+        documentState().LastFileName = path;
         ReadDocumentSettingsFile();
     }
     ui->Memo1->setFocus();

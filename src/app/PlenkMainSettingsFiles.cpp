@@ -94,7 +94,7 @@ void TDedidErezar::WriteStartupConfig() {
 }
 
 std::string TDedidErezar::documentSettingsPath() const {
-    return dedid::paths::settingsFilePath(documentPath_.toStdString());
+    return dedid::paths::settingsFilePath(DocumentPath().toStdString());
 }
 
 void TDedidErezar::tellSettingsFileLeftAlone(const std::string& path) {
@@ -110,7 +110,7 @@ void TDedidErezar::tellSettingsFileLeftAlone(const std::string& path) {
 
 void TDedidErezar::WriteDocumentSettingsFile() {
     const std::string path = documentSettingsPath();
-    if (isTheDocument(dedid::platform::toQString(path), documentPath_) ||
+    if (isTheDocument(dedid::platform::toQString(path), DocumentPath()) ||
         writeDocumentRecord(*this, path, DocumentFile::PerDocument) == SettingsFileUse::Foreign)
         tellSettingsFileLeftAlone(path);
 }
@@ -118,7 +118,7 @@ void TDedidErezar::WriteDocumentSettingsFile() {
 void TDedidErezar::ReadDocumentSettingsFile() {
     const std::string path = documentSettingsPath();
     SettingsFileUse use = SettingsFileUse::Foreign;
-    if (!isTheDocument(dedid::platform::toQString(path), documentPath_))
+    if (!isTheDocument(dedid::platform::toQString(path), DocumentPath()))
         use = dedid::settings::readDocumentSettingsFile(path, document_, DocumentFile::PerDocument);
     if (use == SettingsFileUse::Foreign)
         tellSettingsFileLeftAlone(path);

@@ -134,15 +134,19 @@ void TDedidErezar::connectCommands() {
     onEvent(this, ui->MColorButtonClick, &QToolButton::clicked, [this] { MColorButtonClick(); });
 }
 
+const QString& TDedidErezar::DocumentPath() const {
+    return ui->Memo1->documentState().DocumentPath;
+}
+
 QString TDedidErezar::DocumentFileName() const {
-    const QByteArray utf8 = documentPath_.toUtf8();
+    const QByteArray utf8 = DocumentPath().toUtf8();
     const std::string_view name =
         dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
     return dedid::platform::toQString(name);
 }
 
 void TDedidErezar::SetDocumentPath(const QString& path) {
-    documentPath_ = path;
+    documentState().DocumentPath = path;
     setWindowTitle(
         QStringLiteral("%1 - %2").arg(DocumentFileName(), QStringLiteral("DedidErezar")));
 }
@@ -175,7 +179,7 @@ void TDedidErezar::FormActivate() {
     ui->Memo1->clearText();
     ui->Memo1->setFocus();
     Memo1SelectionChange();
-    ui->Memo1->setPlainTextMode(false);
+    documentState().plainTextMode = false;
     ui->Memo1->setModified(false);
     ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
     // The startup face, not the box's text, which now shows the face at the caret.

@@ -180,8 +180,8 @@ QString TDedidErezar::StatusText() const {
                        .arg(memo.document()->characterCount() - 1);
     if (c.hasSelection())
         text += QStringLiteral("（選択 %1 文字）").arg(c.selectionEnd() - c.selectionStart());
-    if (memo.plainTextMode()) {
-        const dedid::text::TextFormat& format = memo.textFormat();
+    if (memo.documentState().plainTextMode) {
+        const dedid::text::TextFormat& format = memo.documentState().textFormat;
         text += QStringLiteral("　%1%2、%3")
                     .arg(dedid::platform::toQString(dedid::text::encodingName(format)),
                          format.byteOrderMark ? QStringLiteral(" (BOM)") : QString(),

@@ -162,7 +162,7 @@ void RichEdit::clearText() {
     clear();
     showAsPlainText(false);
     setCurrentCharFormat(QTextCharFormat());
-    textFormat_ = {};
+    state_.textFormat = {};
 }
 
 void RichEdit::showAsPlainText(bool on) {
@@ -240,7 +240,7 @@ QTextCharFormat RichEdit::selectionFormat() const {
 
 void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
     // With the plain-text mode off, a text file's text is formatted as rich text is.
-    if (!plainTextMode_)
+    if (!state_.plainTextMode)
         showAsPlainText(false);
     if (!showsPlainText_) {
         mergeCurrentCharFormat(format);
@@ -404,7 +404,7 @@ void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
         showAsPlainText(loaded.plainText);
     }
     setDocumentModel(*document(), loaded.document);
-    textFormat_ = loaded.textFormat;
+    state_.textFormat = loaded.textFormat;
     setTextCursor(QTextCursor(document()));
 }
 
@@ -419,10 +419,10 @@ std::optional<rtf::Rgb> RichEdit::writtenTextColor() const {
 std::function<std::string()> RichEdit::contentSnapshot() const {
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
-    if (plainTextMode_ && showsPlainText_)
+    if (state_.plainTextMode && showsPlainText_)
         return [text = document()->toRawText()] { return withLineFeeds(text).toStdString(); };
     auto model = std::make_shared<rtf::Document>(documentModel(*document()));
-    if (plainTextMode_)
+    if (state_.plainTextMode)
         return [model] { return rtf::plainText(*model); };
     model->defaults.color = writtenTextColor();
     return [model] { return rtf::write(*model); };
@@ -430,15 +430,15 @@ std::function<std::string()> RichEdit::contentSnapshot() const {
 
 RichEdit::SaveOutcome RichEdit::saveToFile(const QString& path) {
     const std::string content = contentSnapshot()();
-    if (!plainTextMode_) {
+    if (!state_.plainTextMode) {
         throwIfFailed(
             files::writeFileAtomic(path.toStdString(), content, files::Links::AsKernelWould));
         return SaveOutcome::Saved;
     }
-    const text::EncodedText encoded = text::encodeText(content, textFormat_);
+    const text::EncodedText encoded = text::encodeText(content, state_.textFormat);
     throwIfFailed(
         files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
-    textFormat_ = encoded.format;
+    state_.textFormat = encoded.format;
     return encoded.fellBackToUtf8 ? SaveOutcome::SavedAsUtf8 : SaveOutcome::Saved;
 }
 
@@ -470,7 +470,7 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
                                       [&](const QString& type) { return source->hasFormat(type); });
     // With the plain-text mode off, formatted text pasted into a text file's text keeps its
     // formats, and the document is rich text from then on.
-    if (!plainTextMode_ && (rtfType != std::end(kRtfMimeTypes) || source->hasHtml()))
+    if (!state_.plainTextMode && (rtfType != std::end(kRtfMimeTypes) || source->hasHtml()))
         showAsPlainText(false);
     QTextCursor c = textCursor();
     // A document shown as plain text takes the text alone: the text offered when there is any.

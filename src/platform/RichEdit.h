@@ -4,6 +4,7 @@
 #include "core/rtf/document.h"
 #include "core/rtf/load.h"
 #include "core/text/plaintext.h"
+#include "platform/DocumentState.h"
 #include "platform/FontStyle.h"
 
 #include <QColor>
@@ -30,8 +31,9 @@ public:
     void clearText();
     bool isModified() const;
     void setModified(bool modified);
-    bool plainTextMode() const { return plainTextMode_; }
-    void setPlainTextMode(bool on) { plainTextMode_ = on; }
+    // The document this editor shows: its path, its text file's format and the plain-text mode.
+    DocumentState& documentState() { return state_; }
+    const DocumentState& documentState() const { return state_; }
     // A document read from a text file is shown as plain text, laid out only where it is seen,
     // so that a file of many megabytes opens, scrolls and takes keys at once. All of it has one
     // character format: while the plain-text mode is on, the toolbar's and the font dialog's
@@ -103,9 +105,6 @@ public:
     void setCommandShortcuts(const QList<QKeySequence>& keys) { commandShortcuts_ = keys; }
     const QList<QKeySequence>& commandShortcuts() const { return commandShortcuts_; }
 
-    // How the document's text file was written (UTF-8 and LF for one that never was).
-    const text::TextFormat& textFormat() const { return textFormat_; }
-
     // The view's scale in percent, 100 showing the document at its own sizes. It changes how
     // the text is shown, never the document: neither its sizes nor its modified flag.
     static constexpr int kMinZoom = 30;
@@ -149,9 +148,8 @@ private:
     // Lays the text out at the zoom's resolution.
     void applyZoom();
 
-    bool plainTextMode_ = false;
+    DocumentState state_;
     bool showsPlainText_ = false;
-    text::TextFormat textFormat_; // how the document's text file was written
     QList<QKeySequence> commandShortcuts_;
     int zoom_ = 100;
     QImage zoomDevice_; // the resolution the text is laid out at, while zoomed

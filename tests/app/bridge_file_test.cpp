@@ -47,10 +47,10 @@ TEST_F(BridgeFile, LoadsRichTextInEitherMode) {
                          "\\f0 plain {\\b bold} \\'93\\'fa\\'96\\'7b\\par second}");
     for (bool plainMode : {false, true}) {
         SCOPED_TRACE(plainMode);
-        edit.setPlainTextMode(plainMode);
+        edit.documentState().plainTextMode = plainMode;
         EXPECT_FALSE(edit.loadFromFile(path("doc.rtf")).plainText);
         EXPECT_EQ(edit.toPlainText(), QStringLiteral("plain bold 日本\nsecond"));
-        EXPECT_EQ(edit.plainTextMode(), plainMode);
+        EXPECT_EQ(edit.documentState().plainTextMode, plainMode);
         const rtf::Document m = model();
         ASSERT_EQ(m.blocks.size(), 2u);
         ASSERT_EQ(std::get<rtf::Paragraph>(m.blocks[0]).content.size(), 3u);
@@ -140,10 +140,10 @@ TEST_F(BridgeFile, PlainTextLoadsAndSavesInItsOwnEncoding) {
         writeFile("in.txt", c.bytes);
         EXPECT_TRUE(edit.loadFromFile(path("in.txt")).plainText);
         EXPECT_EQ(edit.toPlainText(), c.text);
-        edit.setPlainTextMode(true);
+        edit.documentState().plainTextMode = true;
         EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::Saved);
         EXPECT_EQ(readFile("out.txt"), c.bytes);
-        edit.setPlainTextMode(false);
+        edit.documentState().plainTextMode = false;
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(BridgeFile, PlainTextKeepsLineBreaksAndSpecialCharacters) {
     QTextCursor c(edit.document());
     c.movePosition(QTextCursor::EndOfBlock);
     c.insertText(QString(QChar::LineSeparator) + QStringLiteral("soft"));
-    edit.setPlainTextMode(true);
+    edit.documentState().plainTextMode = true;
     EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("out.txt"), QByteArray("tab\there\xC2\xA0nbsp\nsoft\n"));
 }
@@ -163,13 +163,13 @@ TEST_F(BridgeFile, TextNeverReadFromAFileIsSavedAsUtf8WithLf) {
     edit.loadFromFile(path("cp932.txt"));
     edit.clearText(); // a new document forgets the file it was read from
     type(QStringLiteral("あ\nい"));
-    edit.setPlainTextMode(true);
+    edit.documentState().plainTextMode = true;
     EXPECT_EQ(edit.saveToFile(path("new.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("new.txt"), QByteArray("\xE3\x81\x82\n\xE3\x81\x84"));
 
     RichEdit fresh;
     fresh.setPlainText(QStringLiteral("a\nb"));
-    fresh.setPlainTextMode(true);
+    fresh.documentState().plainTextMode = true;
     EXPECT_EQ(fresh.saveToFile(path("fresh.txt")), SaveOutcome::Saved);
     EXPECT_EQ(readFile("fresh.txt"), QByteArray("a\nb"));
 }
@@ -178,7 +178,7 @@ TEST_F(BridgeFile, CharactersOutsideTheEncodingFallBackToUtf8AndStaySo) {
     writeFile("cp932.txt", "\x82\xa0\r\n");
     edit.loadFromFile(path("cp932.txt"));
     type(QStringLiteral("😀"));
-    edit.setPlainTextMode(true);
+    edit.documentState().plainTextMode = true;
     EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::SavedAsUtf8);
     const QByteArray utf8("\xE3\x81\x82\r\n\xF0\x9F\x98\x80");
     EXPECT_EQ(readFile("out.txt"), utf8);
@@ -197,7 +197,7 @@ TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
     c.insertText(QStringLiteral("太字"), bold);
     // Saved in the face and size the editor shows text without its own in.
     const rtf::Document before = rtf::withDefaults(model());
-    ASSERT_FALSE(edit.plainTextMode());
+    ASSERT_FALSE(edit.documentState().plainTextMode);
     EXPECT_EQ(edit.saveToFile(path("out.rtf")), SaveOutcome::Saved);
     const QByteArray saved = readFile("out.rtf");
     EXPECT_TRUE(saved.startsWith("{\\rtf"));
@@ -265,7 +265,7 @@ TEST_F(BridgeFile, FailedSaveThrowsInEitherMode) {
     type(QStringLiteral("text"));
     for (bool plainMode : {false, true}) {
         SCOPED_TRACE(plainMode);
-        edit.setPlainTextMode(plainMode);
+        edit.documentState().plainTextMode = plainMode;
         expectSaveFails(edit, path("no/such/dir/doc.rtf"));
         expectSaveFails(edit, QStringLiteral("/dev/full"), "通常のファイルではない");
     }
@@ -283,7 +283,7 @@ TEST_F(BridgeFile, FailedSaveToAReadOnlyFolderLeavesTheOldFile) {
     if (access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
         GTEST_SKIP() << "folder permissions do not bind this user";
     type(QStringLiteral("new"));
-    edit.setPlainTextMode(true);
+    edit.documentState().plainTextMode = true;
     expectSaveFails(edit, path("doc.txt"));
     EXPECT_EQ(readFile("doc.txt"), QByteArray("old"));
 }

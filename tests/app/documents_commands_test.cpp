@@ -34,8 +34,8 @@ struct State {
 class Documents : public DocumentsFixture {
 protected:
     State state() {
-        return {ui().Memo1->isModified(), ui().Memo1->plainTextMode(), ui().Memo1->isReadOnly(),
-                window->LastFileName(), window->DocumentPath()};
+        return {ui().Memo1->isModified(), ui().Memo1->documentState().plainTextMode,
+                ui().Memo1->isReadOnly(), window->LastFileName(), window->DocumentPath()};
     }
 };
 
@@ -235,7 +235,7 @@ TEST_F(Documents, CancelledNewHasAlreadyResetTheEditor) {
     EXPECT_EQ(w.DocumentPath(), path("a.txt"));
     EXPECT_TRUE(text().startsWith(QStringLiteral("more")));
     EXPECT_EQ(ui().Memo1->backgroundColor(), dedid::platform::colorFromValue(255));
-    EXPECT_FALSE(ui().Memo1->plainTextMode());
+    EXPECT_FALSE(ui().Memo1->documentState().plainTextMode);
     EXPECT_EQ(w.SaverDelay(), 0);
     EXPECT_TRUE(w.Timer1().isActive());
 }
@@ -253,7 +253,7 @@ TEST_F(Documents, SaveAsTypeAndNameChooseTheFormat) {
     for (const auto& c : cases) {
         type("text");
         saveAs(c.name, c.type);
-        EXPECT_EQ(ui().Memo1->plainTextMode(), c.plain) << c.name;
+        EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain) << c.name;
         EXPECT_EQ(isRtf(c.name), !c.plain) << c.name;
         EXPECT_TRUE(readFile(c.name).contains("text")) << c.name;
         EXPECT_EQ(w.DocumentPath(), path(c.name));
@@ -268,7 +268,7 @@ TEST_F(Documents, SaveKeepsTheModeOfTheLastSaveAs) {
     saveAs("p.rtf", 2);
     type(" two");
     ui().Save1->trigger();
-    EXPECT_TRUE(ui().Memo1->plainTextMode());
+    EXPECT_TRUE(ui().Memo1->documentState().plainTextMode);
     EXPECT_FALSE(isRtf("p.rtf"));
     EXPECT_TRUE(readFile("p.rtf").contains("one two"));
 }
@@ -295,7 +295,7 @@ TEST_F(Documents, LoadedContentSetsThePlainTextMode) {
         } else {
             open(c.name);
         }
-        EXPECT_EQ(ui().Memo1->plainTextMode(), c.plain) << c.name;
+        EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain) << c.name;
         type("added ");
         ui().Save1->trigger();
         EXPECT_EQ(isRtf(c.name), !c.plain) << c.name;

@@ -38,7 +38,7 @@ protected:
     // As the window opens a text file: in the plain-text mode.
     void load(const char* name = "big.txt") {
         ASSERT_TRUE(edit.loadFromFile(path(QString::fromLatin1(name))).plainText);
-        edit.setPlainTextMode(true);
+        edit.documentState().plainTextMode = true;
         ASSERT_TRUE(edit.showsPlainText());
         QApplication::processEvents();
     }
@@ -186,7 +186,7 @@ TEST_F(PlainTextView, FormatsApplyToTheWholeTextUntilItIsRichText) {
 
     // Turning the mode off (Save As rich text, or Open and New before they may be abandoned)
     // leaves the text as it is shown; a format given to part of it makes it rich text.
-    edit.setPlainTextMode(false);
+    edit.documentState().plainTextMode = false;
     EXPECT_TRUE(edit.showsPlainText());
     c.setPosition(4);
     c.setPosition(7, QTextCursor::KeepAnchor);
@@ -226,7 +226,7 @@ TEST_F(PlainTextView, PasteBringsTextAlone) {
     }
 
     // With the mode off, formatted text pasted keeps its formats: the document is rich text.
-    edit.setPlainTextMode(false);
+    edit.documentState().plainTextMode = false;
     auto* data = new QMimeData;
     data->setHtml(QStringLiteral("<b>bold</b>"));
     data->setText(QStringLiteral("bold"));
@@ -251,7 +251,7 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
         SCOPED_TRACE(f.name);
         writeFile(QString::fromLatin1(f.name), f.bytes);
         EXPECT_EQ(edit.loadFromFile(path(QString::fromLatin1(f.name))).plainText, f.plain);
-        edit.setPlainTextMode(f.plain);
+        edit.documentState().plainTextMode = f.plain;
         QTextCursor c(edit.document());
         c.setPosition(4);
         c.setPosition(11, QTextCursor::KeepAnchor);

@@ -181,7 +181,7 @@ TEST_F(Recovery, NewWindowOffersWhatAnEndedEditorLeftAndRestoresIt) {
 
     EXPECT_EQ(text(), QStringLiteral("first line\nunsaved"));
     EXPECT_TRUE(ui().Memo1->isModified());
-    EXPECT_TRUE(ui().Memo1->plainTextMode());
+    EXPECT_TRUE(ui().Memo1->documentState().plainTextMode);
     EXPECT_EQ(window->DocumentPath(), path("doc.txt"));
     EXPECT_EQ(readFile("doc.txt"), "first line\n") << "restoring is no save";
 
@@ -199,7 +199,7 @@ TEST_F(Recovery, RichDocumentComesBackWithItsFormats) {
     dialogs.recoveryAnswers.push_back(RecoveryAnswer::Restore);
     window->OfferRecoveryCopies();
     EXPECT_EQ(text(), QStringLiteral("rich added"));
-    EXPECT_FALSE(ui().Memo1->plainTextMode());
+    EXPECT_FALSE(ui().Memo1->documentState().plainTextMode);
     QTextCursor c(ui().Memo1->document());
     c.movePosition(QTextCursor::NextCharacter);
     EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Arial"));

@@ -20,7 +20,7 @@ TEST_F(Shell, StartsUntitledWithSettingsDirectoryFromWinCom) {
     EXPECT_EQ(w.DocumentPath(), QStringLiteral("無題"));
     EXPECT_EQ(w.SettingsDirectory(), dir.path() + QLatin1Char('/'));
     EXPECT_TRUE(ui().Memo1->toPlainText().isEmpty());
-    EXPECT_FALSE(ui().Memo1->plainTextMode());
+    EXPECT_FALSE(ui().Memo1->documentState().plainTextMode);
     EXPECT_FALSE(ui().Memo1->isModified());
     EXPECT_FALSE(ui().ShadowMemo->isVisible());
 }
