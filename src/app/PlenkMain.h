@@ -206,8 +206,12 @@ private:
     // Tests and benchmarks drive the form's widgets as the user does; nothing else is handed them.
     friend struct FormAccess;
 
-    void connectCommands();
+    void connectMenus();
+    void connectEditorAndToolbar();
     void setUpTools();
+    // The tools menu and the keys beyond the specified ones.
+    void addToolItems();
+    void setUpStatusBar();
     void readViewSettings();
     // Moves and shrinks the window as far as it takes to lie on the screen it is mostly on: a
     // geometry stored on a larger screen, or at another scale, would leave it out of reach.

@@ -40,7 +40,8 @@ TDedidErezar::TDedidErezar(dedid::platform::Dialogs& dialogs, QWidget* parent)
     setUpSaver();
     dedid::platform::setUpFaceBox(*ui->FontName);
     ui->FontName->setEditText(QStringLiteral("FontName"));
-    connectCommands();
+    connectMenus();
+    connectEditorAndToolbar();
     setUpRecovery();
     setUpTools();
     setUpPrinting();
@@ -51,7 +52,7 @@ TDedidErezar::~TDedidErezar() {
     delete ui;
 }
 
-void TDedidErezar::connectCommands() {
+void TDedidErezar::connectMenus() {
     using Handler = void (TDedidErezar::*)();
     auto command = [this](QAction* action, Handler handler) {
         onEvent(this, action, &QAction::triggered, [this, handler] { (this->*handler)(); });
@@ -103,7 +104,9 @@ void TDedidErezar::connectCommands() {
         keys << a->shortcut();
     }
     ui->Memo1->setCommandShortcuts(keys);
+}
 
+void TDedidErezar::connectEditorAndToolbar() {
     auto popUp = [this](const QPoint& inViewport) {
         ui->PopupMenu1->exec(ui->Memo1->viewport()->mapToGlobal(inViewport));
     };

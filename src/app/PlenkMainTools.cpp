@@ -51,7 +51,18 @@ void TDedidErezar::setUpTools() {
     findBar_ = new dedid::platform::FindBar(memo, ui->centralwidget);
     findBar_->hide();
     ui->mainLayout->addWidget(findBar_);
+    addToolItems();
 
+    connect(&memo, &dedid::platform::RichEdit::filesDropped, this,
+            [this](const QStringList& paths) {
+                // One document at a time: the first file dropped is opened.
+                guarded([&] { OpenDroppedFile(paths.front()); });
+            });
+    setUpStatusBar();
+}
+
+void TDedidErezar::addToolItems() {
+    dedid::platform::RichEdit& memo = *ui->Memo1;
     // The keys work whether or not the menus are shown, and before the editor sees them.
     QList<QKeySequence> keys = memo.commandShortcuts();
     auto item = [&](QMenu* menu, const QString& caption, QList<QKeySequence> shortcuts,
@@ -106,13 +117,10 @@ void TDedidErezar::setUpTools() {
          [this] { ui->UnderlineButton->click(); });
     item(nullptr, QStringLiteral("ヘルプ"), {QKeySequence(Qt::Key_F1)}, [this] { helpClick(); });
     memo.setCommandShortcuts(keys);
+}
 
-    connect(&memo, &dedid::platform::RichEdit::filesDropped, this,
-            [this](const QStringList& paths) {
-                // One document at a time: the first file dropped is opened.
-                guarded([&] { OpenDroppedFile(paths.front()); });
-            });
-
+void TDedidErezar::setUpStatusBar() {
+    const dedid::platform::RichEdit& memo = *ui->Memo1;
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("statusText"));
     statusBar()->addWidget(statusLabel_, 1);
