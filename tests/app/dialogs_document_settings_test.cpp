@@ -366,4 +366,23 @@ TEST_F(DialogDocumentSettingsCommand, ConfirmedSettingsTakeEffectWhenTheDialogCl
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// The dialog with no main window at all: what it is opened with is all it knows.
+class DialogDocumentSettingsAlone : public DialogFixture {};
+
+TEST_F(DialogDocumentSettingsAlone, WorksOnTheFolderItIsOpenedWithAndAsksThroughItsDialogs) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    const QString exchange = QStringLiteral("other/") + kExchange;
+    writeFile(exchange, fileLines(savedOn()));
+    TForm2 dialog({.settingsDirectory = path("other") + QLatin1Char('/'), .dialogs = dialogs});
+    showModal(dialog, [&](QDialog& d) {
+        auto& timeFont = control<QLineEdit>(d, "TimeFont");
+        EXPECT_EQ(timeFont.text(), "11");
+        retype(timeFont, "2000");
+        click(d, "OkButton");
+    });
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{kSizeMessage});
+    EXPECT_EQ(readFile(exchange), fileLines(with(savedOn(), {{11, "1638"}})));
+    EXPECT_FALSE(exists(kExchange));
+}
+
 } // namespace

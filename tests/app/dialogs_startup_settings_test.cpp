@@ -252,6 +252,24 @@ TEST_F(DialogStartupSettings, WithoutAFileTheDialogShowsWhatItReadLast) {
     EXPECT_EQ(readFile(kConfig), fileLines(kSaved));
 }
 
+// The dialog with no main window at all: what it is opened with is all it knows.
+class DialogStartupSettingsAlone : public StartupSettingsFixture {};
+
+TEST_F(DialogStartupSettingsAlone, WorksOnTheFolderItIsOpenedWithAndAsksThroughItsDialogs) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    const QString config = QStringLiteral("other/") + kConfig;
+    writeFile(config, fileLines(kSaved));
+    TForm3 dialog({.settingsDirectory = path("other") + QLatin1Char('/'), .dialogs = dialogs});
+    showModal(dialog, [&](QDialog& d) {
+        EXPECT_EQ(sizeBox(d).text(), "12");
+        retype(sizeBox(d), "2000");
+        click(d, "OkButton");
+    });
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{kSizeMessage});
+    EXPECT_EQ(readFile(config), fileLines(with(kSaved, 4, "1638")));
+    EXPECT_FALSE(exists(kConfig));
+}
+
 // The command that opens the dialog, with the main window around it.
 class DialogStartupSettingsCommand : public StartupSettingsFixture {};
 
