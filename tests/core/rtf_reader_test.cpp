@@ -585,6 +585,26 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
     }
 }
 
+// Marks on the text that show nothing are no content to keep: kept, each would stand in the
+// text as a marker, one in every paragraph LibreOffice writes.
+TEST(RtfReader, MarksThatShowNothingLeaveNoMarker) {
+    const struct {
+        const char* name;
+        const char* body;
+    } cases[] = {
+        {"LibreOffice's hyphenation", "a{\\*\\hyphen2\\hyphlead2\\hyphtrail2\\hyphmax0}d\\par"},
+        {"a smart tag", "{\\*\\xmlopen\\xmlns1{\\factoidname date}}a{\\*\\xmlclose}d\\par"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = readBody(c.body);
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
+        ASSERT_EQ(content.size(), 1u);
+        EXPECT_EQ(std::get<rtf::Run>(content[0]).text, "ad");
+    }
+}
+
 // A kept group's bytes mean what the code page of the document they came in says; written back
 // under the writer's own code page, a Western document's footer or field would read as other
 // characters.

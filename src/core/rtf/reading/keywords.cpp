@@ -136,6 +136,11 @@ constexpr std::string_view kSkippedDestinations[] = {
     "datastore",
     "blipuid",
     "picprop",
+    // marks on the text that show nothing: a paragraph's hyphenation as LibreOffice writes it
+    // into every paragraph, Word's smart tags around a word
+    "hyphen",
+    "xmlopen",
+    "xmlclose",
 };
 
 constexpr Row kCharacterWords[] = {
