@@ -52,6 +52,11 @@ enum PictureProperty {
     kKeptHeightTwips,
     // Hidden text is kept as text, marked with a dotted underline.
     kHidden,
+    // The page set-up words of the section after the block's, where a section ends with it.
+    // Qt gives both halves of a block split at Enter its format: the serial, new for each break
+    // made, tells such halves apart from breaks of their own, and the break stays with the last.
+    kSectionAfter,
+    kSectionSerial,
     // The document's own parts that are not text, on its root frame.
     kPageSetup,
     kHeaderGroups,
@@ -223,7 +228,22 @@ QTextBlockFormat toQt(const rtf::Paragraph& p) {
     }
     if (p.pageBreakBefore)
         b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.sectionAfter) {
+        static std::atomic_int serial = 0;
+        b.setProperty(kSectionAfter, QByteArray::fromStdString(p.sectionAfter->words));
+        b.setProperty(kSectionSerial, ++serial);
+    }
     return b;
+}
+
+// Whether the block's format ends a section that its next block's does not end too.
+bool endsSection(const QTextBlock& block) {
+    const QTextBlockFormat b = block.blockFormat();
+    if (!b.hasProperty(kSectionAfter))
+        return false;
+    const QTextBlock next = block.next();
+    return !next.isValid() ||
+           next.blockFormat().property(kSectionSerial) != b.property(kSectionSerial);
 }
 
 std::optional<rtf::LineHeight> lineHeight(const QTextBlockFormat& b) {
@@ -265,6 +285,8 @@ rtf::Paragraph toModel(const QTextBlockFormat& b) {
         p.tabStops.push_back({twips(t.position), toModel(t.type)});
     p.lineHeight = lineHeight(b);
     p.pageBreakBefore = b.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    if (b.hasProperty(kSectionAfter))
+        p.sectionAfter = rtf::PageSetup{b.property(kSectionAfter).toByteArray().toStdString()};
     return p;
 }
 
@@ -604,7 +626,8 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
     bool first = true;
     rtf::forEachParagraph(model.blocks, [&](const rtf::Paragraph& p) {
         const rtf::CharFormat* format = singleFormat(p);
-        if (joinable && format && *format == *singleFormat(*joinable) &&
+        // Each section break is a format of its own, made by toQt.
+        if (joinable && format && !p.sectionAfter && *format == *singleFormat(*joinable) &&
             sameParagraphFormat(p, *joinable)) {
             joined += QChar::ParagraphSeparator;
             if (!p.content.empty())
@@ -622,11 +645,29 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
         insertContent(cursor, p);
         // A first paragraph put into the cursor's block has that block's format, not its own:
         // nothing may join it.
-        joinable = format && (!first || formatFirstBlock) ? &p : nullptr;
+        joinable = format && !p.sectionAfter && (!first || formatFirstBlock) ? &p : nullptr;
         first = false;
     });
     flush();
     return widest;
+}
+
+// Paragraphs put into a block split it: the last of them ends with the block's own mark, and so
+// ends the section that the block ended, and no other.
+void keepSectionEnd(const QTextBlock& start, QTextCursor& cursor) {
+    if (cursor.block() == start)
+        return;
+    QTextBlockFormat first = start.blockFormat();
+    QTextBlockFormat last = cursor.blockFormat();
+    for (const int property : {kSectionAfter, kSectionSerial}) {
+        if (first.hasProperty(property))
+            last.setProperty(property, first.property(property));
+        else
+            last.clearProperty(property);
+        first.clearProperty(property);
+    }
+    QTextCursor(start).setBlockFormat(first);
+    cursor.setBlockFormat(last);
 }
 
 bool isDataUrl(const QUrl& url) {
@@ -669,7 +710,9 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     QTextDocument& document = *cursor.document();
+    const QTextBlock start = cursor.block();
     const double room = insertParagraphs(cursor, model, false);
+    keepSectionEnd(start, cursor);
     if (document.rootFrame()->frameFormat().leftMargin() < document.documentMargin() + room)
         makeRoomLeft(document, room);
     cursor.endEditBlock();
@@ -696,6 +739,8 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     for (QTextBlock block = source.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         rtf::Paragraph p = toModel(block.blockFormat());
+        if (!endsSection(block))
+            p.sectionAfter.reset();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int start = std::max(fragment.position(), from);

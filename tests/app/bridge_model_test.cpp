@@ -30,6 +30,11 @@ struct RoundTripCase {
     rtf::Document document;
 };
 
+// A paragraph that ends a section, the next one's words being `words`.
+auto section(const char* words) {
+    return [words](rtf::Paragraph& p) { p.sectionAfter = rtf::PageSetup{words}; };
+}
+
 std::vector<RoundTripCase> roundTripCases() {
     rtf::Picture png = picture(rtf::PictureKind::Png, 4, 3);
     png.widthTwips = 1200;
@@ -123,6 +128,10 @@ std::vector<RoundTripCase> roundTripCases() {
               para({run("centred too")}, [](auto& p) { p.alignment = rtf::Alignment::Center; }),
               para({run("tabbed\tline")}, [&](auto& p) { p.tabStops = tabs; }),
               para({run("tabbed\tagain")}, [&](auto& p) { p.tabStops = tabs; })})},
+        // Breaks alike in their words stay breaks of their own.
+        {"sections", doc({para({run("one")}, section("\\sectd\\sbknone")), para({}, section("")),
+                          para({}, section("")), para({run("two")}),
+                          para({run("three")}, section("\\sectd")), para({run("four")})})},
     };
 }
 
@@ -276,6 +285,49 @@ TEST(BridgeModel, InsertedParagraphsAfterTheFirstKeepTheirOwnFormat) {
                        doc({para({run("[x")}, [](auto& p) { p.leftIndent = 300; }),
                             para({run("y")}, centre), para({run("z]")}, centre)}),
                        "inserted");
+}
+
+// A section ends with a paragraph's mark: a paragraph split at Enter, or split by paragraphs put
+// into it, ends it with its last part, and undo puts the break back where it was.
+TEST(BridgeModel, ASectionEndsWithTheMarkOfItsLastParagraph) {
+    const rtf::Document model =
+        doc({para({run("first")}, section("\\sectd\\cols2")), para({run("second")})});
+    const auto first = [](auto& p) { p.sectionAfter = rtf::PageSetup{"\\sectd\\cols2"}; };
+    const struct {
+        const char* name;
+        int at;
+        rtf::Document inserted; // inserted at `at`; without, a paragraph break
+        rtf::Document expected;
+    } cases[] = {
+        {"enter at the end",
+         5,
+         {},
+         doc({para({run("first")}), para({}, first), para({run("second")})})},
+        {"enter inside",
+         2,
+         {},
+         doc({para({run("fi")}), para({run("rst")}, first), para({run("second")})})},
+        {"enter at the start",
+         0,
+         {},
+         doc({para({}), para({run("first")}, first), para({run("second")})})},
+        {"paragraphs put in", 2, doc({para({run("x")}), para({run("y")}, section("\\sectd"))}),
+         doc({para({run("fix")}), para({run("yrst")}, first), para({run("second")})})},
+    };
+    for (const auto& c : cases) {
+        QTextDocument qt;
+        setDocumentModel(qt, model);
+        qt.setUndoRedoEnabled(true);
+        QTextCursor cursor(&qt);
+        cursor.setPosition(c.at);
+        if (c.inserted.blocks.empty())
+            cursor.insertBlock();
+        else
+            insertDocument(cursor, c.inserted);
+        expectSameDocument(documentModel(qt), c.expected, c.name);
+        qt.undo();
+        expectSameDocument(documentModel(qt), model, std::string(c.name) + ", undone");
+    }
 }
 
 TEST(BridgeModel, InsertReplacesTheSelection) {

@@ -65,6 +65,8 @@ inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) 
         return "line height";
     if (!rtf::sameParagraphFormat(a, e))
         return "paragraph format";
+    if (a.sectionAfter != e.sectionAfter)
+        return "section break";
     if (a.content.size() != e.content.size())
         return "item count " + std::to_string(a.content.size()) + " vs " +
                std::to_string(e.content.size());

@@ -716,10 +716,9 @@ TEST(RtfReader, PageSetUpAndHeaderGroupsAreKeptAsTheyCame) {
     const std::string page = "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1418"
                              "\\margb1134\\gutter0\\landscape\\facingp\\titlepg\\sectd"
                              "\\sbknone\\cols2\\colsx425\\headery851";
-    const Document doc =
-        read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + header +
-             "{\\*\\generator Word;}{\\*\\rsidtbl \\rsid1}{\\*\\themedata 504b}" + page +
-             "\\sectrsid99 \\pard text\\par\\sect\\sectd\\cols1 more\\par}");
+    const Document doc = read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + header +
+                              "{\\*\\generator Word;}{\\*\\rsidtbl \\rsid1}{\\*\\themedata 504b}" +
+                              page + "\\sectrsid99 \\pard text\\sect\\sectd\\cols1 more\\par}");
     ASSERT_TRUE(doc.pageSetup);
     EXPECT_EQ(doc.pageSetup->words, page);
     EXPECT_EQ(doc.headerGroups, header);
@@ -736,6 +735,68 @@ TEST(RtfReader, PageSetUpAndHeaderGroupsAreKeptAsTheyCame) {
     EXPECT_EQ(write(letter).find("\\paperw"), std::string::npos);
     // One made in the editor is on A4.
     EXPECT_NE(write(fromPlainText("new")).find("\\paperw11906\\paperh16838"), std::string::npos);
+}
+
+// Each section's break stays on the paragraph it ends, with the next section's words as they came
+// (a later section's headers are the kept groups at its start), and is written back where it was.
+TEST(RtfReader, SectionBreaksKeepTheirPlaceAndWords) {
+    struct Section {
+        std::size_t paragraph;
+        std::string words;
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        std::string text;
+        std::vector<Section> sections;
+        std::string written; // a part of what is written
+    } cases[] = {
+        {"words of the next section",
+         "a\\sect\\sectd\\pgwsxn5000\\titlepg b\\par",
+         "a\nb",
+         {{0, "\\sectd\\pgwsxn5000\\titlepg"}},
+         "a}\\sect\\sectd\\pgwsxn5000\\titlepg\n"},
+        {"after a mark, a paragraph of its own",
+         "a\\par\\sect b\\par",
+         "a\n\nb",
+         {{1, ""}},
+         "\\pard\\sect\n"},
+        {"two in a row",
+         "a\\sect\\sectd\\sect\\sectd\\cols2 b\\par",
+         "a\n\nb",
+         {{0, "\\sectd"}, {1, "\\sectd\\cols2"}},
+         "\\sect\\sectd\\cols2\n"},
+        {"a later section's header",
+         "a\\sect\\sectd\\titlepg{\\headerf F}{\\header H}b\\par",
+         "a\nb",
+         {{0, "\\sectd\\titlepg"}},
+         "\\sect\\sectd\\titlepg\n\\pard{\\headerf F}{\\header H}"},
+        {"words after the section's text",
+         "a\\sect b\\pgnrestart\\par",
+         "a\nb",
+         {{0, "\\pgnrestart"}},
+         "\\sect\\pgnrestart\n"},
+        {"at the end", "a\\sect}", "a", {{0, ""}}, "a}\\sect\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read("{\\rtf1\\ansi\\paperw12000 " + c.body + "}");
+        EXPECT_EQ(plainText(doc), c.text);
+        ASSERT_TRUE(doc.pageSetup);
+        EXPECT_EQ(doc.pageSetup->words, "\\paperw12000");
+        std::vector<Section> found;
+        for (std::size_t i = 0; i < doc.blocks.size(); ++i)
+            if (const auto& p = std::get<Paragraph>(doc.blocks[i]); p.sectionAfter)
+                found.push_back({i, p.sectionAfter->words});
+        ASSERT_EQ(found.size(), c.sections.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].paragraph, c.sections[i].paragraph);
+            EXPECT_EQ(found[i].words, c.sections[i].words);
+        }
+        const std::string written = write(doc);
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        EXPECT_EQ(read(written), withDefaults(doc));
+    }
 }
 
 } // namespace

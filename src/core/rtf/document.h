@@ -120,6 +120,15 @@ struct LineHeight {
     bool operator==(const LineHeight&) const = default;
 };
 
+// The paper, margins, columns and section words of a document or of a section, as RTF words in
+// the order they came, written back as they came. The editor does not lay the document out by
+// them.
+struct PageSetup {
+    std::string words;
+
+    bool operator==(const PageSetup&) const = default;
+};
+
 struct Paragraph {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0;
@@ -131,6 +140,9 @@ struct Paragraph {
     // Unset for single spacing, which is never written as a multiple of 240.
     std::optional<LineHeight> lineHeight;
     bool pageBreakBefore = false;
+    // Set where a section ends with the paragraph's mark (\sect): the page set-up words of the
+    // section that follows, as they came, which may be none.
+    std::optional<PageSetup> sectionAfter;
     std::vector<Inline> content;
 
     bool operator==(const Paragraph&) const = default;
@@ -213,14 +225,6 @@ struct DefaultFormat {
     std::optional<Rgb> color;
 
     bool operator==(const DefaultFormat&) const = default;
-};
-
-// The paper, margins, columns and section words of a document, as RTF words in the order they
-// came, written back as they came. The editor does not lay the document out by them.
-struct PageSetup {
-    std::string words;
-
-    bool operator==(const PageSetup&) const = default;
 };
 
 // A new document's: A4 with the margins Japanese word processors start with (35 mm at the top,

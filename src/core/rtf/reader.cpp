@@ -336,14 +336,20 @@ void Reader::controlWord(const Token& t) {
 }
 
 void Reader::pageSetupWord(const Token& t) {
-    // The first section's; a later section's words go with the section break.
-    if (state().destination == Destination::Body && !body_.started()) {
-        pageWords_ += '\\';
-        pageWords_ += t.text;
-        if (t.hasParameter)
-            pageWords_ += std::to_string(t.parameter);
-        bodyContentAt_ = tokens_.offset();
-    }
+    if (state().destination != Destination::Body)
+        return;
+    // The first section's words are the document's, until its text begins; a later section's
+    // go with the break before it.
+    std::string* words = body_.sectionWords();
+    if (!words && !body_.started())
+        words = &pageWords_;
+    if (!words)
+        return;
+    *words += '\\';
+    *words += t.text;
+    if (t.hasParameter)
+        *words += std::to_string(t.parameter);
+    bodyContentAt_ = tokens_.offset();
 }
 
 void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {

@@ -320,7 +320,13 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
             body_ += std::get<KeptGroup>(item).rtf;
     }
     linkBoundary(link, {});
-    body_ += mark ? "\\par\n" : "\n";
+    // Without its mark, as the last paragraph of a piece, the paragraph ends no section.
+    if (!mark)
+        body_ += '\n';
+    else if (p.sectionAfter)
+        body_ += "\\sect" + p.sectionAfter->words + '\n';
+    else
+        body_ += "\\par\n";
 }
 
 void Writer::fontTable(std::string& out) {

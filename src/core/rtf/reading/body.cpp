@@ -275,6 +275,9 @@ void BodyBuilder::breakWord(Keyword keyword, const ParagraphState& paragraph) {
         if (!paragraph_.content.empty())
             endParagraph(paragraph);
         break;
+    case Keyword::SectionBreak:
+        endSection(paragraph);
+        break;
     case Keyword::PageBreak:
         if (!paragraph_.content.empty())
             endParagraph(paragraph);
@@ -357,6 +360,20 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
     document_.blocks.emplace_back(std::move(paragraph_));
     paragraph_ = {};
+}
+
+// \sect ends a paragraph even just after another, as a break of its own, as word processors
+// show it.
+void BodyBuilder::endSection(const ParagraphState& p) {
+    endParagraph(p);
+    std::get<Paragraph>(document_.blocks.back()).sectionAfter = PageSetup{};
+    section_ = document_.blocks.size() - 1;
+}
+
+std::string* BodyBuilder::sectionWords() {
+    if (!section_)
+        return nullptr;
+    return &std::get<Paragraph>(document_.blocks[*section_]).sectionAfter->words;
 }
 
 Document BodyBuilder::finish(const ParagraphState& paragraph, bool keepEmpty) {

@@ -35,6 +35,10 @@ public:
     // The tab between cells comes now, before what follows it.
     void pendingTab(const CharFormat& format);
 
+    // Where the words of the section being read go; null in the first section, whose words are
+    // the document's.
+    std::string* sectionWords();
+
     // Whether any of the document's text, or a paragraph, has been read.
     bool started() const { return !document_.blocks.empty() || !paragraph_.content.empty(); }
 
@@ -57,12 +61,14 @@ public:
 
 private:
     void endParagraph(const ParagraphState& paragraph);
+    void endSection(const ParagraphState& paragraph);
 
     std::string runText_;
     // Cells are read as text separated by tabs; the tab comes only when more text does.
     bool pendingCellTab_ = false;
     Paragraph paragraph_;
     Document document_;
+    std::optional<std::size_t> section_; // the block that ended the last section
 };
 
 } // namespace dedid::rtf::reading

@@ -195,7 +195,7 @@ constexpr Row kParagraphWords[] = {
 };
 
 constexpr Row kBreakWords[] = {
-    {"par", Keyword::Paragraph},    {"page", Keyword::PageBreak}, {"sect", Keyword::SoftBreak},
+    {"par", Keyword::Paragraph},    {"page", Keyword::PageBreak}, {"sect", Keyword::SectionBreak},
     {"column", Keyword::SoftBreak}, {"row", Keyword::Row},        {"nestrow", Keyword::Row},
     {"cell", Keyword::Cell},        {"nestcell", Keyword::Cell},
 };
@@ -242,7 +242,7 @@ constexpr std::string_view kOtherBlips[] = {
     "emfblip", "wmetafile", "macpict", "pmmetafile", "dibitmap", "wbitmap",
 };
 
-// The document's page set-up and the words of its first section, kept as they came. Revision
+// The document's page set-up and the words of its sections, kept as they came. Revision
 // ids (\sectrsid) are left out.
 constexpr std::string_view kPageWords[] = {
     // the document's
@@ -301,7 +301,7 @@ constexpr std::string_view kPageWords[] = {
     "jexpand",
     "lnbrkrule",
     "deftab",
-    // the first section's
+    // a section's
     "sectd",
     "sbknone",
     "sbkcol",

@@ -20,7 +20,7 @@ enum class KeywordKind : std::uint8_t {
     Picture,
     StyleSheet, // a style's number and base
     Shape,      // a drawing shape's place
-    PageSetup,  // paper, margins, the first section: kept as they came
+    PageSetup,  // paper, margins, sections: kept as they came
 };
 
 enum class Keyword : std::uint8_t {
@@ -104,8 +104,9 @@ enum class Keyword : std::uint8_t {
     PageBreakBefore,
     // Break
     Paragraph,
-    SoftBreak, // \sect \column: a paragraph break unless one has just been made
-    PageBreak, // \page: the same, and the next paragraph starts a page
+    SoftBreak,    // \column: a paragraph break unless one has just been made
+    SectionBreak, // \sect: the end of a paragraph and of its section
+    PageBreak,    // \page: the same, and the next paragraph starts a page
     Row,
     Cell,
     // Symbol
