@@ -799,5 +799,49 @@ TEST(RtfReader, SectionBreaksKeepTheirPlaceAndWords) {
     }
 }
 
+// A note's reference mark in the text is kept with the words of its group that format it, and
+// joins the note that follows it; written back, both read the same.
+TEST(RtfReader, NoteReferenceMarksAreKeptAsTheyCame) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> kept; // the kept groups, in order
+        std::string text;
+    } cases[] = {
+        {"a note inside the mark's group",
+         "a{\\cs15\\super \\chftn {\\footnote \\pard {\\cs15\\super \\chftn } n\\par}} b\\par",
+         {"{\\cs15\\super \\chftn }{\\footnote \\pard {\\cs15\\super \\chftn } n\\par}"},
+         "a b"},
+        {"a note after the mark's group",
+         "a{\\super\\chftn}{\\footnote n}b\\par",
+         {"{\\super\\chftn}{\\footnote n}"},
+         "ab"},
+        {"a mark alone", "a\\chftn b\\par", {"{\\chftn}"}, "ab"},
+        {"text after the mark in its group",
+         "a{\\super\\chftn x}\\par",
+         {"{\\super\\chftn }"},
+         "ax"},
+        {"a note apart from the mark",
+         "{\\chftn}\\tab{\\footnote n}\\par",
+         {"{\\chftn}", "{\\footnote n}"},
+         "\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read("{\\rtf1\\ansi " + c.body + "}");
+        std::vector<std::string> kept;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            for (const Inline& item : p.content)
+                if (const auto* k = std::get_if<KeptGroup>(&item)) {
+                    EXPECT_EQ(k->kind, KeptKind::Note);
+                    kept.push_back(k->rtf);
+                }
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(plainText(doc), c.text);
+        EXPECT_EQ(read(write(doc)), withDefaults(doc));
+    }
+}
+
 } // namespace
 } // namespace dedid::rtf

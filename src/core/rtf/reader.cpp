@@ -329,6 +329,9 @@ void Reader::controlWord(const Token& t) {
     case KeywordKind::PageSetup:
         pageSetupWord(t);
         return;
+    case KeywordKind::NoteMark:
+        keepNoteMark();
+        return;
     default:
         wordInDestination(*entry, t);
         return;

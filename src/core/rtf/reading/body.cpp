@@ -305,7 +305,18 @@ void BodyBuilder::addPicture(Picture picture, const CharFormat& format) {
 
 void BodyBuilder::addKept(KeptGroup group, const CharFormat& format) {
     pendingTab(format);
+    if (group.kind == KeptKind::Note && noteMarkEnd_ == paragraph_.content.size()) {
+        noteMarkEnd_.reset();
+        std::get<KeptGroup>(paragraph_.content.back()).rtf += group.rtf;
+        return;
+    }
     paragraph_.content.emplace_back(std::move(group));
+}
+
+void BodyBuilder::addNoteMark(KeptGroup mark, const CharFormat& format) {
+    pendingTab(format);
+    paragraph_.content.emplace_back(std::move(mark));
+    noteMarkEnd_ = paragraph_.content.size();
 }
 
 BodyBuilder::Mark BodyBuilder::mark() const {
@@ -341,6 +352,7 @@ std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
         if (const auto* run = std::get_if<Run>(&content[i]))
             text += run->text;
     content.erase(content.begin() + static_cast<std::ptrdiff_t>(at.items), content.end());
+    noteMarkEnd_.reset();
     if (at.items > 0)
         if (const auto* run = std::get_if<Run>(&content[at.items - 1]); run && run->text.empty())
             content.pop_back();
@@ -360,6 +372,7 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
     document_.blocks.emplace_back(std::move(paragraph_));
     paragraph_ = {};
+    noteMarkEnd_.reset();
 }
 
 // \sect ends a paragraph even just after another, as a break of its own, as word processors

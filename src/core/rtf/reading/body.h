@@ -31,7 +31,10 @@ public:
     // A word of kind Break, with the run before it ended.
     void breakWord(Keyword keyword, const ParagraphState& paragraph);
     void addPicture(Picture picture, const CharFormat& format);
+    // A note kept just after a note's reference mark joins it, so that the editor shows the two
+    // as one.
     void addKept(KeptGroup group, const CharFormat& format);
+    void addNoteMark(KeptGroup mark, const CharFormat& format);
     // The tab between cells comes now, before what follows it.
     void pendingTab(const CharFormat& format);
 
@@ -69,6 +72,8 @@ private:
     Paragraph paragraph_;
     Document document_;
     std::optional<std::size_t> section_; // the block that ended the last section
+    // The number of items of the paragraph being read when its last is a note's reference mark.
+    std::optional<std::size_t> noteMarkEnd_;
 };
 
 } // namespace dedid::rtf::reading

@@ -108,6 +108,20 @@ void Reader::keepGroup(KeptKind kind) {
     bodyContentAt_ = tokens_.offset();
 }
 
+// A note's reference mark, which word processors number themselves: kept as it came, with the
+// words before it when it opens its group, which give it its format.
+void Reader::keepNoteMark() {
+    if (state().destination != Destination::Body)
+        return;
+    const std::size_t from = state().openedAt;
+    std::string rtf = state().isDocument || bodyContentAt_ > from
+                          ? std::string("{\\chftn}")
+                          : std::string(input_.substr(from, tokens_.offset() - from)) + '}';
+    keptGroups_ = true;
+    body_.addNoteMark({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0}, currentFormat());
+    bodyContentAt_ = tokens_.offset();
+}
+
 void Reader::openField(bool shape) {
     flushRun();
     body_.pendingTab(currentFormat());

@@ -396,6 +396,7 @@ KeywordTable buildTable() {
     addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
     add(KeywordKind::StyleSheet, kStyleSheetWords);
     add(KeywordKind::Shape, kShapeWords);
+    t.emplace("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
     return t;
 }
 

@@ -21,6 +21,7 @@ enum class KeywordKind : std::uint8_t {
     StyleSheet, // a style's number and base
     Shape,      // a drawing shape's place
     PageSetup,  // paper, margins, sections: kept as they came
+    NoteMark,   // \chftn in the text: a note's reference mark, kept as it came
 };
 
 enum class Keyword : std::uint8_t {
@@ -140,6 +141,8 @@ enum class Keyword : std::uint8_t {
     ShapeBottom,
     // PageSetup
     PageWord,
+    // NoteMark
+    NoteMark,
 };
 
 struct KeywordEntry {

@@ -57,6 +57,7 @@ private:
     // Takes the rest of the group whole, as it stands from its opening brace, and pops it.
     std::string takeGroup();
     void keepGroup(KeptKind kind);
+    void keepNoteMark();
     std::string withOuterFont(std::string group);
     void openField(bool shape);
     void closeField();
