@@ -30,7 +30,7 @@ void readBig(benchmark::State& state) {
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(rtf::read(*bigRtf()));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bigRtf()->size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bigRtf()->size()));
 }
 BENCHMARK(readBig)->Unit(benchmark::kMillisecond);
 

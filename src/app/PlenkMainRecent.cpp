@@ -21,9 +21,10 @@ void TDedidErezar::showRecentFiles() {
         action->setText(toQString(item.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setVisible(item.visible);
     };
-    for (int k = 1; k <= dedid::recent::RecentFiles::kMenuSlots; ++k) {
-        show(fileItems[k - 1], recent_.fileItem(k));
-        show(popupItems[k - 1], recent_.popupItem(k));
+    for (std::size_t i = 0; i < fileItems.size(); ++i) {
+        const int k = static_cast<int>(i) + 1; // the list counts its slots from 1
+        show(fileItems[i], recent_.fileItem(k));
+        show(popupItems[i], recent_.popupItem(k));
     }
 }
 

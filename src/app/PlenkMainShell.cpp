@@ -89,10 +89,10 @@ void TDedidErezar::connectMenus() {
 
     const auto fileItems = recentItems(false);
     const auto popupItems = recentItems(true);
-    for (int k = 1; k <= 5; ++k) {
-        auto open = [this, k] { OldNameClick(k); };
-        onEvent(this, fileItems[k - 1], &QAction::triggered, open);
-        onEvent(this, popupItems[k - 1], &QAction::triggered, open);
+    for (std::size_t i = 0; i < fileItems.size(); ++i) {
+        auto open = [this, k = static_cast<int>(i) + 1] { OldNameClick(k); };
+        onEvent(this, fileItems[i], &QAction::triggered, open);
+        onEvent(this, popupItems[i], &QAction::triggered, open);
     }
 
     // The main menu's shortcuts work whether or not the menus are shown, and before the editor
@@ -143,8 +143,7 @@ const QString& TDedidErezar::DocumentPath() const {
 
 QString TDedidErezar::DocumentFileName() const {
     const QByteArray utf8 = DocumentPath().toUtf8();
-    const std::string_view name =
-        dedid::paths::fileName(std::string_view(utf8.constData(), utf8.size()));
+    const std::string_view name = dedid::paths::fileName(dedid::platform::byteView(utf8));
     return dedid::platform::toQString(name);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/DocumentBridge.h"
 
 #include "platform/Colors.h"
+#include "platform/Utf8.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -764,7 +765,7 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
             const QString text = fragment.text();
             const QByteArray utf8 =
                 QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
-            rtf::appendText(p, std::string_view(utf8.constData(), utf8.size()), toModel(format));
+            rtf::appendText(p, byteView(utf8), toModel(format));
         }
         out.blocks.emplace_back(std::move(p));
     }

@@ -194,9 +194,9 @@ bool FindBar::find(bool backward) {
     const bool atScope = inSelection_->isChecked() &&
                          cursor.selectionStart() == scope_.selectionStart() &&
                          cursor.selectionEnd() == scope_.selectionEnd();
-    const std::size_t start = static_cast<std::size_t>(
-        atScope ? (backward ? to : from)
-                : (backward ? cursor.selectionStart() : cursor.selectionEnd()));
+    const std::size_t start = atScope ? (backward ? to : from)
+                                      : static_cast<std::size_t>(backward ? cursor.selectionStart()
+                                                                          : cursor.selectionEnd());
     const std::u16string_view p = utf16(pattern);
     auto match = backward ? text.findBackward(p, from, std::clamp(start, from, to))
                           : text.findForward(p, std::clamp(start, from, to), to);
@@ -314,7 +314,8 @@ int FindBar::replaceAll() {
         for (const text::Match& m : matches)
             grown += replacement.size() - static_cast<qsizetype>(m.length);
         scope_.setPosition(static_cast<int>(from));
-        scope_.setPosition(static_cast<int>(to + grown), QTextCursor::KeepAnchor);
+        scope_.setPosition(static_cast<int>(static_cast<qsizetype>(to) + grown),
+                           QTextCursor::KeepAnchor);
     }
     const int count = static_cast<int>(matches.size());
     say(QStringLiteral("%1 件置換しました。").arg(count));

@@ -5,6 +5,7 @@
 #include "core/files/files.h"
 #include "platform/Application.h"
 #include "platform/FileErrors.h"
+#include "platform/Utf8.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -83,9 +84,8 @@ void writePdf(const QTextDocument& document, const QString& path, const QString&
         paintPages(document, writer);
     }
     const QByteArray& bytes = buffer.data();
-    throwIfFailed(files::writeFileAtomic(path.toStdString(),
-                                         std::string_view(bytes.constData(), bytes.size()),
-                                         files::Links::AsKernelWould));
+    throwIfFailed(
+        files::writeFileAtomic(path.toStdString(), byteView(bytes), files::Links::AsKernelWould));
 }
 
 } // namespace dedid::platform

@@ -444,13 +444,13 @@ RichEdit::SaveOutcome RichEdit::saveToFile(const QString& path) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
-    auto* data =
+    auto* mime =
         showsPlainText_
             ? new SelectionMimeData(c.selectedText(), selectionFormat())
             : new SelectionMimeData(QTextDocumentFragment(c),
                                     document()->findBlock(c.selectionStart()).blockFormat());
-    data->setDefaults(document()->defaultFont(), writtenTextColor());
-    return data;
+    mime->setDefaults(document()->defaultFont(), writtenTextColor());
+    return mime;
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
@@ -476,8 +476,7 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
     // A document shown as plain text takes the text alone: the text offered when there is any.
     if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
         const QByteArray bytes = source->data(*rtfType);
-        const rtf::Document pasted =
-            rtf::readFragment(std::string_view(bytes.constData(), bytes.size()));
+        const rtf::Document pasted = rtf::readFragment(byteView(bytes));
         if (showsPlainText_)
             c.insertText(toQString(rtf::plainText(pasted)));
         else

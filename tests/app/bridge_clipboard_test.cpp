@@ -5,6 +5,7 @@
 #include "core/rtf/reader.h"
 #include "platform/DocumentBridge.h"
 #include "platform/RichEdit.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,7 +50,7 @@ protected:
     }
     static rtf::Document offeredRtf(const QString& type) {
         const QByteArray bytes = QApplication::clipboard()->mimeData()->data(type);
-        return rtf::read(std::string_view(bytes.constData(), bytes.size()));
+        return rtf::read(dedid::platform::byteView(bytes));
     }
     rtf::Document model() const { return documentModel(*edit.document()); }
     // A part of the editor's document as the RTF offered states it: in the face and size the

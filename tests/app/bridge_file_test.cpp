@@ -9,6 +9,7 @@
 #include "platform/DocumentBridge.h"
 #include "platform/FileErrors.h"
 #include "platform/RichEdit.h"
+#include "platform/Utf8.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -201,8 +202,7 @@ TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
     EXPECT_EQ(edit.saveToFile(path("out.rtf")), SaveOutcome::Saved);
     const QByteArray saved = readFile("out.rtf");
     EXPECT_TRUE(saved.startsWith("{\\rtf"));
-    expectSameDocument(rtf::read(std::string_view(saved.constData(), saved.size())), before,
-                       "saved");
+    expectSameDocument(rtf::read(dedid::platform::byteView(saved)), before, "saved");
     RichEdit other;
     EXPECT_FALSE(other.loadFromFile(path("out.rtf")).plainText);
     expectSameDocument(dedid::platform::documentModel(*other.document()), before, "reloaded");

@@ -174,7 +174,7 @@ TEST_F(Formatting, SizeBoxTypingAppliesSizesInRangeAndAnswersTheRestWithAMessage
         QString keys;           // typed over the selected text "12"
         std::vector<int> sizes; // the selection's size after each key; 77 is unchanged
         QString text;           // the box at the end
-        int messages;
+        std::size_t messages;
     } cases[] = {
         {"16", "16", {1, 16}, "16", 0},         {"2000", "2000", {2, 20, 200, 1638}, "1638", 1},
         {"-5", "-5", {77, 1}, "1", 1},          {"12pt", "12pt", {1, 12, 12, 12}, "12pt", 0},

@@ -6,6 +6,7 @@
 
 #include "core/rtf/reader.h"
 #include "platform/RichEdit.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -271,8 +272,7 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
         EXPECT_FALSE(
             data->data(QStringLiteral("application/vnd.oasis.opendocument.text")).isEmpty());
         const QByteArray rtfBytes = data->data(QStringLiteral("text/rtf"));
-        const rtf::Document copied =
-            rtf::read(std::string_view(rtfBytes.constData(), rtfBytes.size()));
+        const rtf::Document copied = rtf::read(dedid::platform::byteView(rtfBytes));
         ASSERT_EQ(copied.blocks.size(), 2u);
         EXPECT_EQ(rtf::plainText(copied), "two\nthr");
         const auto& first =

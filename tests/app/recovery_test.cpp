@@ -34,8 +34,8 @@ protected:
     std::vector<Copy> copiesOnDisk() const {
         // Every copy, also those of running editors: ours is made to look abandoned.
         std::vector<Copy> all;
-        QDir dir(path("state/dedid-erezar"));
-        for (const QString& name : dir.entryList({QStringLiteral("*.info")})) {
+        const QDir folder(path("state/dedid-erezar"));
+        for (const QString& name : folder.entryList({QStringLiteral("*.info")})) {
             const std::string id = name.chopped(5).toStdString();
             const auto read = dedid::files::readFile(Folder(folderPath()).descriptionPath(id), 4096,
                                                      dedid::files::Links::Refuse);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                             5},
                     AddCase{"CaseCounts", {"/x/a", "/x/A"}, {"/x/A", "/x/a", "", "", "", ""}, 3, 2},
                     AddCase{"FrontStaysPut", {"/a", "/a", "/a"}, {"/a", "", "", "", "", ""}, 2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RecentFiles, ItemsStayVisibleAndCaptionsFollowTheSlots) {
     RecentFiles r;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
             "LongLineWhole", "/" + kLong + "\r\n/b\r\n", {"/" + kLong, "/b", "", "", "", ""}, 3},
         // Only a CR directly before the line feed belongs to the line end.
         LoadCase{"InnerCarriageReturnKept", "/a\rb\r\n", {"/a\rb", "", "", "", "", ""}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RecentFiles, SaveWritesFiveSlotsInOrder) {
     RecentFiles r;

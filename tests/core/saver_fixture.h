@@ -45,10 +45,10 @@ protected:
         for (int i = 0; i < times; ++i)
             saver.Timer1Timer([] {});
     }
-    void setSwitches(bool clock, bool date, bool motto) {
-        doc.TimeMode = clock ? "123" : "0";
-        doc.DateMode = date ? "123" : "0";
-        doc.MottoMode = motto ? "123" : "0";
+    void setSwitches(bool showClock, bool showDate, bool showMotto) {
+        doc.TimeMode = showClock ? "123" : "0";
+        doc.DateMode = showDate ? "123" : "0";
+        doc.MottoMode = showMotto ? "123" : "0";
     }
     const Display& shown() const { return saver.display(); }
 

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         RotationCase{"All", true, true, true,
                      "C1:5 C1:0 C1:-5 C1:-10 D2:0 D2:-5 D2:-10 M3:0 M3:-5 M3:-10 M3:5 "
                      "C4:0 C4:-5 C4:-10 D5:0 D5:-5 D5:-10 M1:0 M1:-5 M1:-10 M1:5 C2:0 C2:-5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace dedid::saver

@@ -58,8 +58,8 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian, bool& lossy) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     auto unit = [&](std::size_t i) -> char32_t {
-        auto a = static_cast<unsigned char>(bytes[i]);
-        auto b = static_cast<unsigned char>(bytes[i + 1]);
+        const char32_t a = static_cast<unsigned char>(bytes[i]);
+        const char32_t b = static_cast<unsigned char>(bytes[i + 1]);
         return bigEndian ? (a << 8 | b) : (b << 8 | a);
     };
     std::size_t i = 0;
