@@ -183,7 +183,9 @@ struct Cell {
     std::optional<Rgb> shading; // the cell's background
     std::vector<Block> blocks;
 
-    bool operator==(const Cell&) const = default;
+    // Written out once Table is complete, which comparing the blocks needs: clang 14 cannot
+    // default it there.
+    bool operator==(const Cell&) const;
 };
 
 enum class RowAlignment { Left, Center, Right };
@@ -202,6 +204,13 @@ struct Table {
 
     bool operator==(const Table&) const = default;
 };
+
+inline bool Cell::operator==(const Cell& o) const {
+    return rightBoundary == o.rightBoundary && horizontalMerge == o.horizontalMerge &&
+           verticalMerge == o.verticalMerge && verticalAlignment == o.verticalAlignment &&
+           top == o.top && left == o.left && bottom == o.bottom && right == o.right &&
+           shading == o.shading && blocks == o.blocks;
+}
 
 // Calls `visit` with every paragraph of `blocks` in reading order, those in tables' cells
 // included; `blocks` may be const or not, and `visit` gets the paragraph alike.
