@@ -36,6 +36,8 @@ std::string quote(std::string_view s) {
             out += c;
         } else if (c == '\t') {
             out += "\\t";
+        } else if (const int level = rtf::levelNumberOf(c); level >= 0) {
+            out += "%" + std::to_string(level + 1);
         } else if (s.substr(i, 3) == "\xE2\x80\xA8") {
             out += "\\u2028";
             i += 2;
@@ -63,6 +65,22 @@ std::string dump(const rtf::Document& doc) {
         out += "page " + doc.pageSetup->words + '\n';
     if (!doc.headerGroups.empty())
         out += "header groups " + std::to_string(doc.headerGroups.size()) + " bytes\n";
+    for (std::size_t i = 0; i < doc.lists.size(); ++i) {
+        static constexpr const char* kStyle[] = {"bullet",       "decimal",     "upper-letter",
+                                                 "lower-letter", "upper-roman", "lower-roman",
+                                                 "other"};
+        out += "list " + std::to_string(i) + '\n';
+        for (const rtf::ListLevel& l : doc.lists[i].levels) {
+            out += std::string("  level ") + kStyle[static_cast<int>(l.style)];
+            if (l.style == rtf::NumberStyle::Other)
+                out += "/" + std::to_string(l.otherStyle);
+            if (l.style == rtf::NumberStyle::Bullet)
+                out += " " + quote(l.bullet);
+            out += " start=" + std::to_string(l.start) + " text=" + quote(l.prefix) + "+" +
+                   quote(l.suffix) + " left-indent=" + std::to_string(l.leftIndent) +
+                   " first-line=" + std::to_string(l.firstLineIndent) + '\n';
+        }
+    }
     int number = 0;
     rtf::forEachParagraph(doc.blocks, [&](const rtf::Paragraph& p) {
         out +=
@@ -85,6 +103,12 @@ std::string dump(const rtf::Document& doc) {
         }
         if (p.pageBreakBefore)
             out += " page-break-before";
+        if (p.listItem) {
+            out += " item=" + std::to_string(p.listItem->list) + "/" +
+                   std::to_string(p.listItem->level);
+            if (!p.listItem->label.empty())
+                out += " label=" + quote(p.listItem->label);
+        }
         out += '\n';
         for (const rtf::Inline& item : p.content) {
             if (const auto* pic = std::get_if<rtf::Picture>(&item)) {

@@ -11,7 +11,7 @@ bool sameParagraphFormat(const Paragraph& a, const Paragraph& b) {
            a.rightIndent == b.rightIndent && a.firstLineIndent == b.firstLineIndent &&
            a.spaceBefore == b.spaceBefore && a.spaceAfter == b.spaceAfter &&
            a.tabStops == b.tabStops && a.lineHeight == b.lineHeight &&
-           a.pageBreakBefore == b.pageBreakBefore;
+           a.pageBreakBefore == b.pageBreakBefore && a.listItem == b.listItem;
 }
 
 void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& format) {

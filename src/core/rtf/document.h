@@ -129,6 +129,63 @@ struct PageSetup {
     bool operator==(const PageSetup&) const = default;
 };
 
+// How a list level shows its items' numbers. Other is a style the editor does not number
+// itself (circled numbers, kanji, iroha...): its items keep the label the document gave them.
+enum class NumberStyle : std::uint8_t {
+    Bullet,
+    Decimal,
+    UpperLetter,
+    LowerLetter,
+    UpperRoman,
+    LowerRoman,
+    Other,
+};
+
+// In a level's prefix and suffix, the control characters U+0010..U+0018, which no text holds,
+// stand for the current numbers of the list's levels 0..8, so that an outline's "1.2." keeps
+// its parent's number.
+inline constexpr char kFirstLevelNumber = '\x10';
+inline constexpr std::size_t kMaxListLevels = 9;
+
+// The level whose number `c` stands for in a level's text; -1 for a character of the text.
+constexpr int levelNumberOf(char c) {
+    return c >= kFirstLevelNumber && c < kFirstLevelNumber + static_cast<int>(kMaxListLevels)
+               ? c - kFirstLevelNumber
+               : -1;
+}
+
+struct ListLevel {
+    NumberStyle style = NumberStyle::Bullet;
+    int otherStyle = 0;       // Other: RTF's number for the style (\levelnfc), written back
+    std::string bullet = "•"; // Bullet: the character shown, UTF-8
+    int start = 1;            // the first item's number
+    std::string prefix;       // the text before the item's number, and after it
+    std::string suffix;
+    int leftIndent = 0; // the item's text; the label stands at leftIndent + firstLineIndent
+    int firstLineIndent = 0;
+
+    bool operator==(const ListLevel&) const = default;
+};
+
+// A list: one numbering that its items share wherever they stand, at up to nine levels. An
+// item's number counts the items of its level since the last item of a level above it.
+struct List {
+    std::vector<ListLevel> levels;
+
+    bool operator==(const List&) const = default;
+};
+
+// A paragraph that is an item of a list.
+struct ListItem {
+    int list = 0;  // an index into Document::lists
+    int level = 0; // an index into the list's levels
+    // What the item shows at a level of style Other, which the editor cannot number itself;
+    // empty at every other level.
+    std::string label;
+
+    bool operator==(const ListItem&) const = default;
+};
+
 struct Paragraph {
     Alignment alignment = Alignment::Left;
     int leftIndent = 0;
@@ -143,6 +200,8 @@ struct Paragraph {
     // Set where a section ends with the paragraph's mark (\sect): the page set-up words of the
     // section that follows, as they came, which may be none.
     std::optional<PageSetup> sectionAfter;
+    // Unset for a paragraph that is no list item. An item keeps its own indents.
+    std::optional<ListItem> listItem;
     std::vector<Inline> content;
 
     bool operator==(const Paragraph&) const = default;
@@ -276,6 +335,8 @@ struct Document {
     // which name fonts and colours by their numbers there; empty otherwise.
     std::vector<TableFont> fonts;
     std::vector<std::optional<Rgb>> colors; // from entry 0, the automatic colour
+    // The lists that the paragraphs' list items refer to.
+    std::vector<List> lists;
     // The code page that the kept groups' own bytes were written in (\ansicpg, or what stood
     // for it), so that they read the same when written back; 0 where nothing was kept, which
     // writes CP932.

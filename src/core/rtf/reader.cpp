@@ -22,6 +22,7 @@ Document Reader::run() {
         closeGroup();
     flushRun();
     Document document = body_.finish(lastParagraph_, fragment_);
+    document.lists = lists_.takeLists();
     if (!fragment_) {
         // Stated or not: a document that states no paper is on the RTF default's.
         document.pageSetup = PageSetup{std::move(pageWords_)};
@@ -96,6 +97,13 @@ void Reader::closeGroup() {
         fonts_.close(decoder_);
     else if (closing == Destination::StyleSheet)
         styles_.close();
+    else if (closing == Destination::ListTable)
+        lists_.closeGroup(stack_.size(), currentCodePage());
+    int legacyNumbering = -1;
+    const bool legacyEnds =
+        closing == Destination::LegacyNumbering && stack_.size() == lists_.legacyDepth();
+    if (legacyEnds)
+        legacyNumbering = lists_.closeLegacy();
     bool pictureEnds = closing == Destination::Picture && stack_.size() == picture_.depth();
     if (stack_.size() == 2)
         lastParagraph_ = state().paragraph;
@@ -103,6 +111,8 @@ void Reader::closeGroup() {
     if (fieldEnds)
         closeField();
     stack_.pop_back();
+    if (legacyEnds)
+        state().paragraph.legacyNumbering = legacyNumbering;
     if (pictureEnds)
         finishPicture();
 }
@@ -129,6 +139,12 @@ std::string* Reader::sink() {
         return &body_.runText();
     if (s.destination == Destination::FieldInstruction && !fields_.empty())
         return &fields_.back().instruction;
+    if (s.destination == Destination::ListLabel)
+        return &body_.labelText();
+    if (s.destination == Destination::LevelText)
+        return &lists_.levelText();
+    if (s.destination == Destination::LegacyNumberText)
+        return &lists_.legacyText();
     return nullptr;
 }
 
@@ -171,6 +187,10 @@ void Reader::addCodePoint(char32_t codePoint) {
 
 void Reader::flushRun() {
     decoder_.flush(sink());
+    if (state().destination == Destination::ListLabel) {
+        body_.endLabelRun(currentFormat());
+        return;
+    }
     if (!body_.hasRunText())
         return;
     const CharFormat format = currentFormat();
@@ -234,7 +254,13 @@ void Reader::text(std::string_view bytes) {
     case Destination::Shape:
     case Destination::ShapePicture:
     case Destination::FieldInstruction:
+    case Destination::ListLabel:
+    case Destination::LevelText:
+    case Destination::LegacyNumberText:
         addBytes(bytes);
+        return;
+    case Destination::ListTable:
+    case Destination::LegacyNumbering:
         return;
     case Destination::ShapePropertyName:
         shape_.addName(bytes);
@@ -256,8 +282,15 @@ void Reader::text(std::string_view bytes) {
 
 void Reader::hexByte(unsigned char byte) {
     Destination d = state().destination;
+    if (d == Destination::LevelText && byte < 0x20) {
+        // A level's length and number places: not text, and kept as they are.
+        decoder_.flushBytes(&lists_.levelText());
+        lists_.levelText() += static_cast<char>(byte);
+        return;
+    }
     if (d == Destination::Body || d == Destination::Ignore || d == Destination::FontTable ||
-        d == Destination::FieldInstruction) {
+        d == Destination::FieldInstruction || d == Destination::ListLabel ||
+        d == Destination::LevelText || d == Destination::LegacyNumberText) {
         char c = static_cast<char>(byte);
         addBytes(std::string_view(&c, 1));
     }
@@ -379,6 +412,23 @@ void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
         if (entry.kind == KeywordKind::Shape)
             shape_.word(keyword, param);
         return;
+    case Destination::ListTable:
+        // A level's font is the one its text is in.
+        if (entry.kind == KeywordKind::Character)
+            applyCharacterWord(state().character, keyword, param, !t.hasParameter || param != 0,
+                               fonts_.defaultFont());
+        else if (entry.kind == KeywordKind::List || entry.kind == KeywordKind::Paragraph)
+            lists_.word(keyword, param, stack_.size());
+        return;
+    case Destination::LegacyNumbering:
+        if (keyword == Keyword::LegacyFont)
+            state().character.font = param;
+        else if (entry.kind == KeywordKind::Character)
+            applyCharacterWord(state().character, keyword, param, !t.hasParameter || param != 0,
+                               fonts_.defaultFont());
+        else if (entry.kind == KeywordKind::List)
+            lists_.legacyWord(keyword, param);
+        return;
     case Destination::StyleSheet:
         if (entry.kind == KeywordKind::StyleSheet)
             styles_.styleWord(keyword, param);
@@ -492,6 +542,30 @@ void Reader::destinationWord(Keyword keyword) {
         break;
     case Keyword::UnicodeText:
         s.destination = Destination::Body;
+        break;
+    case Keyword::ListTable:
+        s.destination = Destination::ListTable;
+        break;
+    case Keyword::LevelText:
+        s.destination =
+            s.destination == Destination::ListTable ? Destination::LevelText : Destination::Ignore;
+        break;
+    case Keyword::ListLabel:
+        s.destination =
+            s.destination == Destination::Body ? Destination::ListLabel : Destination::Ignore;
+        break;
+    case Keyword::LegacyNumbering:
+        s.destination = Destination::LegacyNumbering;
+        lists_.openLegacy(stack_.size());
+        break;
+    case Keyword::LegacyTextBefore:
+    case Keyword::LegacyTextAfter:
+        if (s.destination == Destination::LegacyNumbering) {
+            s.destination = Destination::LegacyNumberText;
+            lists_.openLegacyText(keyword == Keyword::LegacyTextAfter);
+        } else {
+            s.destination = Destination::Ignore;
+        }
         break;
     case Keyword::Skip:
         skipDestination();

@@ -154,6 +154,12 @@ void applySpacingWord(ParagraphState& state, Keyword keyword, int parameter, boo
     case Keyword::PageBreakBefore:
         state.pageBreakBefore = on;
         break;
+    case Keyword::ListNumber:
+        state.listNumber = parameter;
+        break;
+    case Keyword::ListLevel:
+        state.listLevel = parameter;
+        break;
     default:
         break;
     }
@@ -192,12 +198,14 @@ void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, b
         break;
     case Keyword::LeftIndent:
         state.leftIndent = parameter;
+        state.leftIndentGiven = true;
         break;
     case Keyword::RightIndent:
         state.rightIndent = parameter;
         break;
     case Keyword::FirstLineIndent:
         state.firstLineIndent = parameter;
+        state.firstLineIndentGiven = true;
         break;
     case Keyword::SpaceBefore:
         state.spaceBefore = parameter;
@@ -359,12 +367,44 @@ std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
     return text;
 }
 
+void BodyBuilder::endLabelRun(const CharFormat& format) {
+    appendText(label_, labelText_, format);
+    labelText_.clear();
+}
+
 void BodyBuilder::endParagraph(const ParagraphState& p) {
     pendingCellTab_ = false;
     paragraph_.alignment = p.alignment;
     paragraph_.leftIndent = p.leftIndent;
     paragraph_.rightIndent = p.rightIndent;
     paragraph_.firstLineIndent = p.firstLineIndent;
+    paragraph_.listItem = lists_.item(p);
+    if (paragraph_.listItem) {
+        const ListLevel& level = lists_.level(*paragraph_.listItem);
+        if (!p.leftIndentGiven)
+            paragraph_.leftIndent = level.leftIndent;
+        if (!p.firstLineIndentGiven)
+            paragraph_.firstLineIndent = level.firstLineIndent;
+        if (level.style == NumberStyle::Other) {
+            std::string& label = paragraph_.listItem->label;
+            for (const Inline& item : label_.content)
+                if (const auto* run = std::get_if<Run>(&item))
+                    label += run->text;
+            // The tab or space that takes the text to its indent is the list's.
+            while (!label.empty() && (label.back() == '\t' || label.back() == ' '))
+                label.pop_back();
+        }
+    } else if (!label_.content.empty()) {
+        // A label of no list the document has: text of the paragraph, as it came.
+        for (Inline& item : paragraph_.content) {
+            if (auto* run = std::get_if<Run>(&item))
+                appendText(label_, run->text, run->format);
+            else
+                label_.content.push_back(std::move(item));
+        }
+        paragraph_.content = std::move(label_.content);
+    }
+    label_ = {};
     paragraph_.spaceBefore = p.spaceBefore;
     paragraph_.spaceAfter = p.spaceAfter;
     paragraph_.tabStops = p.tabStops;

@@ -5,6 +5,7 @@
 #include "core/rtf/document.h"
 #include "core/rtf/reading/group_state.h"
 #include "core/rtf/reading/keywords.h"
+#include "core/rtf/reading/list_table.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, b
 
 class BodyBuilder {
 public:
+    explicit BodyBuilder(ListTable& lists) : lists_(lists) {}
+
     // Where the text of the run being read goes.
     std::string& runText() { return runText_; }
     bool hasRunText() const { return !runText_.empty(); }
@@ -35,6 +38,10 @@ public:
     // as one.
     void addKept(KeptGroup group, const CharFormat& format);
     void addNoteMark(KeptGroup mark, const CharFormat& format);
+    // Where the text of an item's label goes (\listtext), and the end of a run of it.
+    std::string& labelText() { return labelText_; }
+    void endLabelRun(const CharFormat& format);
+
     // The tab between cells comes now, before what follows it.
     void pendingTab(const CharFormat& format);
 
@@ -66,7 +73,12 @@ private:
     void endParagraph(const ParagraphState& paragraph);
     void endSection(const ParagraphState& paragraph);
 
+    ListTable& lists_;
     std::string runText_;
+    // The label that the paragraph gives for readers without lists: left out of an item, whose
+    // list shows its label itself.
+    std::string labelText_;
+    Paragraph label_;
     // Cells are read as text separated by tabs; the tab comes only when more text does.
     bool pendingCellTab_ = false;
     Paragraph paragraph_;

@@ -22,6 +22,11 @@ enum class Destination : std::uint8_t {
     ColorTable,
     StyleSheet,
     Picture,
+    ListTable,        // the list table and the list override table, with all their groups
+    LevelText,        // a list level's text
+    ListLabel,        // an item's label, which the list shows itself
+    LegacyNumbering,  // \pn: a paragraph's numbering in the older words
+    LegacyNumberText, // the text before or after a \pn number
 };
 
 // The kind of text that the associated-font words (\af, \afs, \ab, \ai) give the format of.
@@ -65,6 +70,12 @@ struct ParagraphState {
     int lineSpacing = 0; // \sl: 0 is single spacing
     bool lineSpacingMultiple = false;
     bool pageBreakBefore = false;
+    // Whether \li and \fi were given: a list item takes its level's indents where they were not.
+    bool leftIndentGiven = false;
+    bool firstLineIndentGiven = false;
+    int listNumber = 0;       // \ls: 0 for none
+    int listLevel = 0;        // \ilvl
+    int legacyNumbering = -1; // the \pn numbering of the reader's list table, or none
 };
 
 struct GroupState {

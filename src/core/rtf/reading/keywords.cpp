@@ -34,6 +34,14 @@ constexpr Row kDestinationWords[] = {
     {"sv", Keyword::ShapePropertyValue},
     {"upr", Keyword::LegacyText},
     {"ud", Keyword::UnicodeText},
+    {"listtable", Keyword::ListTable},
+    {"listoverridetable", Keyword::ListTable},
+    {"leveltext", Keyword::LevelText},
+    {"listtext", Keyword::ListLabel},
+    {"pntext", Keyword::ListLabel},
+    {"pn", Keyword::LegacyNumbering},
+    {"pntxtb", Keyword::LegacyTextBefore},
+    {"pntxta", Keyword::LegacyTextAfter},
 };
 
 // Groups kept whole as they came, and written back unchanged where they stood.
@@ -75,7 +83,8 @@ constexpr Row kKeptDestinations[] = {
 // word processors (revision-save ids, the generator, theme and data-store parts, font files).
 // Any other destination written with \* is kept whole.
 constexpr std::string_view kSkippedDestinations[] = {
-    // the structure of tables and lists, which means nothing outside them
+    // the structure of tables and lists, which means nothing outside them; a list level's
+    // number places, which its text marks too
     "nesttableprops",
     "nonesttables",
     "abitableprops",
@@ -83,6 +92,7 @@ constexpr std::string_view kSkippedDestinations[] = {
     "abiendcell",
     "abiendtable",
     "abilist",
+    "levelnumbers",
     "levelmarker",
     "listpicture",
     "listtag",
@@ -91,9 +101,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "htmltag",
     "mhtmltag",
     "shprslt",
-    "pn",
-    "pntxta",
-    "pntxtb",
     "bkmkstart",
     "bkmkend",
     "nonshppict",
@@ -111,8 +118,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "doccomm",
     "private",
     "revtbl",
-    "listtable",
-    "listoverridetable",
     "filetbl",
     "rsidtbl",
     "generator",
@@ -191,7 +196,8 @@ constexpr Row kParagraphWords[] = {
     {"tqdec", Keyword::TabDecimal},       {"tb", Keyword::TabBar},
     {"sl", Keyword::LineSpacing},         {"slmult", Keyword::LineSpacingMultiple},
     {"sbauto", Keyword::SpaceBeforeAuto}, {"saauto", Keyword::SpaceAfterAuto},
-    {"pagebb", Keyword::PageBreakBefore},
+    {"pagebb", Keyword::PageBreakBefore}, {"ls", Keyword::ListNumber},
+    {"ilvl", Keyword::ListLevel},
 };
 
 constexpr Row kBreakWords[] = {
@@ -235,6 +241,41 @@ constexpr Row kShapeWords[] = {
     {"shptop", Keyword::ShapeTop},
     {"shpright", Keyword::ShapeRight},
     {"shpbottom", Keyword::ShapeBottom},
+};
+
+constexpr Row kListWords[] = {
+    {"list", Keyword::List},
+    {"listlevel", Keyword::Level},
+    {"levelnfc", Keyword::LevelStyle},
+    {"levelnfcn", Keyword::LevelStyle},
+    {"levelstartat", Keyword::LevelStart},
+    {"listid", Keyword::ListId},
+    {"listoverride", Keyword::ListOverride},
+    {"lfolevel", Keyword::OverrideLevel},
+    {"listoverridestartat", Keyword::OverrideStart},
+    {"pnlvlblt", Keyword::LegacyBullet},
+    {"pnlvlbody", Keyword::LegacyBody},
+    {"pnlvlcont", Keyword::LegacyContinue},
+    {"pnlvl", Keyword::LegacyLevel},
+    {"pndec", Keyword::LegacyDecimal},
+    {"pnucltr", Keyword::LegacyUpperLetter},
+    {"pnlcltr", Keyword::LegacyLowerLetter},
+    {"pnucrm", Keyword::LegacyUpperRoman},
+    {"pnlcrm", Keyword::LegacyLowerRoman},
+    {"pnord", Keyword::LegacyOther},
+    {"pncard", Keyword::LegacyOther},
+    {"pnordt", Keyword::LegacyOther},
+    {"pnaiu", Keyword::LegacyOther},
+    {"pnaiud", Keyword::LegacyOther},
+    {"pniroha", Keyword::LegacyOther},
+    {"pnirohad", Keyword::LegacyOther},
+    {"pndbnum", Keyword::LegacyOther},
+    {"pndbnumd", Keyword::LegacyOther},
+    {"pncnum", Keyword::LegacyOther},
+    {"pnganada", Keyword::LegacyOther},
+    {"pnchosung", Keyword::LegacyOther},
+    {"pnstart", Keyword::LegacyStart},
+    {"pnf", Keyword::LegacyFont},
 };
 
 // Picture formats the editor cannot show: their data is not even looked at.
@@ -397,6 +438,7 @@ KeywordTable buildTable() {
     add(KeywordKind::StyleSheet, kStyleSheetWords);
     add(KeywordKind::Shape, kShapeWords);
     t.emplace("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
+    add(KeywordKind::List, kListWords);
     return t;
 }
 

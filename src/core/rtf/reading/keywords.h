@@ -22,6 +22,7 @@ enum class KeywordKind : std::uint8_t {
     Shape,      // a drawing shape's place
     PageSetup,  // paper, margins, sections: kept as they came
     NoteMark,   // \chftn in the text: a note's reference mark, kept as it came
+    List,       // the list table's and the older paragraph numbering's
 };
 
 enum class Keyword : std::uint8_t {
@@ -56,6 +57,12 @@ enum class Keyword : std::uint8_t {
     KeepInHeader, // kept with the document's header: \info, the note separators
     Field,
     FieldInstruction,
+    ListTable,        // \listtable, \listoverridetable
+    LevelText,        // a list level's text, its number's place in it marked
+    ListLabel,        // \listtext, \pntext: an item's label for readers without lists
+    LegacyNumbering,  // \pn
+    LegacyTextBefore, // \pntxtb
+    LegacyTextAfter,  // \pntxta
     // Character
     Font,
     Plain,
@@ -103,6 +110,8 @@ enum class Keyword : std::uint8_t {
     SpaceBeforeAuto,
     SpaceAfterAuto,
     PageBreakBefore,
+    ListNumber, // \ls: the list override the paragraph is an item of
+    ListLevel,  // \ilvl
     // Break
     Paragraph,
     SoftBreak,    // \column: a paragraph break unless one has just been made
@@ -143,6 +152,27 @@ enum class Keyword : std::uint8_t {
     PageWord,
     // NoteMark
     NoteMark,
+    // List
+    List,           // \list
+    Level,          // \listlevel
+    LevelStyle,     // \levelnfc, \levelnfcn
+    LevelStart,     // \levelstartat
+    ListId,         // \listid
+    ListOverride,   // \listoverride
+    OverrideLevel,  // \lfolevel
+    OverrideStart,  // \listoverridestartat
+    LegacyBullet,   // \pnlvlblt
+    LegacyBody,     // \pnlvlbody
+    LegacyContinue, // \pnlvlcont: a paragraph of an item's that has no number
+    LegacyLevel,    // \pnlvlN
+    LegacyDecimal,
+    LegacyUpperLetter,
+    LegacyLowerLetter,
+    LegacyUpperRoman,
+    LegacyLowerRoman,
+    LegacyOther, // a style the editor does not number itself
+    LegacyStart, // \pnstart
+    LegacyFont,  // \pnf
 };
 
 struct KeywordEntry {

@@ -9,6 +9,7 @@
 #include "core/rtf/reading/font_table.h"
 #include "core/rtf/reading/group_state.h"
 #include "core/rtf/reading/keywords.h"
+#include "core/rtf/reading/list_table.h"
 #include "core/rtf/reading/picture.h"
 #include "core/rtf/reading/shape.h"
 #include "core/rtf/reading/style_sheet.h"
@@ -27,7 +28,7 @@ namespace dedid::rtf::reading {
 class Reader {
 public:
     Reader(std::string_view input, bool fragment)
-        : input_(input), tokens_(input), fragment_(fragment) {
+        : input_(input), tokens_(input), fragment_(fragment), body_(lists_) {
         stack_.emplace_back();
     }
 
@@ -99,6 +100,7 @@ private:
     std::vector<std::string> links_;
     ShapeReader shape_;
     PictureReader picture_;
+    ListTable lists_;
     BodyBuilder body_;
     std::vector<Field> fields_;
     std::string pageWords_;

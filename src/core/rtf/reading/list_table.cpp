@@ -1,0 +1,284 @@
+#include "core/rtf/reading/list_table.h"
+
+#include "core/rtf/reading/glyphs.h"
+#include "core/rtf/reading/text_decoder.h"
+#include "core/text/codepage.h"
+
+#include <algorithm>
+
+namespace dedid::rtf::reading {
+namespace {
+
+// A level's text: RTF gives it no more than this many characters.
+constexpr std::size_t kMaxLevelText = 255;
+
+// The style of \levelnfc's number; a level without a number (255) shows its text as a bullet.
+NumberStyle styleOf(int levelStyle) {
+    switch (levelStyle) {
+    case 0:
+        return NumberStyle::Decimal;
+    case 1:
+        return NumberStyle::UpperRoman;
+    case 2:
+        return NumberStyle::LowerRoman;
+    case 3:
+        return NumberStyle::UpperLetter;
+    case 4:
+        return NumberStyle::LowerLetter;
+    case 23:
+    case 255:
+        return NumberStyle::Bullet;
+    default:
+        return NumberStyle::Other;
+    }
+}
+
+// \leveltext: its first character is the number of characters after it, and the characters
+// U+0000..U+0008 among those stand for the numbers of the levels; a ';' ends it.
+void readLevelText(const std::string& text, int own, ListLevel& level) {
+    std::u32string chars;
+    for (std::size_t i = 0; i < text.size() && chars.size() <= kMaxLevelText;)
+        chars += text::nextCodePoint(text, i);
+    std::size_t end = chars.rfind(U';');
+    if (end == std::u32string::npos)
+        end = chars.size();
+    if (!chars.empty() && chars.front() + 1 <= end)
+        end = chars.front() + 1;
+    std::string* out = &level.prefix;
+    bool numbered = false;
+    for (std::size_t i = 1; i < end; ++i) {
+        const char32_t c = chars[i];
+        if (c < kMaxListLevels && static_cast<int>(c) == own && !numbered) {
+            numbered = true;
+            out = &level.suffix;
+        } else if (c < kMaxListLevels) {
+            *out += static_cast<char>(kFirstLevelNumber + static_cast<int>(c));
+        } else {
+            text::appendUtf8(*out, c);
+        }
+    }
+    if (level.style == NumberStyle::Bullet || !numbered) {
+        // A text without the level's own number is what every item shows.
+        std::string shown;
+        for (char c : level.prefix + level.suffix)
+            if (levelNumberOf(c) < 0)
+                shown += c;
+        level.style = NumberStyle::Bullet;
+        level.otherStyle = 0;
+        level.bullet = std::move(shown);
+        level.prefix.clear();
+        level.suffix.clear();
+    }
+}
+
+// A level's font comes after its text, and Word writes a symbol font's bullet as the glyph's
+// number: only now is it known which character the glyph shows.
+std::string symbolBullet(const std::string& bullet, int codePage) {
+    std::string out;
+    for (std::size_t i = 0; i < bullet.size();) {
+        char32_t c = text::nextCodePoint(bullet, i);
+        if (TextDecoder::isGlyphCodePoint(c))
+            c = codePage == kWingdingsCodePage ? wingdingsGlyph(c - 0xF000)
+                                               : symbolGlyph(c - 0xF000);
+        text::appendUtf8(out, c);
+    }
+    return out;
+}
+
+} // namespace
+
+void ListTable::word(Keyword keyword, int parameter, std::size_t depth) {
+    switch (keyword) {
+    case Keyword::List:
+        definition_ = {};
+        listDepth_ = depth;
+        break;
+    case Keyword::Level:
+        level_ = {};
+        levelStyle_ = 0;
+        levelText_.clear();
+        levelDepth_ = depth;
+        break;
+    case Keyword::LevelStyle:
+        levelStyle_ = parameter;
+        break;
+    case Keyword::LevelStart:
+        if (levelDepth_ > 0)
+            level_.start = parameter;
+        else if (overrideDepth_ > 0 && override_.level >= 0)
+            override_.starts.emplace_back(override_.level, parameter);
+        break;
+    case Keyword::ListId:
+        if (overrideDepth_ > 0)
+            override_.id = parameter;
+        else if (listDepth_ > 0)
+            definition_.id = parameter;
+        break;
+    case Keyword::ListOverride:
+        override_ = {};
+        overrideDepth_ = depth;
+        break;
+    case Keyword::OverrideLevel:
+        if (overrideDepth_ > 0 && override_.level + 1 < static_cast<int>(kMaxListLevels))
+            ++override_.level;
+        break;
+    case Keyword::ListNumber:
+        if (overrideDepth_ > 0)
+            override_.number = parameter;
+        break;
+    case Keyword::LeftIndent:
+        level_.leftIndent = parameter;
+        break;
+    case Keyword::FirstLineIndent:
+        level_.firstLineIndent = parameter;
+        break;
+    default:
+        break;
+    }
+}
+
+void ListTable::closeGroup(std::size_t depth, int codePage) {
+    if (levelDepth_ > 0 && depth <= levelDepth_)
+        finishLevel(codePage);
+    if (listDepth_ > 0 && depth <= listDepth_) {
+        listDepth_ = 0;
+        definitions_.push_back(std::move(definition_));
+    }
+    if (overrideDepth_ > 0 && depth <= overrideDepth_)
+        finishOverride();
+}
+
+void ListTable::finishLevel(int codePage) {
+    levelDepth_ = 0;
+    level_.style = styleOf(levelStyle_);
+    if (level_.style == NumberStyle::Other)
+        level_.otherStyle = levelStyle_;
+    const auto read = [&](int own) {
+        readLevelText(levelText_, own, level_);
+        level_.bullet = symbolBullet(level_.bullet, codePage);
+    };
+    if (overrideDepth_ > 0) {
+        if (override_.level >= 0) {
+            read(override_.level);
+            override_.levels.emplace_back(override_.level, std::move(level_));
+        }
+    } else if (listDepth_ > 0 && definition_.list.levels.size() < kMaxListLevels) {
+        read(static_cast<int>(definition_.list.levels.size()));
+        definition_.list.levels.push_back(std::move(level_));
+    }
+}
+
+void ListTable::finishOverride() {
+    overrideDepth_ = 0;
+    const auto definition = std::find_if(definitions_.begin(), definitions_.end(),
+                                         [&](const Definition& d) { return d.id == override_.id; });
+    if (definition == definitions_.end() || overrides_.contains(override_.number))
+        return;
+    List list = definition->list;
+    for (auto& [at, level] : override_.levels)
+        if (static_cast<std::size_t>(at) < list.levels.size())
+            list.levels[static_cast<std::size_t>(at)] = std::move(level);
+    for (const auto& [at, start] : override_.starts)
+        if (static_cast<std::size_t>(at) < list.levels.size())
+            list.levels[static_cast<std::size_t>(at)].start = start;
+    overrides_.emplace(override_.number, static_cast<int>(lists_.size()));
+    lists_.push_back(std::move(list));
+}
+
+void ListTable::openLegacy(std::size_t depth) {
+    legacyDepth_ = depth;
+    legacy_ = {};
+    legacy_.level.style = NumberStyle::Decimal;
+    legacyAfter_ = false;
+}
+
+void ListTable::legacyWord(Keyword keyword, int parameter) {
+    ListLevel& level = legacy_.level;
+    switch (keyword) {
+    case Keyword::LegacyBullet:
+        level.style = NumberStyle::Bullet;
+        break;
+    case Keyword::LegacyBody:
+        legacy_.index = 0;
+        break;
+    case Keyword::LegacyContinue:
+        legacy_.continued = true;
+        break;
+    case Keyword::LegacyLevel:
+        legacy_.index = std::clamp(parameter - 1, 0, static_cast<int>(kMaxListLevels) - 1);
+        break;
+    case Keyword::LegacyDecimal:
+    case Keyword::LegacyUpperLetter:
+    case Keyword::LegacyLowerLetter:
+    case Keyword::LegacyUpperRoman:
+    case Keyword::LegacyLowerRoman:
+    case Keyword::LegacyOther:
+        if (level.style != NumberStyle::Bullet)
+            level.style = keyword == Keyword::LegacyDecimal       ? NumberStyle::Decimal
+                          : keyword == Keyword::LegacyUpperLetter ? NumberStyle::UpperLetter
+                          : keyword == Keyword::LegacyLowerLetter ? NumberStyle::LowerLetter
+                          : keyword == Keyword::LegacyUpperRoman  ? NumberStyle::UpperRoman
+                          : keyword == Keyword::LegacyLowerRoman  ? NumberStyle::LowerRoman
+                                                                  : NumberStyle::Other;
+        break;
+    case Keyword::LegacyStart:
+        level.start = parameter;
+        break;
+    default:
+        break;
+    }
+}
+
+int ListTable::closeLegacy() {
+    legacyDepth_ = 0;
+    ListLevel& level = legacy_.level;
+    if (level.style == NumberStyle::Bullet) {
+        level.bullet = level.prefix + level.suffix;
+        if (level.bullet.empty())
+            level.bullet = "•";
+        level.prefix.clear();
+        level.suffix.clear();
+    }
+    legacies_.push_back(std::move(legacy_));
+    return static_cast<int>(legacies_.size()) - 1;
+}
+
+std::optional<ListItem> ListTable::item(const ParagraphState& paragraph) {
+    if (paragraph.listNumber != 0) {
+        legacyList_ = -1;
+        const auto found = overrides_.find(paragraph.listNumber);
+        if (found == overrides_.end())
+            return std::nullopt;
+        const List& list = lists_[static_cast<std::size_t>(found->second)];
+        if (list.levels.empty())
+            return std::nullopt;
+        const int last = static_cast<int>(list.levels.size()) - 1;
+        return ListItem{found->second, std::clamp(paragraph.listLevel, 0, last), {}};
+    }
+    if (paragraph.legacyNumbering < 0 ||
+        static_cast<std::size_t>(paragraph.legacyNumbering) >= legacies_.size()) {
+        legacyList_ = -1;
+        return std::nullopt;
+    }
+    const Legacy& legacy = legacies_[static_cast<std::size_t>(paragraph.legacyNumbering)];
+    if (legacy.continued)
+        return std::nullopt; // of the list before, without a number of its own
+    const auto index = static_cast<std::size_t>(legacy.index);
+    // The numbering goes on in the paragraphs that follow with the same words.
+    if (legacyList_ >= 0) {
+        List& list = lists_[static_cast<std::size_t>(legacyList_)];
+        if (list.levels.size() <= index)
+            list.levels.resize(index + 1, legacy.level);
+        if (list.levels[index] == legacy.level)
+            return ListItem{legacyList_, legacy.index, {}};
+    }
+    legacyList_ = static_cast<int>(lists_.size());
+    lists_.push_back(List{std::vector<ListLevel>(index + 1, legacy.level)});
+    return ListItem{legacyList_, legacy.index, {}};
+}
+
+const ListLevel& ListTable::level(const ListItem& item) const {
+    return lists_[static_cast<std::size_t>(item.list)].levels[static_cast<std::size_t>(item.level)];
+}
+
+} // namespace dedid::rtf::reading
