@@ -20,17 +20,9 @@ namespace fs = std::filesystem;
 // Expected texts that are a habit of the tool that made them, not the text of the document.
 const std::map<std::string, std::string>& quirks() {
     static const std::map<std::string, std::string> q = {
-        {"abiword-testsuite/abiword-written/10177-symptoms.abw.exp.raw.rtf",
-         "AbiWord drops list labels"},
-        {"abiword-testsuite/abiword-written/1758-insane_bullets.abw.exp.raw.rtf",
-         "AbiWord drops list labels"},
         {"abiword-testsuite/abiword-written/7268-Vexi.abw.exp.raw.rtf",
          "AbiWord drops list labels"},
         {"abiword-testsuite/abiword-written/9218-bullet_in_table.abw.exp.raw.rtf",
-         "AbiWord drops list labels"},
-        {"abiword-testsuite/abiword-written/9225-table_in_list.abw.exp.raw.rtf",
-         "AbiWord drops list labels"},
-        {"abiword-testsuite/abiword-written/9870-break_in_list.abw.exp.raw.rtf",
          "AbiWord drops list labels"},
         {"abiword-testsuite/abiword-written/6754-hidden.abw.exp.raw.rtf",
          "AbiWord exports hidden (\\v) text"},

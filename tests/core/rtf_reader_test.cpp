@@ -408,7 +408,8 @@ TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
          "a\n"},
         {"a{\\field{\\*\\fldinst HYPERLINK x}{\\*\\fldrslt r}}d", "ard"},
         {"{\\listtext\\f1 1.\\tab}item", "1.\titem"},
-        {"{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}item", "·\titem"},
+        // The label of an item of a list is the list's to show.
+        {"{\\pntext\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}item", "item"},
         {"a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102{\\x}}{\\result r}}d", "ad"},
         {"a{\\*\\themedata 504b\\bin4 {}}}}d", "ad"},
         {"a{\\pict\\wmetafile8 0102}d", "ad"},

@@ -163,12 +163,44 @@ Document randomDocument(std::mt19937& rng) {
         if (pick(2))
             doc.defaults.color = Rgb{3, static_cast<std::uint8_t>(pick(256)), 4};
     }
+    const int lists = pick(3);
+    for (int i = 0; i < lists; ++i) {
+        List& list = doc.lists.emplace_back();
+        const int levels = 1 + pick(4);
+        for (int k = 0; k < levels; ++k) {
+            ListLevel& level = list.levels.emplace_back();
+            level.style = static_cast<NumberStyle>(pick(7));
+            const int others[] = {10, 18, 22, 47};
+            const char* bullets[] = {"•", "◦", "", "-", "→"};
+            const char* texts[] = {"", ".", ")", "(", "第", "\\{", "\x10."};
+            if (level.style == NumberStyle::Other)
+                level.otherStyle = others[pick(4)];
+            if (level.style == NumberStyle::Bullet) {
+                level.bullet = bullets[pick(5)];
+            } else {
+                // A number of a level above, never of its own
+                level.prefix = texts[pick(k > 0 ? 7 : 6)];
+                level.suffix = texts[pick(6)];
+            }
+            level.start = pick(3) * 5;
+            level.leftIndent = pick(3) * 360;
+            level.firstLineIndent = pick(3) * -180;
+        }
+    }
     int paragraphs = pick(5);
     for (int i = 0; i < paragraphs; ++i) {
         auto& p = std::get<Paragraph>(doc.blocks.emplace_back());
         p.alignment = static_cast<Alignment>(pick(4));
         p.leftIndent = pick(3) * 360;
         p.firstLineIndent = pick(3) * -120;
+        if (lists > 0 && pick(2)) {
+            const int list = pick(lists);
+            const int level = pick(static_cast<int>(doc.lists[list].levels.size()));
+            const char* labels[] = {"①", "一、", "イ", "x{y}"};
+            p.listItem = ListItem{list, level, {}};
+            if (doc.lists[list].levels[level].style == NumberStyle::Other)
+                p.listItem->label = labels[pick(4)];
+        }
         const std::optional<LineHeight> heights[] = {
             std::nullopt, LineHeight{LineHeightRule::Multiple, 360},
             LineHeight{LineHeightRule::Multiple, 276}, LineHeight{LineHeightRule::AtLeast, 300},

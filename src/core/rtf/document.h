@@ -159,7 +159,8 @@ struct ListLevel {
     int otherStyle = 0;       // Other: RTF's number for the style (\levelnfc), written back
     std::string bullet = "•"; // Bullet: the character shown, UTF-8
     int start = 1;            // the first item's number
-    std::string prefix;       // the text before the item's number, and after it
+    // A numbered level's text before the item's number, and after it; never its own number.
+    std::string prefix;
     std::string suffix;
     int leftIndent = 0; // the item's text; the label stands at leftIndent + firstLineIndent
     int firstLineIndent = 0;

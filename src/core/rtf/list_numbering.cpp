@@ -49,23 +49,32 @@ std::string numberText(NumberStyle style, int number) {
     return std::to_string(number);
 }
 
+const ListLevel* levelOf(const std::vector<List>& lists, const ListItem& item) {
+    if (item.list < 0 || static_cast<std::size_t>(item.list) >= lists.size())
+        return nullptr;
+    const List& list = lists[static_cast<std::size_t>(item.list)];
+    if (item.level < 0 || static_cast<std::size_t>(item.level) >= list.levels.size())
+        return nullptr;
+    return &list.levels[static_cast<std::size_t>(item.level)];
+}
+
 ListNumbering::ListNumbering(const std::vector<List>& lists)
     : lists_(lists), counts_(lists.size()) {}
 
 std::string ListNumbering::next(const ListItem& item) {
-    if (item.list < 0 || static_cast<std::size_t>(item.list) >= lists_.size())
+    const ListLevel* own = levelOf(lists_, item);
+    const auto level = static_cast<std::size_t>(item.level);
+    if (!own || level >= kMaxListLevels)
         return {};
     const List& list = lists_[static_cast<std::size_t>(item.list)];
-    const auto level = static_cast<std::size_t>(item.level);
-    if (item.level < 0 || level >= list.levels.size() || level >= kMaxListLevels)
-        return {};
     auto& counts = counts_[static_cast<std::size_t>(item.list)];
     ++counts[level];
     for (std::size_t below = level + 1; below < kMaxListLevels; ++below)
         counts[below] = 0;
-    const ListLevel& own = list.levels[level];
-    if (own.style == NumberStyle::Other)
+    if (own->style == NumberStyle::Other)
         return item.label;
+    if (own->style == NumberStyle::Bullet)
+        return own->bullet;
     const auto numberOf = [&](std::size_t at) {
         const ListLevel& l = list.levels[at];
         return numberText(l.style, l.start + std::max(counts[at], 1) - 1);
@@ -82,8 +91,7 @@ std::string ListNumbering::next(const ListItem& item) {
         }
         return out;
     };
-    return spell(own.prefix) + (own.style == NumberStyle::Bullet ? own.bullet : numberOf(level)) +
-           spell(own.suffix);
+    return spell(own->prefix) + numberOf(level) + spell(own->suffix);
 }
 
 } // namespace dedid::rtf

@@ -98,7 +98,7 @@ void Reader::closeGroup() {
     else if (closing == Destination::StyleSheet)
         styles_.close();
     else if (closing == Destination::ListTable)
-        lists_.closeGroup(stack_.size(), currentCodePage());
+        lists_.closeGroup(stack_.size(), decoder_, currentCodePage());
     int legacyNumbering = -1;
     const bool legacyEnds =
         closing == Destination::LegacyNumbering && stack_.size() == lists_.legacyDepth();
@@ -141,8 +141,6 @@ std::string* Reader::sink() {
         return &fields_.back().instruction;
     if (s.destination == Destination::ListLabel)
         return &body_.labelText();
-    if (s.destination == Destination::LevelText)
-        return &lists_.levelText();
     if (s.destination == Destination::LegacyNumberText)
         return &lists_.legacyText();
     return nullptr;
@@ -164,6 +162,10 @@ void Reader::bodyText() {
 }
 
 void Reader::addBytes(std::string_view bytes) {
+    if (state().destination == Destination::LevelText) {
+        lists_.levelBytes(bytes);
+        return;
+    }
     std::string* out = sink();
     if (!out)
         return;
@@ -173,6 +175,10 @@ void Reader::addBytes(std::string_view bytes) {
 }
 
 void Reader::addCodePoint(char32_t codePoint) {
+    if (state().destination == Destination::LevelText) {
+        lists_.levelCodePoint(codePoint);
+        return;
+    }
     std::string* out = sink();
     decoder_.flushBytes(out);
     if (!out) {
@@ -283,9 +289,7 @@ void Reader::text(std::string_view bytes) {
 void Reader::hexByte(unsigned char byte) {
     Destination d = state().destination;
     if (d == Destination::LevelText && byte < 0x20) {
-        // A level's length and number places: not text, and kept as they are.
-        decoder_.flushBytes(&lists_.levelText());
-        lists_.levelText() += static_cast<char>(byte);
+        lists_.levelPlace(byte);
         return;
     }
     if (d == Destination::Body || d == Destination::Ignore || d == Destination::FontTable ||

@@ -1,10 +1,12 @@
 #include "core/rtf/writer.h"
 
 #include "core/rtf/field.h"
+#include "core/rtf/list_numbering.h"
 #include "core/text/codepage.h"
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace dedid::rtf {
 namespace {
@@ -62,6 +64,8 @@ private:
     void useTables(const Document& document);
     void fontTable(std::string& out);
     void colorTable(std::string& out);
+    std::string listTables(const std::vector<List>& lists);
+    void listLevel(const ListLevel& level, int index);
 
     std::string body_;
     DefaultFormat defaults_;
@@ -74,6 +78,8 @@ private:
     std::unordered_map<char32_t, std::string> fallbacks_;
     text::Converter toCp932_{"CP932", "UTF-8"};
     text::Converter fromCp932_{"UTF-8", "CP932"};
+    const std::vector<List>* lists_ = nullptr;
+    std::optional<ListNumbering> numbering_;
 };
 
 int Writer::fontIndex(const std::string& face) {
@@ -275,13 +281,15 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
         body_ += "\\qj";
         break;
     }
-    auto length = [&](const char* word, int value) {
-        if (value != 0)
+    const bool item = p.listItem && levelOf(*lists_, *p.listItem);
+    // An item's indents stand even where they are 0, which its level's would replace.
+    auto length = [&](const char* word, int value, bool always = false) {
+        if (value != 0 || always)
             body_ += std::string("\\") + word + std::to_string(value);
     };
-    length("li", p.leftIndent);
+    length("li", p.leftIndent, item);
     length("ri", p.rightIndent);
-    length("fi", p.firstLineIndent);
+    length("fi", p.firstLineIndent, item);
     length("sb", p.spaceBefore);
     length("sa", p.spaceAfter);
     if (p.lineHeight) {
@@ -307,6 +315,15 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
             break;
         }
         body_ += "\\tx" + std::to_string(t.positionTwips);
+    }
+    if (item) {
+        body_ += "\\ls" + std::to_string(p.listItem->list + 1) + "\\ilvl" +
+                 std::to_string(p.listItem->level);
+        // The label for readers that do not know lists.
+        body_ += "{\\listtext ";
+        int uc = 1;
+        text(numbering_->next(*p.listItem), uc);
+        body_ += "\\tab}";
     }
     std::string_view link; // of the hyperlink field open now
     for (const Inline& item : p.content) {
@@ -391,9 +408,93 @@ void Writer::colorTable(std::string& out) {
     out += "}\n";
 }
 
+// RTF's number for a level's style.
+int levelStyleNumber(const ListLevel& level) {
+    switch (level.style) {
+    case NumberStyle::Bullet:
+        return 23;
+    case NumberStyle::Decimal:
+        return 0;
+    case NumberStyle::UpperRoman:
+        return 1;
+    case NumberStyle::LowerRoman:
+        return 2;
+    case NumberStyle::UpperLetter:
+        return 3;
+    case NumberStyle::LowerLetter:
+        return 4;
+    case NumberStyle::Other:
+        break;
+    }
+    return level.otherStyle;
+}
+
+void Writer::listLevel(const ListLevel& level, int index) {
+    const std::string style = std::to_string(levelStyleNumber(level));
+    body_ += "{\\listlevel\\levelnfc" + style + "\\levelnfcn" + style +
+             "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + std::to_string(level.start);
+    const std::string shown =
+        level.style == NumberStyle::Bullet
+            ? level.bullet
+            : level.prefix + static_cast<char>(kFirstLevelNumber + index) + level.suffix;
+    // The text's length comes first, then the text, with each level's number as a byte of its
+    // own, whose places \levelnumbers gives.
+    std::string numbers;
+    int length = 0;
+    for (std::size_t i = 0; i < shown.size();) {
+        ++length;
+        if (levelNumberOf(shown[i++]) >= 0)
+            appendHexByte(numbers, static_cast<unsigned char>(length));
+        else
+            while (i < shown.size() && (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80)
+                ++i;
+    }
+    body_ += "{\\leveltext";
+    appendHexByte(body_, static_cast<unsigned char>(std::min(length, 255)));
+    int uc = 1;
+    for (std::size_t from = 0; from < shown.size();) {
+        std::size_t to = from;
+        while (to < shown.size() && levelNumberOf(shown[to]) < 0)
+            ++to;
+        text(std::string_view(shown).substr(from, to - from), uc);
+        if (to < shown.size())
+            appendHexByte(body_, static_cast<unsigned char>(levelNumberOf(shown[to])));
+        from = to + 1;
+    }
+    body_ += ";}{\\levelnumbers" + numbers + ";}\\fi" + std::to_string(level.firstLineIndent) +
+             "\\li" + std::to_string(level.leftIndent) + "\\lin" +
+             std::to_string(level.leftIndent) + '}';
+}
+
+// The list table and the override table that paragraphs name with \ls: list i is \listid and
+// \ls i + 1. Written through the body, whose text writing it shares.
+std::string Writer::listTables(const std::vector<List>& lists) {
+    if (lists.empty())
+        return {};
+    std::string body = std::exchange(body_, "{\\*\\listtable");
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        body_ += "\n{\\list\\listtemplateid" + id;
+        const std::vector<ListLevel>& levels = lists[i].levels;
+        for (std::size_t at = 0; at < levels.size() && at < kMaxListLevels; ++at)
+            listLevel(levels[at], static_cast<int>(at));
+        body_ += "{\\listname ;}\\listid" + id + '}';
+    }
+    body_ += "}\n{\\*\\listoverridetable";
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        body_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+    }
+    body_ += "}\n";
+    return std::exchange(body_, std::move(body));
+}
+
 std::string Writer::run(const Document& document, bool lastMark) {
     defaults_ = document.defaults;
     useTables(document);
+    lists_ = &document.lists;
+    numbering_.emplace(document.lists);
+    const std::string lists = listTables(document.lists);
     // The defaults stand at the document's level too, for the paragraph marks: an empty
     // paragraph is then as high in other programs as in the editor.
     int defaultFont = -1;
@@ -418,6 +519,7 @@ std::string Writer::run(const Document& document, bool lastMark) {
     out += "\\deflang1033\\deflangfe1041\n";
     fontTable(out);
     colorTable(out);
+    out += lists;
     // A piece of a document has no page of its own.
     if (lastMark) {
         out += document.headerGroups;

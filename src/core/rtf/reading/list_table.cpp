@@ -1,7 +1,5 @@
 #include "core/rtf/reading/list_table.h"
 
-#include "core/rtf/reading/glyphs.h"
-#include "core/rtf/reading/text_decoder.h"
 #include "core/text/codepage.h"
 
 #include <algorithm>
@@ -11,6 +9,8 @@ namespace {
 
 // A level's text: RTF gives it no more than this many characters.
 constexpr std::size_t kMaxLevelText = 255;
+// Word's highest first number.
+constexpr int kMaxStart = 32767;
 
 // The style of \levelnfc's number; a level without a number (255) shows its text as a bullet.
 NumberStyle styleOf(int levelStyle) {
@@ -71,20 +71,6 @@ void readLevelText(const std::string& text, int own, ListLevel& level) {
     }
 }
 
-// A level's font comes after its text, and Word writes a symbol font's bullet as the glyph's
-// number: only now is it known which character the glyph shows.
-std::string symbolBullet(const std::string& bullet, int codePage) {
-    std::string out;
-    for (std::size_t i = 0; i < bullet.size();) {
-        char32_t c = text::nextCodePoint(bullet, i);
-        if (TextDecoder::isGlyphCodePoint(c))
-            c = codePage == kWingdingsCodePage ? wingdingsGlyph(c - 0xF000)
-                                               : symbolGlyph(c - 0xF000);
-        text::appendUtf8(out, c);
-    }
-    return out;
-}
-
 } // namespace
 
 void ListTable::word(Keyword keyword, int parameter, std::size_t depth) {
@@ -104,9 +90,9 @@ void ListTable::word(Keyword keyword, int parameter, std::size_t depth) {
         break;
     case Keyword::LevelStart:
         if (levelDepth_ > 0)
-            level_.start = parameter;
+            level_.start = std::clamp(parameter, 0, kMaxStart);
         else if (overrideDepth_ > 0 && override_.level >= 0)
-            override_.starts.emplace_back(override_.level, parameter);
+            override_.starts.emplace_back(override_.level, std::clamp(parameter, 0, kMaxStart));
         break;
     case Keyword::ListId:
         if (overrideDepth_ > 0)
@@ -137,9 +123,26 @@ void ListTable::word(Keyword keyword, int parameter, std::size_t depth) {
     }
 }
 
-void ListTable::closeGroup(std::size_t depth, int codePage) {
+void ListTable::levelBytes(std::string_view bytes) {
+    if (levelText_.empty() || levelText_.back().kind != Piece::Bytes)
+        levelText_.push_back({Piece::Bytes, {}, 0});
+    if (levelText_.back().bytes.size() < kMaxLevelText * 4)
+        levelText_.back().bytes.append(bytes);
+}
+
+void ListTable::levelCodePoint(char32_t codePoint) {
+    if (levelText_.size() < kMaxLevelText * 2)
+        levelText_.push_back({Piece::CodePoint, {}, codePoint});
+}
+
+void ListTable::levelPlace(unsigned char byte) {
+    if (levelText_.size() < kMaxLevelText * 2)
+        levelText_.push_back({Piece::Place, {}, byte});
+}
+
+void ListTable::closeGroup(std::size_t depth, TextDecoder& decoder, int codePage) {
     if (levelDepth_ > 0 && depth <= levelDepth_)
-        finishLevel(codePage);
+        finishLevel(decoder, codePage);
     if (listDepth_ > 0 && depth <= listDepth_) {
         listDepth_ = 0;
         definitions_.push_back(std::move(definition_));
@@ -148,15 +151,26 @@ void ListTable::closeGroup(std::size_t depth, int codePage) {
         finishOverride();
 }
 
-void ListTable::finishLevel(int codePage) {
+void ListTable::finishLevel(TextDecoder& decoder, int codePage) {
     levelDepth_ = 0;
+    std::string text;
+    for (const Piece& piece : levelText_) {
+        if (piece.kind == Piece::Bytes) {
+            decoder.addBytes(text, piece.bytes, codePage);
+        } else {
+            decoder.flush(&text);
+            if (piece.kind == Piece::Place)
+                text += static_cast<char>(piece.codePoint);
+            else
+                decoder.addCodePoint(text, piece.codePoint, codePage);
+        }
+    }
+    decoder.flush(&text);
+    levelText_.clear();
     level_.style = styleOf(levelStyle_);
     if (level_.style == NumberStyle::Other)
         level_.otherStyle = levelStyle_;
-    const auto read = [&](int own) {
-        readLevelText(levelText_, own, level_);
-        level_.bullet = symbolBullet(level_.bullet, codePage);
-    };
+    const auto read = [&](int own) { readLevelText(text, own, level_); };
     if (overrideDepth_ > 0) {
         if (override_.level >= 0) {
             read(override_.level);
@@ -222,7 +236,7 @@ void ListTable::legacyWord(Keyword keyword, int parameter) {
                                                                   : NumberStyle::Other;
         break;
     case Keyword::LegacyStart:
-        level.start = parameter;
+        level.start = std::clamp(parameter, 0, kMaxStart);
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "core/rtf/document.h"
 #include "core/rtf/reading/group_state.h"
 #include "core/rtf/reading/keywords.h"
+#include "core/rtf/reading/text_decoder.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,9 +20,13 @@ public:
     // A word of kind List, or a paragraph word, in the list tables, in a group `depth` deep.
     void word(Keyword keyword, int parameter, std::size_t depth);
     // A group of the list tables `depth` deep closes, in a font of `codePage`.
-    void closeGroup(std::size_t depth, int codePage);
-    // Where the text of the level being read goes.
-    std::string& levelText() { return levelText_; }
+    void closeGroup(std::size_t depth, TextDecoder& decoder, int codePage);
+    // The text of the level being read, as it comes: its font, which decides what its bytes and
+    // symbol glyphs are, comes after it.
+    void levelBytes(std::string_view bytes);
+    void levelCodePoint(char32_t codePoint);
+    // A byte below 0x20: the text's length or the place of a level's number.
+    void levelPlace(unsigned char byte);
 
     // \pn, in a group `depth` deep.
     void openLegacy(std::size_t depth);
@@ -59,7 +64,7 @@ private:
         bool continued = false;
     };
 
-    void finishLevel(int codePage);
+    void finishLevel(TextDecoder& decoder, int codePage);
     void finishOverride();
 
     std::vector<Definition> definitions_;
@@ -73,7 +78,12 @@ private:
     Override override_;
     ListLevel level_;
     int levelStyle_ = 0; // \levelnfc
-    std::string levelText_;
+    struct Piece {
+        enum Kind : std::uint8_t { Bytes, CodePoint, Place } kind;
+        std::string bytes;
+        char32_t codePoint = 0;
+    };
+    std::vector<Piece> levelText_;
 
     std::size_t legacyDepth_ = 0;
     bool legacyAfter_ = false;

@@ -1,0 +1,275 @@
+// Lists: read from the list tables and the older numbering words, numbered as word processors
+// number them, and written back so that those read them as lists.
+
+#include "core/rtf/list_numbering.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dedid::rtf {
+namespace {
+
+// Word's way: the list table, then the overrides that paragraphs name. The bullets are Symbol
+// glyphs whose font comes after the level's text; the third list's style (circled numbers) is
+// one the editor does not number; the fourth override starts the first list at 5.
+const std::string kListTables =
+    "{\\fonttbl{\\f0 Times;}{\\f3\\fcharset2 Symbol;}}"
+    "{\\*\\listtable"
+    "{\\list\\listtemplateid1"
+    "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+    "\\fi-360\\li720}"
+    "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'"
+    "03;}"
+    "\\fi-360\\li1440}"
+    "{\\listname ;}\\listid10}"
+    "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 "
+    "?;}{\\levelnumbers;}\\f3\\fi-360\\li720}"
+    "{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}\\f3\\fi-360\\li1080}\\listid20}"
+    "{\\list{\\listlevel\\levelnfc18{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-400\\li400}"
+    "\\listid30}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid20\\ls2}{\\listoverride\\listid30\\ls3}"
+    "{\\listoverride\\listid10\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}"
+    "\\ls4}}\n";
+
+Document readWithLists(const std::string& body) {
+    return read("{\\rtf1\\ansi\\deff0" + kListTables + body + "}");
+}
+
+std::vector<const Paragraph*> paragraphs(const Document& doc) {
+    std::vector<const Paragraph*> out;
+    forEachParagraph(doc.blocks, [&](const Paragraph& p) { out.push_back(&p); });
+    return out;
+}
+
+std::string textOf(const Paragraph& p) {
+    std::string out;
+    for (const Inline& item : p.content)
+        if (const auto* run = std::get_if<Run>(&item))
+            out += run->text;
+    return out;
+}
+
+ListLevel numbered(NumberStyle style, std::string prefix, std::string suffix, int left, int first) {
+    ListLevel level;
+    level.style = style;
+    level.prefix = std::move(prefix);
+    level.suffix = std::move(suffix);
+    level.leftIndent = left;
+    level.firstLineIndent = first;
+    return level;
+}
+
+TEST(RtfLists, ReadsEveryLevelOfTheTableThroughItsOverrides) {
+    const Document doc = readWithLists("\\pard x\\par");
+    ASSERT_EQ(doc.lists.size(), 4u);
+    const std::string parent(1, kFirstLevelNumber);
+    EXPECT_EQ(doc.lists[0].levels,
+              (std::vector<ListLevel>{
+                  numbered(NumberStyle::Decimal, "", ".", 720, -360),
+                  numbered(NumberStyle::LowerLetter, parent + ".", ")", 1440, -360)}));
+    ListLevel bullet = numbered(NumberStyle::Bullet, "", "", 720, -360);
+    bullet.bullet = "•";
+    ListLevel byte = bullet;
+    byte.leftIndent = 1080;
+    EXPECT_EQ(doc.lists[1].levels, (std::vector<ListLevel>{bullet, byte}));
+    ListLevel circled = numbered(NumberStyle::Other, "", ".", 400, -400);
+    circled.otherStyle = 18;
+    EXPECT_EQ(doc.lists[2].levels, std::vector<ListLevel>{circled});
+    ASSERT_EQ(doc.lists[3].levels.size(), 2u);
+    EXPECT_EQ(doc.lists[3].levels[0].start, 5);
+    EXPECT_EQ(doc.lists[3].levels[1], doc.lists[0].levels[1]);
+}
+
+TEST(RtfLists, ParagraphsBecomeItemsAndTheirLabelsAreNotText) {
+    struct Item {
+        Item(std::string t, int l = -1, int v = 0, std::string b = {}, int left = 0, int first = 0)
+            : text(std::move(t)), list(l), level(v), label(std::move(b)), leftIndent(left),
+              firstLineIndent(first) {}
+        std::string text;
+        int list; // -1: no item
+        int level;
+        std::string label;
+        int leftIndent;
+        int firstLineIndent;
+    };
+    const struct {
+        const char* name;
+        const char* body;
+        std::vector<Item> items;
+    } cases[] = {
+        {"numbered items take their level's indents",
+         "\\pard\\ls1 {\\listtext 1.\\tab}one\\par {\\listtext 2.\\tab}two\\par",
+         {{"one", 0, 0, "", 720, -360}, {"two", 0, 0, "", 720, -360}}},
+        {"an item keeps its own indents",
+         "\\pard\\li1000\\fi-200\\ls1\\ilvl1 {\\listtext a)\\tab}sub\\par",
+         {{"sub", 0, 1, "", 1000, -200}}},
+        {"a level past the list's last is its last",
+         "\\pard\\ls2\\ilvl5 x\\par",
+         {{"x", 1, 1, "", 1080, -360}}},
+        {"a style the editor cannot number keeps its label",
+         "\\pard\\ls3 {\\listtext \\u9312 ?.\\tab}circled\\par",
+         {{"circled", 2, 0, "\u2460.", 400, -400}}},
+        {"an override the table lacks leaves the label as text",
+         "\\pard\\ls9 {\\listtext 1.\\tab}one\\par",
+         {{"1.\tone"}}},
+        {"\\pard ends the list",
+         "\\pard\\ls1 one\\par\\pard two\\par",
+         {{"one", 0, 0, "", 720, -360}, {"two"}}},
+        {"a style's list",
+         "{\\stylesheet{\\s5\\ls2 Bullet;}}\\pard\\s5 styled\\par",
+         {{"styled", 1, 0, "", 720, -360}}},
+        {"old bullets go on from paragraph to paragraph",
+         "\\pard{\\pntext\\f3 \\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf3{\\pntxtb \\'b7}}a\\par"
+         "{\\pntext\\f3 \\'b7\\tab}b\\par",
+         {{"a", 4, 0}, {"b", 4, 0}}},
+        {"old numbering starts again after a paragraph of none",
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}a\\par\\pard b\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}c\\par",
+         {{"a", 4, 0}, {"b"}, {"c", 5, 0}}},
+        {"an old continuation paragraph keeps the numbering going",
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}a\\par\\pard{\\*\\pn\\pnlvlcont}b\\par"
+         "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}c\\par",
+         {{"a", 4, 0}, {"b"}, {"c", 4, 0}}},
+        {"old outline levels",
+         "\\pard{\\*\\pn\\pnlvl1\\pnucrm}a\\par\\pard{\\*\\pn\\pnlvl2\\pnlcltr}b\\par",
+         {{"a", 4, 0}, {"b", 4, 1}}},
+    };
+    for (const auto& c : cases) {
+        const Document doc = readWithLists(c.body);
+        const std::vector<const Paragraph*> got = paragraphs(doc);
+        ASSERT_EQ(got.size(), c.items.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const Item& want = c.items[i];
+            const Paragraph& p = *got[i];
+            EXPECT_EQ(textOf(p), want.text) << c.name;
+            if (want.list < 0) {
+                EXPECT_FALSE(p.listItem) << c.name << ": " << want.text;
+                continue;
+            }
+            EXPECT_EQ(p.listItem, (ListItem{want.list, want.level, want.label}))
+                << c.name << ": " << want.text;
+            if (want.list < 4) {
+                EXPECT_EQ(p.leftIndent, want.leftIndent) << c.name;
+                EXPECT_EQ(p.firstLineIndent, want.firstLineIndent) << c.name;
+            }
+        }
+    }
+}
+
+TEST(RtfLists, OldNumberingKeepsItsStyleAndText) {
+    const Document doc =
+        readWithLists("\\pard{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart3{\\pntxtb (}{\\pntxta )}}a\\par"
+                      "\\pard{\\*\\pn\\pnlvlblt\\pnf3{\\pntxtb \\'b7}}b\\par");
+    ASSERT_EQ(doc.lists.size(), 6u);
+    ListLevel roman = numbered(NumberStyle::LowerRoman, "(", ")", 0, 0);
+    roman.start = 3;
+    EXPECT_EQ(doc.lists[4].levels, std::vector<ListLevel>{roman});
+    ListLevel bullet;
+    bullet.bullet = "•";
+    EXPECT_EQ(doc.lists[5].levels, std::vector<ListLevel>{bullet});
+}
+
+TEST(RtfLists, ItemsAreNumberedAsWordProcessorsNumberThem) {
+    ListLevel roman = numbered(NumberStyle::UpperRoman, "", "", 0, 0);
+    roman.start = 4;
+    const std::string parent(1, kFirstLevelNumber);
+    ListLevel other = numbered(NumberStyle::Other, "", "", 0, 0);
+    const std::vector<List> lists = {
+        {{numbered(NumberStyle::Decimal, "", ".", 0, 0),
+          numbered(NumberStyle::LowerLetter, parent + ".", ")", 0, 0), roman}},
+        {{other}},
+    };
+    const struct {
+        ListItem item;
+        const char* label;
+    } items[] = {
+        {{0, 0, ""}, "1."},   {{0, 1, ""}, "1.a)"}, {{0, 1, ""}, "1.b)"}, {{1, 0, "①"}, "①"},
+        {{0, 0, ""}, "2."},   {{0, 1, ""}, "2.a)"}, {{0, 2, ""}, "IV"},   {{0, 2, ""}, "V"},
+        {{0, 1, ""}, "2.b)"}, {{0, 2, ""}, "IV"},   {{0, 0, ""}, "3."},   {{2, 0, ""}, ""},
+        {{0, 9, ""}, ""},
+    };
+    ListNumbering numbering(lists);
+    int i = 0;
+    for (const auto& c : items)
+        EXPECT_EQ(numbering.next(c.item), c.label) << "item " << i++;
+
+    const struct {
+        NumberStyle style;
+        int number;
+        const char* text;
+    } numbers[] = {
+        {NumberStyle::UpperRoman, 1994, "MCMXCIV"}, {NumberStyle::LowerRoman, 4000, "4000"},
+        {NumberStyle::LowerLetter, 28, "bb"},       {NumberStyle::UpperLetter, 26, "Z"},
+        {NumberStyle::UpperLetter, 0, "0"},         {NumberStyle::Decimal, 12, "12"},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(numberText(n.style, n.number), n.text) << n.number;
+}
+
+// A document of every kind of list and item.
+Document listDocument() {
+    Document doc;
+    ListLevel disc;
+    disc.leftIndent = 720;
+    disc.firstLineIndent = -360;
+    ListLevel circle = disc;
+    circle.bullet = "◦";
+    circle.leftIndent = 1440;
+    ListLevel empty;
+    empty.bullet = "";
+    doc.lists.push_back({{disc, circle, empty}});
+    ListLevel from3 = numbered(NumberStyle::UpperLetter, "(", ")", 0, 0);
+    from3.start = 3;
+    const std::string parent(1, kFirstLevelNumber);
+    doc.lists.push_back({{numbered(NumberStyle::Decimal, "第", "章", 400, -400),
+                          numbered(NumberStyle::LowerRoman, parent + "-", ".", 800, -400), from3,
+                          numbered(NumberStyle::LowerLetter, "", "", 0, 0),
+                          numbered(NumberStyle::UpperRoman, "{", "}\\;", 0, 0)}});
+    ListLevel kanji = numbered(NumberStyle::Other, "", "、", 0, 0);
+    kanji.otherStyle = 10;
+    doc.lists.push_back({{kanji}});
+    doc.lists.push_back({}); // no item names it
+    const struct {
+        int list;
+        int level;
+        const char* label;
+        int left;
+        int first;
+    } items[] = {
+        {0, 0, "", 720, -360}, {0, 1, "", 0, 0},   {0, 2, "", 0, 0},      {1, 0, "", 400, -400},
+        {1, 1, "", 800, -400}, {1, 2, "", 0, 360}, {1, 3, "", 10, 0},     {1, 4, "", 0, 0},
+        {2, 0, "一、", 0, 0},  {2, 0, "", 0, 0},   {1, 0, "", 400, -400},
+    };
+    for (const auto& i : items) {
+        Paragraph p;
+        p.listItem = ListItem{i.list, i.level, i.label};
+        p.leftIndent = i.left;
+        p.firstLineIndent = i.first;
+        appendText(p, "item", {});
+        doc.blocks.emplace_back(p);
+    }
+    doc.blocks.emplace_back(Paragraph{}); // no item
+    return doc;
+}
+
+TEST(RtfLists, WrittenListsReadBackAsTheyWere) {
+    const Document doc = listDocument();
+    const std::string rtf = write(doc);
+    EXPECT_EQ(read(rtf), withDefaults(doc)) << rtf;
+    // What readers without lists show: the labels, counted.
+    for (const char* label : {"{\\listtext \\u8226?\\tab}", "{\\listtext (C)\\tab}",
+                              "{\\listtext \\uc2\\u31532\\'91\\'e6"})
+        EXPECT_NE(rtf.find(label), std::string::npos) << label << " in " << rtf;
+    EXPECT_NE(rtf.find("\\ls2\\ilvl1"), std::string::npos);
+    const Document fragment = readFragment(writeFragment(doc));
+    EXPECT_EQ(fragment.lists, doc.lists);
+    EXPECT_EQ(fragment.blocks, withDefaults(doc).blocks);
+}
+
+} // namespace
+} // namespace dedid::rtf
