@@ -3,6 +3,8 @@
 #include "platform/Colors.h"
 #include "platform/Utf8.h"
 
+#include "core/rtf/list_numbering.h"
+
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QImage>
@@ -16,9 +18,13 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <numeric>
+#include <unordered_map>
 
 namespace dedid::platform {
 namespace {
@@ -64,6 +70,24 @@ enum PictureProperty {
     kTableFonts,
     kKeptCodePage,
     kTableColors,
+    // A list level as the model has it, on the format of each QTextList that shows it, and the
+    // document's lists, each a list of such levels, on its root frame.
+    kLevelStyle,
+    kLevelOtherStyle,
+    kLevelBullet,
+    kLevelStart,
+    kLevelPrefix,
+    kLevelSuffix,
+    kLevelLeftIndent,
+    kLevelFirstLineIndent,
+    kLists,
+    // The list and level that a QTextList shows; on a block, those of an item that Qt cannot
+    // number, whose label is text at the block's start marked as such.
+    kListIndex,
+    kListLevel,
+    kListLabel,
+    // An item's own first-line indent: Qt draws the label in front of the first line instead.
+    kItemFirstLineIndent,
 };
 
 // QString::fromUtf8 drops a byte-order mark at the start, which inside a document is a character
@@ -290,6 +314,206 @@ rtf::Paragraph toModel(const QTextBlockFormat& b) {
         p.sectionAfter = rtf::PageSetup{b.property(kSectionAfter).toByteArray().toStdString()};
     return p;
 }
+
+// Lists. Qt numbers a QTextList's blocks in order, from 1, in one of its styles, with a prefix
+// and a suffix; an item of a level it cannot number so shows its label as text instead.
+
+// The style Qt draws a level's labels in; ListStyleUndefined where it has none for it.
+QTextListFormat::Style qtStyle(const rtf::ListLevel& level) {
+    using rtf::NumberStyle;
+    if (level.style == NumberStyle::Bullet) {
+        static const std::pair<std::string_view, QTextListFormat::Style> kBullets[] = {
+            {"•", QTextListFormat::ListDisc},   {"●", QTextListFormat::ListDisc},
+            {"·", QTextListFormat::ListDisc},   {"∙", QTextListFormat::ListDisc},
+            {"◦", QTextListFormat::ListCircle}, {"○", QTextListFormat::ListCircle},
+            {"o", QTextListFormat::ListCircle}, {"■", QTextListFormat::ListSquare},
+            {"▪", QTextListFormat::ListSquare}, {"◾", QTextListFormat::ListSquare},
+        };
+        for (const auto& [bullet, style] : kBullets)
+            if (level.bullet == bullet)
+                return style;
+        return QTextListFormat::ListStyleUndefined;
+    }
+    const auto numbersOtherLevels = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return rtf::levelNumberOf(c) >= 0; });
+    };
+    if (level.start != 1 || numbersOtherLevels(level.prefix) || numbersOtherLevels(level.suffix))
+        return QTextListFormat::ListStyleUndefined;
+    switch (level.style) {
+    case NumberStyle::Decimal:
+        return QTextListFormat::ListDecimal;
+    case NumberStyle::UpperLetter:
+        return QTextListFormat::ListUpperAlpha;
+    case NumberStyle::LowerLetter:
+        return QTextListFormat::ListLowerAlpha;
+    case NumberStyle::UpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    case NumberStyle::LowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    default:
+        return QTextListFormat::ListStyleUndefined;
+    }
+}
+
+QTextListFormat toQt(const rtf::ListLevel& level) {
+    QTextListFormat f;
+    f.setStyle(qtStyle(level));
+    if (level.style != rtf::NumberStyle::Bullet) {
+        // Set even where empty: Qt's own suffix is a full stop.
+        f.setNumberPrefix(toQString(level.prefix));
+        f.setNumberSuffix(toQString(level.suffix));
+    }
+    f.setProperty(kLevelStyle, static_cast<int>(level.style));
+    f.setProperty(kLevelOtherStyle, level.otherStyle);
+    f.setProperty(kLevelBullet, toQString(level.bullet));
+    f.setProperty(kLevelStart, level.start);
+    f.setProperty(kLevelPrefix, toQString(level.prefix));
+    f.setProperty(kLevelSuffix, toQString(level.suffix));
+    f.setProperty(kLevelLeftIndent, level.leftIndent);
+    f.setProperty(kLevelFirstLineIndent, level.firstLineIndent);
+    return f;
+}
+
+rtf::ListLevel levelOf(const QTextFormat& f) {
+    rtf::ListLevel level;
+    level.style = static_cast<rtf::NumberStyle>(
+        std::clamp(f.intProperty(kLevelStyle), 0, static_cast<int>(rtf::NumberStyle::Other)));
+    level.otherStyle = f.intProperty(kLevelOtherStyle);
+    level.bullet = f.stringProperty(kLevelBullet).toStdString();
+    level.start = f.intProperty(kLevelStart);
+    level.prefix = f.stringProperty(kLevelPrefix).toStdString();
+    level.suffix = f.stringProperty(kLevelSuffix).toStdString();
+    level.leftIndent = f.intProperty(kLevelLeftIndent);
+    level.firstLineIndent = f.intProperty(kLevelFirstLineIndent);
+    return level;
+}
+
+QVariantList encodeLists(const std::vector<rtf::List>& lists) {
+    QVariantList out;
+    for (const rtf::List& list : lists) {
+        QVariantList levels;
+        for (const rtf::ListLevel& level : list.levels)
+            levels.append(QVariant::fromValue(QTextFormat(toQt(level))));
+        out.append(QVariant(levels));
+    }
+    return out;
+}
+
+std::vector<rtf::List> decodeLists(const QVariant& value) {
+    std::vector<rtf::List> lists;
+    for (const QVariant& list : value.toList()) {
+        rtf::List& out = lists.emplace_back();
+        for (const QVariant& level : list.toList())
+            out.levels.push_back(levelOf(level.value<QTextFormat>()));
+    }
+    return lists;
+}
+
+// A list that Qt made itself, of pasted HTML: a level of the model in its style.
+rtf::ListLevel levelOfQtList(const QTextListFormat& f) {
+    rtf::ListLevel level;
+    switch (f.style()) {
+    case QTextListFormat::ListCircle:
+        level.bullet = "◦";
+        break;
+    case QTextListFormat::ListSquare:
+        level.bullet = "▪";
+        break;
+    case QTextListFormat::ListDecimal:
+        level.style = rtf::NumberStyle::Decimal;
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        level.style = rtf::NumberStyle::LowerLetter;
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        level.style = rtf::NumberStyle::UpperLetter;
+        break;
+    case QTextListFormat::ListLowerRoman:
+        level.style = rtf::NumberStyle::LowerRoman;
+        break;
+    case QTextListFormat::ListUpperRoman:
+        level.style = rtf::NumberStyle::UpperRoman;
+        break;
+    default:
+        break;
+    }
+    if (level.style != rtf::NumberStyle::Bullet) {
+        level.prefix = f.numberPrefix().toStdString();
+        level.suffix = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix().toStdString()
+                                                                    : std::string(".");
+    }
+    return level;
+}
+
+// Room left of an item's text for the label that Qt draws there.
+constexpr int kLabelRoom = 360;
+
+// Puts the items of a model's lists into the blocks they are inserted as, in order.
+class ListInserter {
+public:
+    // `indexes` gives the index that each of the model's lists has in the document.
+    ListInserter(const std::vector<rtf::List>& lists, std::vector<int> indexes)
+        : lists_(lists), indexes_(std::move(indexes)), numbering_(lists), open_(lists.size()) {}
+
+    // What the block of an item is to show. Call once for every paragraph, in order.
+    void next(const rtf::Paragraph& p) {
+        level_ = p.listItem ? rtf::levelOf(lists_, *p.listItem) : nullptr;
+        label_ = level_ ? numbering_.next(*p.listItem) : std::string();
+        drawn_ = level_ && qtStyle(*level_) != QTextListFormat::ListStyleUndefined;
+    }
+
+    // How far the label and the first line reach left of the text's edge, in pixels.
+    double overhang(const rtf::Paragraph& p) const {
+        if (drawn_)
+            return std::max(0.0, pixels(kLabelRoom - p.leftIndent));
+        return std::max(0.0, -pixels(p.leftIndent + p.firstLineIndent));
+    }
+
+    QTextBlockFormat blockFormat(const rtf::Paragraph& p, QTextBlockFormat b) const {
+        if (drawn_) {
+            b.setTextIndent(0);
+            b.setProperty(kItemFirstLineIndent, p.firstLineIndent);
+        } else if (level_) {
+            b.setProperty(kListIndex, indexes_[static_cast<std::size_t>(p.listItem->list)]);
+            b.setProperty(kListLevel, p.listItem->level);
+        }
+        return b;
+    }
+
+    // The block at the cursor, which holds nothing yet, becomes the item.
+    void addItem(QTextCursor& cursor, const rtf::Paragraph& p, const QTextCharFormat& mark) {
+        if (!level_)
+            return;
+        if (!drawn_) {
+            QTextCharFormat label = mark;
+            label.setProperty(kListLabel, true);
+            cursor.insertText(toQString(label_) + QLatin1Char('\t'), label);
+            return;
+        }
+        auto& open = open_[static_cast<std::size_t>(p.listItem->list)];
+        const auto level = static_cast<std::size_t>(p.listItem->level);
+        // An item's number counts the items of its level since one of a level above.
+        std::fill(open.begin() + static_cast<std::ptrdiff_t>(level) + 1, open.end(), nullptr);
+        if (open[level]) {
+            open[level]->add(cursor.block());
+            return;
+        }
+        QTextListFormat f = toQt(*level_);
+        f.setProperty(kListIndex, indexes_[static_cast<std::size_t>(p.listItem->list)]);
+        f.setProperty(kListLevel, p.listItem->level);
+        open[level] = cursor.createList(f);
+    }
+
+private:
+    const std::vector<rtf::List>& lists_;
+    const std::vector<int> indexes_;
+    rtf::ListNumbering numbering_;
+    std::vector<std::array<QTextList*, rtf::kMaxListLevels>> open_;
+    const rtf::ListLevel* level_ = nullptr;
+    std::string label_;
+    bool drawn_ = false;
+};
 
 // Decoded pictures of one document share this much memory. A picture beyond it shows as a
 // placeholder of its size and keeps its bytes, so that saving loses nothing.
@@ -546,6 +770,10 @@ void setDocumentParts(QTextFrameFormat& frame, const rtf::Document& model) {
     set(kHeaderGroups, toBytes(model.headerGroups));
     set(kTableFonts, encodeFonts(model.fonts));
     set(kTableColors, encodeColors(model.colors));
+    if (model.lists.empty())
+        frame.clearProperty(kLists);
+    else
+        frame.setProperty(kLists, encodeLists(model.lists));
     if (model.codePage > 0)
         frame.setProperty(kKeptCodePage, model.codePage);
     else
@@ -558,6 +786,7 @@ void getDocumentParts(const QTextFrameFormat& frame, rtf::Document& model) {
     model.headerGroups = fromBytes(frame.property(kHeaderGroups).toByteArray());
     model.fonts = decodeFonts(frame.property(kTableFonts).toByteArray());
     model.colors = decodeColors(frame.property(kTableColors).toByteArray());
+    model.lists = decodeLists(frame.property(kLists));
     model.codePage = frame.intProperty(kKeptCodePage);
 }
 
@@ -591,11 +820,6 @@ const rtf::CharFormat* singleFormat(const rtf::Paragraph& p) {
     return p.content.size() == 1 && run ? &run->format : nullptr;
 }
 
-// How far a paragraph's first line starts left of the text's edge, in pixels.
-double overhang(const rtf::Paragraph& p) {
-    return std::max(0.0, -pixels(p.leftIndent + p.firstLineIndent));
-}
-
 // Qt draws nothing left of the document's edge, where a word processor draws a first line with
 // a hanging indent into the page margin. The root frame gets a left margin that wide instead:
 // all text moves alike, and no paragraph's own format changes.
@@ -615,8 +839,10 @@ void makeRoomLeft(QTextDocument& document, double room) {
 // Paragraphs of one run that take the paragraph and character format of the one before (the
 // lines of a plain-text file) go to Qt as one text with paragraph separators: Qt splits it into
 // the very same blocks, without a call and a format lookup for each.
-double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock) {
+double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock,
+                        std::vector<int> listIndexes) {
     double widest = 0;
+    ListInserter lists(model.lists, std::move(listIndexes));
     const rtf::Paragraph* joinable = nullptr; // the paragraph the next ones may join
     QString joined;
     const auto flush = [&] {
@@ -626,7 +852,7 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
     };
     bool first = true;
     rtf::forEachParagraph(model.blocks, [&](const rtf::Paragraph& p) {
-        const rtf::CharFormat* format = singleFormat(p);
+        const rtf::CharFormat* format = p.listItem ? nullptr : singleFormat(p);
         // Each section break is a format of its own, made by toQt.
         if (joinable && format && !p.sectionAfter && *format == *singleFormat(*joinable) &&
             sameParagraphFormat(p, *joinable)) {
@@ -636,13 +862,19 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
             return;
         }
         flush();
-        widest = std::max(widest, overhang(p));
+        lists.next(p);
+        const bool ownBlock = !first || formatFirstBlock;
+        if (ownBlock)
+            widest = std::max(widest, lists.overhang(p));
+        const QTextCharFormat mark = markFormat(p);
         if (!first) {
-            cursor.insertBlock(toQt(p), markFormat(p));
+            cursor.insertBlock(lists.blockFormat(p, toQt(p)), mark);
         } else if (formatFirstBlock) {
-            cursor.setBlockFormat(toQt(p));
-            cursor.setBlockCharFormat(markFormat(p));
+            cursor.setBlockFormat(lists.blockFormat(p, toQt(p)));
+            cursor.setBlockCharFormat(mark);
         }
+        if (ownBlock)
+            lists.addItem(cursor, p, mark);
         insertContent(cursor, p);
         // A first paragraph put into the cursor's block has that block's format, not its own:
         // nothing may join it.
@@ -698,7 +930,9 @@ void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
     // Emptied inside the edit block, the whole document counts as new: Qt then lays it out
     // lazily, a step at a time from its timer, instead of all at once before the load returns.
     target.clear();
-    const double room = insertParagraphs(cursor, model, true);
+    std::vector<int> same(model.lists.size());
+    std::iota(same.begin(), same.end(), 0);
+    const double room = insertParagraphs(cursor, model, true, std::move(same));
     QTextFrameFormat frame = target.rootFrame()->frameFormat();
     frame.setLeftMargin(target.documentMargin() + room);
     setDocumentParts(frame, model);
@@ -711,12 +945,49 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     QTextDocument& document = *cursor.document();
+    // The lists of the pasted items join the document's, after them.
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    std::vector<rtf::List> lists = decodeLists(frame.property(kLists));
+    const std::size_t had = lists.size();
+    std::vector<int> indexes(model.lists.size(), -1);
+    rtf::forEachParagraph(model.blocks, [&](const rtf::Paragraph& p) {
+        if (!p.listItem || !rtf::levelOf(model.lists, *p.listItem))
+            return;
+        int& index = indexes[static_cast<std::size_t>(p.listItem->list)];
+        if (index < 0) {
+            index = static_cast<int>(lists.size());
+            lists.push_back(model.lists[static_cast<std::size_t>(p.listItem->list)]);
+        }
+    });
+    if (lists.size() > had) {
+        frame.setProperty(kLists, encodeLists(lists));
+        document.rootFrame()->setFrameFormat(frame);
+    }
     const QTextBlock start = cursor.block();
-    const double room = insertParagraphs(cursor, model, false);
+    const double room = insertParagraphs(cursor, model, false, std::move(indexes));
     keepSectionEnd(start, cursor);
     if (document.rootFrame()->frameFormat().leftMargin() < document.documentMargin() + room)
         makeRoomLeft(document, room);
     cursor.endEditBlock();
+}
+
+QTextBlockFormat portableBlockFormat(const QTextBlock& block) {
+    QTextBlockFormat format = block.blockFormat();
+    format.clearProperty(QTextFormat::ObjectIndex);
+    if (const QTextList* list = block.textList())
+        if (const QTextListFormat f = list->format(); f.hasProperty(kListIndex)) {
+            format.setProperty(kListIndex, f.property(kListIndex));
+            format.setProperty(kListLevel, f.property(kListLevel));
+        }
+    return format;
+}
+
+void copyDocumentParts(const QTextDocument& from, QTextDocument& to) {
+    rtf::Document parts;
+    getDocumentParts(from.rootFrame()->frameFormat(), parts);
+    QTextFrameFormat frame = to.rootFrame()->frameFormat();
+    setDocumentParts(frame, parts);
+    to.rootFrame()->setFrameFormat(frame);
 }
 
 std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source) {
@@ -737,11 +1008,31 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     out.defaults.face = font.family().toStdString();
     if (font.pointSizeF() > 0)
         out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
+    std::unordered_map<const QTextList*, int> qtLists; // lists that Qt made, in the model
     for (QTextBlock block = source.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
-        rtf::Paragraph p = toModel(block.blockFormat());
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        rtf::Paragraph p = toModel(blockFormat);
         if (!endsSection(block))
             p.sectionAfter.reset();
+        std::string label; // of an item that Qt does not number
+        if (const QTextList* list = block.textList()) {
+            const QTextListFormat f = list->format();
+            if (f.hasProperty(kListIndex)) {
+                p.listItem =
+                    rtf::ListItem{f.intProperty(kListIndex), f.intProperty(kListLevel), {}};
+            } else {
+                auto [at, added] = qtLists.try_emplace(list, static_cast<int>(out.lists.size()));
+                if (added)
+                    out.lists.push_back(rtf::List{{levelOfQtList(f)}});
+                p.listItem = rtf::ListItem{at->second, 0, {}};
+            }
+        } else if (blockFormat.hasProperty(kListIndex)) {
+            p.listItem = rtf::ListItem{
+                blockFormat.intProperty(kListIndex), blockFormat.intProperty(kListLevel), {}};
+        }
+        if (p.listItem && blockFormat.hasProperty(kItemFirstLineIndent))
+            p.firstLineIndent = blockFormat.intProperty(kItemFirstLineIndent);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int start = std::max(fragment.position(), from);
@@ -749,6 +1040,10 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
             if (start >= end)
                 continue;
             const QTextCharFormat format = fragment.charFormat();
+            if (format.boolProperty(kListLabel)) {
+                label += fragment.text().toStdString();
+                continue;
+            }
             if (format.isImageFormat()) {
                 // Neighbouring pictures of one format share a fragment, one character each.
                 if (const auto kept = keptGroup(format.toImageFormat())) {
@@ -766,6 +1061,13 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
             const QByteArray utf8 =
                 QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
             rtf::appendText(p, byteView(utf8), toModel(format));
+        }
+        if (p.listItem) {
+            const rtf::ListLevel* level = rtf::levelOf(out.lists, *p.listItem);
+            if (!level)
+                p.listItem.reset();
+            else if (level->style == rtf::NumberStyle::Other)
+                p.listItem->label = label.substr(0, label.find_last_not_of('\t') + 1);
         }
         out.blocks.emplace_back(std::move(p));
     }

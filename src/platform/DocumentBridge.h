@@ -19,6 +19,8 @@
 
 class QImage;
 class QString;
+class QTextBlock;
+class QTextBlockFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -36,6 +38,14 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model);
 // The whole document as a model, normalised, with the document's default font as the model's
 // default face and size (the default colour is the editor's, not the document's).
 rtf::Document documentModel(const QTextDocument& source);
+
+// A block's format that stands on its own in another document: a list item's list as properties
+// of the format, not as the QTextList of the block's document.
+QTextBlockFormat portableBlockFormat(const QTextBlock& block);
+
+// Gives `to`, a document made of a piece of `from`, the parts of `from` that are not text: its
+// page set-up, the tables its kept groups name, its lists.
+void copyDocumentParts(const QTextDocument& from, QTextDocument& to);
 
 // The page set-up the document came with; unset for one that was not read from RTF.
 std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source);

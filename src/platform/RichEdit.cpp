@@ -58,8 +58,11 @@ class SelectionMimeData : public QMimeData {
 public:
     SelectionMimeData(QString text, QTextCharFormat format)
         : text_(std::move(text)), format_(std::move(format)) {}
-    SelectionMimeData(QTextDocumentFragment fragment, QTextBlockFormat firstBlock)
-        : fragment_(std::move(fragment)), firstBlock_(std::move(firstBlock)) {}
+    SelectionMimeData(QTextDocumentFragment fragment, std::optional<QTextBlockFormat> firstBlock,
+                      const QTextDocument& source)
+        : fragment_(std::move(fragment)), firstBlock_(std::move(firstBlock)) {
+        copyDocumentParts(source, parts_);
+    }
 
     // What text without a format of its own is shown in where it was copied: the editor's font
     // and its text colour as the RTF states it.
@@ -110,12 +113,20 @@ private:
         if (!document_) {
             document_ = std::make_unique<QTextDocument>();
             document_->setDefaultFont(font_);
+            copyDocumentParts(parts_, *document_);
             QTextCursor c(document_.get());
             if (fragment_) {
                 c.insertFragment(*fragment_);
-                // A fragment leaves out the format of the paragraph it starts in.
                 c.movePosition(QTextCursor::Start);
-                c.setBlockFormat(firstBlock_);
+                if (firstBlock_) {
+                    // A fragment leaves out the format of the paragraph it starts in...
+                    c.setBlockFormat(*firstBlock_);
+                } else {
+                    // ...unless it starts a list's item, whose format it puts on an empty
+                    // block before it.
+                    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                }
             } else {
                 c.insertText(text_, format_);
             }
@@ -134,7 +145,8 @@ private:
     QString text_;
     QTextCharFormat format_;
     mutable std::optional<QTextDocumentFragment> fragment_;
-    QTextBlockFormat firstBlock_;
+    std::optional<QTextBlockFormat> firstBlock_;
+    QTextDocument parts_; // holds nothing but the copied document's parts that are not text
     QFont font_;
     std::optional<rtf::Rgb> color_;
     mutable std::unique_ptr<QTextDocument> document_;
@@ -444,11 +456,13 @@ RichEdit::SaveOutcome RichEdit::saveToFile(const QString& path) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
-    auto* mime =
-        showsPlainText_
-            ? new SelectionMimeData(c.selectedText(), selectionFormat())
-            : new SelectionMimeData(QTextDocumentFragment(c),
-                                    document()->findBlock(c.selectionStart()).blockFormat());
+    const QTextBlock first = document()->findBlock(c.selectionStart());
+    std::optional<QTextBlockFormat> firstBlock;
+    if (!first.textList() || first.position() != c.selectionStart())
+        firstBlock = portableBlockFormat(first);
+    auto* mime = showsPlainText_
+                     ? new SelectionMimeData(c.selectedText(), selectionFormat())
+                     : new SelectionMimeData(QTextDocumentFragment(c), firstBlock, *document());
     mime->setDefaults(document()->defaultFont(), writtenTextColor());
     return mime;
 }

@@ -105,6 +105,7 @@ inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) 
 inline void expectSameDocument(const rtf::Document& actual, const rtf::Document& expected,
                                const std::string& what) {
     SCOPED_TRACE(what);
+    EXPECT_TRUE(actual.lists == expected.lists) << "the lists differ";
     ASSERT_EQ(actual.blocks.size(), expected.blocks.size());
     for (std::size_t i = 0; i < actual.blocks.size(); ++i) {
         const rtf::Paragraph& a = std::get<rtf::Paragraph>(actual.blocks[i]);
