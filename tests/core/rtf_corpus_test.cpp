@@ -24,6 +24,8 @@ const std::map<std::string, std::string>& quirks() {
          "AbiWord drops list labels"},
         {"abiword-testsuite/abiword-written/9218-bullet_in_table.abw.exp.raw.rtf",
          "AbiWord drops list labels"},
+        {"abiword-testsuite/abiword-written/9870-break_in_list.abw.exp.raw.rtf",
+         "AbiWord drops list labels"},
         {"abiword-testsuite/abiword-written/6754-hidden.abw.exp.raw.rtf",
          "AbiWord exports hidden (\\v) text"},
         {"abiword-testsuite/abiword-written/7420-google_hidden.abw.exp.raw.rtf",
