@@ -417,21 +417,16 @@ void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
             shape_.word(keyword, param);
         return;
     case Destination::ListTable:
-        // A level's font is the one its text is in.
-        if (entry.kind == KeywordKind::Character)
-            applyCharacterWord(state().character, keyword, param, !t.hasParameter || param != 0,
-                               fonts_.defaultFont());
+    case Destination::LegacyNumbering:
+        // The font of a level or of a \pn number is the one its text is in.
+        if (entry.kind == KeywordKind::Character || keyword == Keyword::LegacyFont)
+            applyCharacterWord(state().character,
+                               keyword == Keyword::LegacyFont ? Keyword::Font : keyword, param,
+                               !t.hasParameter || param != 0, fonts_.defaultFont());
+        else if (state().destination == Destination::LegacyNumbering)
+            lists_.legacyWord(keyword, param);
         else if (entry.kind == KeywordKind::List || entry.kind == KeywordKind::Paragraph)
             lists_.word(keyword, param, stack_.size());
-        return;
-    case Destination::LegacyNumbering:
-        if (keyword == Keyword::LegacyFont)
-            state().character.font = param;
-        else if (entry.kind == KeywordKind::Character)
-            applyCharacterWord(state().character, keyword, param, !t.hasParameter || param != 0,
-                               fonts_.defaultFont());
-        else if (entry.kind == KeywordKind::List)
-            lists_.legacyWord(keyword, param);
         return;
     case Destination::StyleSheet:
         if (entry.kind == KeywordKind::StyleSheet)
