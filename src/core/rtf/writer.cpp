@@ -281,15 +281,15 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
         body_ += "\\qj";
         break;
     }
-    const bool item = p.listItem && levelOf(*lists_, *p.listItem);
+    const bool isItem = p.listItem && levelOf(*lists_, *p.listItem);
     // An item's indents stand even where they are 0, which its level's would replace.
     auto length = [&](const char* word, int value, bool always = false) {
         if (value != 0 || always)
             body_ += std::string("\\") + word + std::to_string(value);
     };
-    length("li", p.leftIndent, item);
+    length("li", p.leftIndent, isItem);
     length("ri", p.rightIndent);
-    length("fi", p.firstLineIndent, item);
+    length("fi", p.firstLineIndent, isItem);
     length("sb", p.spaceBefore);
     length("sa", p.spaceAfter);
     if (p.lineHeight) {
@@ -316,7 +316,7 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
         }
         body_ += "\\tx" + std::to_string(t.positionTwips);
     }
-    if (item) {
+    if (isItem) {
         body_ += "\\ls" + std::to_string(p.listItem->list + 1) + "\\ilvl" +
                  std::to_string(p.listItem->level);
         // The label for readers that do not know lists.
