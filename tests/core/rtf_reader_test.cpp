@@ -734,6 +734,12 @@ TEST(RtfReader, PageSetUpAndHeaderGroupsAreKeptAsTheyCame) {
     ASSERT_TRUE(letter.pageSetup);
     EXPECT_EQ(letter.pageSetup->words, "");
     EXPECT_EQ(write(letter).find("\\paperw"), std::string::npos);
+    // Headers and footers may stand before the first section's words.
+    const Document headed =
+        read("{\\rtf1 {\\header H}{\\footer F}\\sectd\\margtsxn2000 text\\par}");
+    ASSERT_TRUE(headed.pageSetup);
+    EXPECT_EQ(headed.pageSetup->words, "\\sectd\\margtsxn2000");
+    EXPECT_EQ(read(write(headed)), withDefaults(headed));
     // One made in the editor is on A4.
     EXPECT_NE(write(fromPlainText("new")).find("\\paperw11906\\paperh16838"), std::string::npos);
 }

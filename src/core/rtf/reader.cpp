@@ -378,10 +378,10 @@ void Reader::controlWord(const Token& t) {
 void Reader::pageSetupWord(const Token& t) {
     if (state().destination != Destination::Body)
         return;
-    // The first section's words are the document's, until its text begins; a later section's
-    // go with the break before it.
+    // The first section's words are the document's, until its text begins (its headers may come
+    // first); a later section's go with the break before it.
     std::string* words = body_.sectionWords();
-    if (!words && !body_.started())
+    if (!words && !body_.textStarted())
         words = &pageWords_;
     if (!words)
         return;

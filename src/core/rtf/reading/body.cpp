@@ -423,6 +423,15 @@ void BodyBuilder::endSection(const ParagraphState& p) {
     section_ = document_.blocks.size() - 1;
 }
 
+bool BodyBuilder::textStarted() const {
+    if (!document_.blocks.empty())
+        return true;
+    return std::any_of(paragraph_.content.begin(), paragraph_.content.end(), [](const Inline& i) {
+        const auto* kept = std::get_if<KeptGroup>(&i);
+        return !kept || kept->kind != KeptKind::HeaderFooter;
+    });
+}
+
 std::string* BodyBuilder::sectionWords() {
     if (!section_)
         return nullptr;

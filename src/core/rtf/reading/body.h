@@ -49,6 +49,10 @@ public:
     // the document's.
     std::string* sectionWords();
 
+    // Whether the document's text has begun: a paragraph, or anything but the headers and
+    // footers that may stand before the first section's words.
+    bool textStarted() const;
+
     // Whether any of the document's text, or a paragraph, has been read.
     bool started() const { return !document_.blocks.empty() || !paragraph_.content.empty(); }
 
