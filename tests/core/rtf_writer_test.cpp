@@ -195,10 +195,11 @@ Document randomDocument(std::mt19937& rng) {
         p.firstLineIndent = pick(3) * -120;
         if (lists > 0 && pick(2)) {
             const int list = pick(lists);
-            const int level = pick(static_cast<int>(doc.lists[list].levels.size()));
+            const List& chosen = doc.lists[static_cast<std::size_t>(list)];
+            const int level = pick(static_cast<int>(chosen.levels.size()));
             const char* labels[] = {"①", "一、", "イ", "x{y}"};
             p.listItem = ListItem{list, level, {}};
-            if (doc.lists[list].levels[level].style == NumberStyle::Other)
+            if (chosen.levels[static_cast<std::size_t>(level)].style == NumberStyle::Other)
                 p.listItem->label = labels[pick(4)];
         }
         const std::optional<LineHeight> heights[] = {
