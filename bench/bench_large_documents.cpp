@@ -19,6 +19,7 @@
 
 #include "FormAccess.h"
 #include "ScriptedDialogs.h"
+#include "TempFolder.h"
 #include "app/PlenkMain.h"
 #include "core/files/files.h"
 #include "core/rtf/writer.h"
@@ -34,7 +35,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -366,9 +366,9 @@ int runWindow(const QString& file, bool interact) {
     const QString document = QFileInfo(file).absoluteFilePath();
     // The settings directory and the current directory in a folder of their own, with a
     // window of a usual size.
-    QTemporaryDir settings;
-    QDir::setCurrent(settings.path());
-    qputenv("XDG_STATE_HOME", settings.path().toUtf8());
+    const dedid::test_support::TempFolder settings;
+    QDir::setCurrent(QString::fromStdString(settings.path()));
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(settings.path()));
     files::writeFileAtomic("win.com", "", files::Links::Refuse);
     files::writeFileAtomic("DedidErezar.Cnf", "1024\r\n768\r\n16777215\r\n9\r\n0\r\n34\r\n",
                            files::Links::Refuse);

@@ -12,6 +12,7 @@
 
 #include "FormAccess.h"
 #include "ScriptedDialogs.h"
+#include "TempFolder.h"
 #include "app/PlenkMain.h"
 #include "core/files/files.h"
 #include "platform/Application.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QInputMethodEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -95,8 +95,8 @@ void printCharacters(const platform::RichEdit& memo) {
 
 int run(const QString& file) {
     const QString target = QFileInfo(file).absoluteFilePath();
-    QTemporaryDir settings;
-    QDir::setCurrent(settings.path());
+    const dedid::test_support::TempFolder settings;
+    QDir::setCurrent(QString::fromStdString(settings.path()));
     files::writeFileAtomic("win.com", "", files::Links::Refuse);
     files::writeFileAtomic("DedidErezar.Cnf", "1024\r\n768\r\n16777215\r\n9\r\n0\r\n34\r\n",
                            files::Links::Refuse);

@@ -4,20 +4,19 @@
 
 #include "FormAccess.h"
 #include "ScriptedDialogs.h"
+#include "TempFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        QDir::setCurrent(folder());
         writeFile("win.com", "");
         // Recovery copies stay in the test's folder too.
         previousStateHome = qgetenv("XDG_STATE_HOME");
@@ -38,7 +37,8 @@ protected:
         return *window;
     }
 
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString folder() const { return QString::fromStdString(temp.path()); }
+    QString path(const QString& name) const { return folder() + QLatin1Char('/') + name; }
     void writeFile(const QString& name, const QByteArray& bytes) const {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -52,7 +52,7 @@ protected:
 
     Ui::DedidErezar& ui() { return FormAccess::of(*window); }
 
-    QTemporaryDir dir;
+    dedid::test_support::TempFolder temp;
     QString previousDir;
     QByteArray previousStateHome;
     ScriptedDialogs dialogs;

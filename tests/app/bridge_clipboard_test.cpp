@@ -1,5 +1,6 @@
 // RichEdit's clipboard: RTF beside HTML and plain text, and RTF taken first on paste.
 
+#include "TempFolder.h"
 #include "bridge_support.h"
 
 #include "core/rtf/reader.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -152,8 +152,8 @@ TEST_F(BridgeClipboard, KeptGroupsAndHiddenTextCopyAndPaste) {
 // HTML from another program may name any file: a picture or a style sheet on the local disk, a
 // device that never ends, a FIFO that never answers. None of them is read.
 TEST_F(BridgeClipboard, PastedHtmlReadsNoFileItNames) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const dedid::test_support::TempFolder temp;
+    const QDir dir(QString::fromStdString(temp.path()));
     const QString png = dir.filePath(QStringLiteral("local.png"));
     ASSERT_TRUE(QImage(7, 5, QImage::Format_RGB32).save(png));
     const QString css = dir.filePath(QStringLiteral("local.css"));

@@ -214,7 +214,7 @@ TEST_F(BridgeFile, FailedLoadThrowsNamingTheFileAndLeavesTheEditorAlone) {
     type(QStringLiteral(" typed"));
     edit.setModified(true);
     const rtf::Document before = model();
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("folder")));
     ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
     {
         QFile huge(path("huge.txt")); // sparse: no disk space taken
@@ -273,14 +273,14 @@ TEST_F(BridgeFile, FailedSaveThrowsInEitherMode) {
 
 TEST_F(BridgeFile, FailedSaveToAReadOnlyFolderLeavesTheOldFile) {
     writeFile("doc.txt", "old");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
     struct Restore {
         QString folder;
         ~Restore() {
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-    } restore{dir.path()};
-    if (access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
+    } restore{folder()};
+    if (access(QFile::encodeName(folder()).constData(), W_OK) == 0)
         GTEST_SKIP() << "folder permissions do not bind this user";
     type(QStringLiteral("new"));
     edit.documentState().plainTextMode = true;
@@ -296,7 +296,7 @@ TEST_F(BridgeFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
         expectSaveFails(edit, path("doc.rtf"));
     }
     EXPECT_EQ(readFile("doc.rtf"), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("doc.rtf"), QStringLiteral("win.com")}));
 }
 

@@ -370,7 +370,7 @@ TEST_F(DialogDocumentSettingsCommand, ConfirmedSettingsTakeEffectWhenTheDialogCl
 class DialogDocumentSettingsAlone : public DialogFixture {};
 
 TEST_F(DialogDocumentSettingsAlone, WorksOnTheFolderItIsOpenedWithAndAsksThroughItsDialogs) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    ASSERT_TRUE(QDir(folder()).mkdir("other"));
     const QString exchange = QStringLiteral("other/") + kExchange;
     writeFile(exchange, fileLines(savedOn()));
     TForm2 dialog({.settingsDirectory = path("other") + QLatin1Char('/'), .dialogs = dialogs});

@@ -256,7 +256,7 @@ TEST_F(DialogStartupSettings, WithoutAFileTheDialogShowsWhatItReadLast) {
 class DialogStartupSettingsAlone : public StartupSettingsFixture {};
 
 TEST_F(DialogStartupSettingsAlone, WorksOnTheFolderItIsOpenedWithAndAsksThroughItsDialogs) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    ASSERT_TRUE(QDir(folder()).mkdir("other"));
     const QString config = QStringLiteral("other/") + kConfig;
     writeFile(config, fileLines(kSaved));
     TForm3 dialog({.settingsDirectory = path("other") + QLatin1Char('/'), .dialogs = dialogs});

@@ -321,7 +321,7 @@ TEST_F(Documents, OpenDialogRemembersItsStateBetweenOpenings) {
                        "rtf|ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|すべてのファイル ( *.* )|*.*"));
     EXPECT_EQ(first.defaultExtension, QStringLiteral("rtf"));
     // The folder the editor was started in, never the program's own.
-    EXPECT_EQ(first.directory, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(first.directory, folder() + QLatin1Char('/'));
     EXPECT_EQ(first.filterIndex, 1);
     EXPECT_FALSE(first.readOnly);
     for (std::size_t i : {1u, 2u}) {
@@ -345,7 +345,7 @@ TEST_F(Documents, SaveDialogStartsWithLastFileNameAndKeepsItsType) {
     EXPECT_EQ(first.fileName, QString());
     EXPECT_EQ(first.filterIndex, 1);
     // The folder the editor was started in, never the program's own.
-    EXPECT_EQ(first.directory, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(first.directory, folder() + QLatin1Char('/'));
     EXPECT_EQ(dialogs.saveRequests[1].fileName, path("first.txt"));
     EXPECT_EQ(dialogs.saveRequests[1].filterIndex, 2);
 }

@@ -1,5 +1,6 @@
 // The real file dialogs, driven as a user would while they are open.
 
+#include "TempFolder.h"
 #include "platform/QtDialogs.h"
 #include <QTest>
 
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -68,9 +68,10 @@ QStringList types(QFileDialog& dialog) {
 
 class DocumentsFileDialogs : public ::testing::Test {
 protected:
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString folder() const { return QString::fromStdString(temp.path()); }
+    QString path(const QString& name) const { return folder() + QLatin1Char('/') + name; }
 
-    QTemporaryDir dir;
+    dedid::test_support::TempFolder temp;
     QtDialogs dialogs;
 };
 
@@ -89,7 +90,7 @@ TEST_F(DocumentsFileDialogs, OpenShowsTheTypesAsGivenAndCarriesItsState) {
         confirm(d);
     });
     const auto result =
-        dialogs.openFile(nullptr, OpenRequest{dir.path(), kOpenFilter, "rtf", 3, true});
+        dialogs.openFile(nullptr, OpenRequest{folder(), kOpenFilter, "rtf", 3, true});
     EXPECT_EQ(shownTypes, (QStringList{"ﾘｯﾁﾃｷｽﾄ形式(*.rtf) & ﾃｷｽﾄﾌｧｲﾙ(*.txt)", "ﾘｯﾁﾃｷｽﾄ形式(*.rtf)",
                                        "ﾃｷｽﾄﾌｧｲﾙ(*.txt)", "すべてのファイル ( *.* )"}));
     EXPECT_EQ(selected, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
@@ -102,7 +103,7 @@ TEST_F(DocumentsFileDialogs, OpenShowsTheTypesAsGivenAndCarriesItsState) {
 
 TEST_F(DocumentsFileDialogs, CancelledOpenGivesNothing) {
     whenShown<QFileDialog>([](QFileDialog& d) { d.reject(); });
-    EXPECT_FALSE(dialogs.openFile(nullptr, OpenRequest{dir.path(), kOpenFilter, "rtf", 1, false}));
+    EXPECT_FALSE(dialogs.openFile(nullptr, OpenRequest{folder(), kOpenFilter, "rtf", 1, false}));
 }
 
 TEST_F(DocumentsFileDialogs, SaveExtensionFollowsTheTypeAndANewFileIsAskedFor) {
@@ -124,7 +125,7 @@ TEST_F(DocumentsFileDialogs, SaveExtensionFollowsTheTypeAndANewFileIsAskedFor) {
         });
         confirm(d);
     });
-    const auto result = dialogs.saveFile(nullptr, SaveRequest{dir.path(), {}, kSaveFilter, 2});
+    const auto result = dialogs.saveFile(nullptr, SaveRequest{folder(), {}, kSaveFilter, 2});
     EXPECT_EQ(shownTypes, (QStringList{"ﾘｯﾁﾃｷｽﾄ形式(*.rtf)", "ﾃｷｽﾄﾌｧｲﾙ(*.txt)"}));
     EXPECT_EQ(suffixes, (QStringList{"txt", "rtf"}));
     EXPECT_TRUE(question.contains(path("new.rtf")));
@@ -152,7 +153,7 @@ TEST_F(DocumentsFileDialogs, ChangingTheSaveTypeKeepsATypedExtension) {
             answer(QMessageBox::Yes);
             confirm(d);
         });
-        const auto result = dialogs.saveFile(nullptr, SaveRequest{dir.path(), {}, kSaveFilter, 1});
+        const auto result = dialogs.saveFile(nullptr, SaveRequest{folder(), {}, kSaveFilter, 1});
         ASSERT_TRUE(result) << c.typed;
         EXPECT_EQ(result->path, path(c.path)) << c.typed;
         EXPECT_EQ(result->filterIndex, 2) << c.typed;
@@ -177,7 +178,7 @@ TEST_F(DocumentsFileDialogs, SaveOverAnExistingFileIsAskedFor) {
         confirm(d);
     });
     const auto result =
-        dialogs.saveFile(nullptr, SaveRequest{dir.path(), path("old.txt"), kSaveFilter, 2});
+        dialogs.saveFile(nullptr, SaveRequest{folder(), path("old.txt"), kSaveFilter, 2});
     EXPECT_EQ(prompts, 1);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->path, path("old.txt"));

@@ -40,7 +40,7 @@ protected:
     QTextBrowser& page() { return *help.findChild<QTextBrowser*>(QStringLiteral("page")); }
     QUrl url(const QString& file) { return QUrl::fromLocalFile(path(file)); }
 
-    HelpWindow help{dir.path()};
+    HelpWindow help{folder()};
 };
 
 TEST_F(Help, OpensOnTheIndexWithItsKeywordList) {

@@ -122,7 +122,7 @@ TEST_F(Print, FailureToPrintIsReported) {
 // The PDF dialog starts beside the document, named after it; a new document's in the folder
 // the editor was started in.
 TEST_F(Print, PdfDialogStartsBesideTheDocument) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("sub")));
     writeFile("sub/letter.rtf", kRtf);
     start();
     dialogs.pdfResults = {std::nullopt, std::nullopt};

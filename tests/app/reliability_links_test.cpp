@@ -53,7 +53,7 @@ TEST_F(ReliabilityLinks, SaveRefusesSomeoneElsesLinkInASharedFolder) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root may plant a link of someone else's";
     writeFile("victim.txt", kVictim);
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("shared")));
     ASSERT_EQ(chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
     writeFile("shared/notes.txt", kText);
     TDedidErezar& w = start();

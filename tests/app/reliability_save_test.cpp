@@ -55,7 +55,7 @@ protected:
 TEST_P(ReliabilitySave, FailedSaveReportsOnceAndLosesNothing) {
     const auto [fault, command] = GetParam();
     TDedidErezar& w = start();
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("docs")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("docs")));
     writeFile("docs/doc.rtf", kOldDocument);
     writeFile("docs/copy.rtf", kOldCopy);
     open("docs/doc.rtf");
@@ -110,7 +110,7 @@ TEST_P(ReliabilitySave, FailedSaveReportsOnceAndLosesNothing) {
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     }
     if (fault == Fault::VanishedFolder) {
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("docs")));
+        ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("docs")));
     }
     answerYesIfAsked();
     run(command);

@@ -18,7 +18,7 @@ TEST_F(Shell, StartsUntitledWithSettingsDirectoryFromWinCom) {
     TDedidErezar& w = start();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("無題 - DedidErezar"));
     EXPECT_EQ(w.DocumentPath(), QStringLiteral("無題"));
-    EXPECT_EQ(w.SettingsDirectory(), dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(w.SettingsDirectory(), folder() + QLatin1Char('/'));
     EXPECT_TRUE(ui().Memo1->toPlainText().isEmpty());
     EXPECT_FALSE(ui().Memo1->documentState().plainTextMode);
     EXPECT_FALSE(ui().Memo1->isModified());

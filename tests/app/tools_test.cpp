@@ -360,7 +360,7 @@ TEST_F(Tools, DroppedFileOpensAsOpenDoesAndDroppedTextIsInserted) {
 }
 
 TEST_F(Tools, FileDialogsStartInTheDocumentsFolderElseTheStartFolderElseHome) {
-    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    QDir(folder()).mkdir(QStringLiteral("sub"));
     writeFile("sub/doc.txt", "x\n");
     const struct {
         const char* name;
@@ -373,12 +373,12 @@ TEST_F(Tools, FileDialogsStartInTheDocumentsFolderElseTheStartFolderElseHome) {
         {"no start folder", {}, true, QDir::homePath() + QLatin1Char('/')},
     };
     for (const auto& c : cases) {
-        QDir(dir.path()).mkdir(QStringLiteral("start"));
+        QDir(folder()).mkdir(QStringLiteral("start"));
         QDir::setCurrent(path("start"));
         TDedidErezar& w = start();
         if (c.startFolderGone) {
-            QDir::setCurrent(dir.path());
-            QDir(dir.path()).rmdir(QStringLiteral("start"));
+            QDir::setCurrent(folder());
+            QDir(folder()).rmdir(QStringLiteral("start"));
         }
         if (!c.document.isEmpty())
             open(c.document);
@@ -390,12 +390,12 @@ TEST_F(Tools, FileDialogsStartInTheDocumentsFolderElseTheStartFolderElseHome) {
         EXPECT_EQ(dialogs.saveRequests.back().directory, c.expected) << c.name;
         EXPECT_EQ(dialogs.openRequests.back().directory, c.expected) << c.name;
         window.reset();
-        QDir::setCurrent(dir.path());
+        QDir::setCurrent(folder());
     }
 }
 
 TEST_F(Tools, RelativeCommandLinePathIsStoredWhole) {
-    QDir(dir.path()).mkdir(QStringLiteral("docs"));
+    QDir(folder()).mkdir(QStringLiteral("docs"));
     writeFile("docs/r.txt", "relative\n");
     TDedidErezar& w = start();
     w.SetCarrier(QStringLiteral("\"docs/../docs/r.txt\""));

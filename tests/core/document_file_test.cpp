@@ -190,7 +190,7 @@ TEST(DocumentFile, SaverDelayIsMinutesTimesSixty) {
     }
 }
 
-using DocumentSettingsFile = TempFolder;
+using DocumentSettingsFile = InTempFolder;
 
 TEST_F(DocumentSettingsFile, MissingFileLeavesTheRecordAndAWrittenOneReadsBack) {
     const std::string path = folder + "doc.mpe";

@@ -1,6 +1,7 @@
 // A save killed at any moment leaves the old document or the new one, whole, and the next run
 // clears the temporaries it left.
 
+#include "TempFolder.h"
 #include "core/files/files.h"
 
 #include <chrono>
@@ -16,9 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FilesKill, KilledWriteLeavesOldOrNewWhole) {
-    char tmpl[] = "/tmp/dedid-kill-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string file = std::string(tmpl) + "/doc.rtf";
+    const test_support::TempFolder temp;
+    const std::string file = temp.path() + "/doc.rtf";
     const std::string oldContent(1 << 20, 'o');
     const std::string newContent(3 << 20, 'n');
     ASSERT_TRUE(writeFileAtomic(file, oldContent, Links::Refuse).ok());
@@ -47,15 +47,14 @@ TEST(FilesKill, KilledWriteLeavesOldOrNewWhole) {
     EXPECT_GT(sawOld + sawNew, 0);
 
     // The next run's first save clears what the killed saves left behind.
-    for (const auto& entry : fs::directory_iterator(tmpl))
+    for (const auto& entry : fs::directory_iterator(temp.path()))
         fs::last_write_time(entry.path(),
                             fs::last_write_time(entry.path()) - std::chrono::hours(1));
     ASSERT_TRUE(writeFileAtomic(file, oldContent, Links::Refuse).ok());
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(tmpl))
+    for (const auto& entry : fs::directory_iterator(temp.path()))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"doc.rtf"});
-    fs::remove_all(tmpl);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // Someone other than the user running the tests; only root can make files theirs.
 constexpr uid_t kOtherUser = 4711;
 
-class Files : public TempFolder {
+class Files : public InTempFolder {
 protected:
     std::string put(const std::string& name, const std::string& content) {
         const std::string path = folder + name;

@@ -1,5 +1,7 @@
 #include "core/paths/paths.h"
 
+#include "temp_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,23 +12,13 @@ namespace dedid::paths {
 namespace {
 namespace fs = std::filesystem;
 
-class PathsTemp : public ::testing::Test {
+class PathsTemp : public InTempFolder {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/dedid-paths-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
     void touch(const fs::path& p, const std::string& content = {}) {
         fs::create_directories(p.parent_path());
         std::ofstream(p) << content;
     }
-    fs::path root;
+    const fs::path root = temp.path();
 };
 
 TEST(PathsNames, FileNameAndSettingsFile) {

@@ -1,6 +1,7 @@
 #include "core/recent/recent_files.h"
 
 #include "core/files/files.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -192,30 +193,22 @@ TEST(RecentFiles, RoundTripIsByteForByte) {
     EXPECT_EQ(r.save(), bytes);
 }
 
-class RecentFilesOnDisk : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "recent-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl + "/";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
-};
+using RecentFilesOnDisk = InTempFolder;
 
 TEST_F(RecentFilesOnDisk, SavedFileLoadsBack) {
     RecentFiles first;
-    first.LoadRecentFiles(dir_); // no file yet: nothing comes in
+    first.LoadRecentFiles(folder); // no file yet: nothing comes in
     EXPECT_EQ(first.RecentCount(), 1);
     EXPECT_EQ(first.popupItem(1), (MenuItem{true, "なし"}));
     first.AddRecentFile("/home/u/b.txt");
     first.AddRecentFile("/home/u/a.rtf");
-    first.SaveRecentFiles(dir_);
-    EXPECT_EQ(files::readFile(dir_ + "PEdit.Cnf", files::kSettingsCap, files::Links::Refuse).bytes,
-              "/home/u/a.rtf\r\n/home/u/b.txt\r\n(null)\r\n(null)\r\n(null)\r\n");
+    first.SaveRecentFiles(folder);
+    EXPECT_EQ(
+        files::readFile(folder + "PEdit.Cnf", files::kSettingsCap, files::Links::Refuse).bytes,
+        "/home/u/a.rtf\r\n/home/u/b.txt\r\n(null)\r\n(null)\r\n(null)\r\n");
 
     RecentFiles second;
-    second.LoadRecentFiles(dir_);
+    second.LoadRecentFiles(folder);
     EXPECT_EQ(slots(second), slots(first));
     EXPECT_EQ(second.RecentCount(), 3);
 }
@@ -223,8 +216,8 @@ TEST_F(RecentFilesOnDisk, SavedFileLoadsBack) {
 TEST_F(RecentFilesOnDisk, FailedWriteIsSilent) {
     RecentFiles r;
     r.AddRecentFile("/a");
-    EXPECT_NO_THROW(r.SaveRecentFiles(dir_ + "missing/"));
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "missing"));
+    EXPECT_NO_THROW(r.SaveRecentFiles(folder + "missing/"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "missing"));
 }
 
 } // namespace

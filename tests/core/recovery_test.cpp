@@ -152,13 +152,9 @@ TEST(RecoveryDirectory, StateHomeElseHome) {
         EXPECT_EQ(recoveryDirectory({c.xdg, c.home}), c.expected) << c.xdg.value_or("(unset)");
 }
 
-class RecoveryFolder : public TempFolder {
+class RecoveryFolder : public InTempFolder {
 protected:
-    void SetUp() override {
-        TempFolder::SetUp();
-        dir = folder + "state/dedid-erezar/";
-    }
-    std::string dir;
+    const std::string dir = folder + "state/dedid-erezar/";
 };
 
 TEST_F(RecoveryFolder, WriteMakesAPrivateFolderAndKeepsOneContentFile) {

@@ -99,7 +99,7 @@ TEST(StartupConfig, ReadLimitIsAParameterPerLine) {
     EXPECT_EQ(narrow.Height.text(), "2\n");
 }
 
-using StartupConfigFile = TempFolder;
+using StartupConfigFile = InTempFolder;
 
 TEST_F(StartupConfigFile, MissingFileLeavesTheRecordAndWriteCreatesIt) {
     StartupSettings record;

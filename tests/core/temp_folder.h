@@ -1,20 +1,13 @@
 #pragma once
-// A fresh folder for each test that touches files, removed afterwards.
+// For each test that touches files, a fresh folder of its own.
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-class TempFolder : public ::testing::Test {
+class InTempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "dedid-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        folder = tmpl + "/";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::string folder; // ends in '/'
+    dedid::test_support::TempFolder temp;
+    const std::string folder = temp.path() + "/";
 };

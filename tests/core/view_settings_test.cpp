@@ -22,7 +22,7 @@ TEST(ViewSettings, ReadsItsLineAndKeepsTheDefaultForAnythingElse) {
     EXPECT_EQ(saveViewSettings({}), "0\r\n");
 }
 
-using ViewSettingsFile = TempFolder;
+using ViewSettingsFile = InTempFolder;
 
 TEST_F(ViewSettingsFile, WrittenFileReadsBackAndALinkIsNeverWrittenThrough) {
     EXPECT_EQ(readViewSettingsFile(folder), ViewSettings{});
