@@ -44,12 +44,13 @@ TEST(DocumentFile, LayoutsWriteTheRecordInOrderWithCrLf) {
          "10\r\n102\r\n123\r\n12\r\nもんぱす\r\n103\r\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
         DocumentSettings d = filledRecord();
         StartupSettings startup;
         startup.TextColor = "65280";
         EnsureDocumentLineEnds(d, startup);
         EXPECT_EQ(documentFileLines(c.file), c.lines);
-        EXPECT_EQ(saveDocumentSettings(d, c.file), c.bytes) << c.lines;
+        EXPECT_EQ(saveDocumentSettings(d, c.file), c.bytes);
     }
 }
 
@@ -184,9 +185,10 @@ TEST(DocumentFile, SaverDelayIsMinutesTimesSixty) {
         {"-3\n", -180}, {"99999999\n", 1705032644}, // wraps round as 32-bit arithmetic does
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.saverStart);
         DocumentSettings d;
         d.SaverStart = c.saverStart;
-        EXPECT_EQ(saverDelaySeconds(d), c.seconds) << c.saverStart;
+        EXPECT_EQ(saverDelaySeconds(d), c.seconds);
     }
 }
 
@@ -247,8 +249,10 @@ TEST(DocumentFile, OnlySettingsLinesReadAsASettingsFile) {
          DocumentFile::PerDocument, false},
         {"an RTF document", "{\\rtf1\\ansi hello}", DocumentFile::PerDocument, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(looksLikeDocumentSettings(c.bytes, c.file), c.settings) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(looksLikeDocumentSettings(c.bytes, c.file), c.settings);
+    }
 }
 
 TEST_F(DocumentSettingsFile, AnotherFileOfTheNameIsNeitherReadNorReplaced) {

@@ -82,8 +82,9 @@ TEST_F(Files, FailedWritesLeaveTheOldFileAndSayWhatFailed) {
         {"/dev/full", Failure::NotRegularFile},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         const Status status = writeFileAtomic(c.path, "new", Links::AsKernelWould);
-        EXPECT_EQ(status.failure, c.failure) << c.path;
+        EXPECT_EQ(status.failure, c.failure);
         EXPECT_EQ(status.path, c.path);
     }
     EXPECT_EQ(content(readOnly), "old");
@@ -106,11 +107,12 @@ TEST_F(Files, ReadsOnlyRegularFilesWithoutBlocking) {
         {"/dev/null", Failure::NotRegularFile, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         const ReadResult read = readFile(c.path, kDocumentCap, Links::AsKernelWould);
-        EXPECT_EQ(read.status.failure, c.failure) << c.path;
-        EXPECT_EQ(read.status.error, c.error) << c.path;
+        EXPECT_EQ(read.status.failure, c.failure);
+        EXPECT_EQ(read.status.error, c.error);
         EXPECT_EQ(read.status.path, c.path);
-        EXPECT_TRUE(read.bytes.empty()) << c.path;
+        EXPECT_TRUE(read.bytes.empty());
     }
 }
 
@@ -204,10 +206,11 @@ TEST(FilesTemporary, NameAlwaysFitsAndIsCutOnACharacterBoundary) {
 
 TEST_F(Files, SavesADocumentWhoseNameIsNearTheLimit) {
     for (std::size_t length : {248u, 250u, 255u}) {
+        SCOPED_TRACE(length);
         const std::string file = folder + std::string(length, 'n');
         const Status status = writeFileAtomic(file, "text", Links::AsKernelWould);
         EXPECT_TRUE(status.ok()) << length << ": errno " << status.error;
-        EXPECT_EQ(content(file), "text") << length;
+        EXPECT_EQ(content(file), "text");
         fs::remove(file);
     }
     EXPECT_TRUE(names().empty());

@@ -33,6 +33,7 @@ TEST(PathsNames, FileNameAndSettingsFile) {
         {"/a/.hidden", ".hidden", "/a/.mpe"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         EXPECT_EQ(fileName(c.path), c.name);
         EXPECT_EQ(settingsFilePath(c.path), c.mpe);
     }

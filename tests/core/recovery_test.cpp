@@ -49,12 +49,13 @@ TEST(RecoveryDescription, RoundTrip) {
         {"equals signs", "/tmp/a=b=c", Kind::Rich},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Copy copy = sampleCopy("123-456-7", 1766222400, self);
         copy.documentPath = c.path;
         copy.kind = c.kind;
         const auto back = parseDescription(copy.id, formatDescription(copy));
-        ASSERT_TRUE(back.has_value()) << c.name;
-        EXPECT_EQ(*back, copy) << c.name;
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, copy);
     }
 
     // What saving the restored document needs of its file.
@@ -69,8 +70,9 @@ TEST(RecoveryDescription, RoundTrip) {
         {text::Encoding::Utf8, true, text::LineEnd::CrLf, ""},
     };
     for (const text::TextFormat& f : formats) {
+        SCOPED_TRACE(f.charset);
         copy.textFormat = f;
-        EXPECT_EQ(parseDescription(copy.id, formatDescription(copy)), copy) << f.charset;
+        EXPECT_EQ(parseDescription(copy.id, formatDescription(copy)), copy);
     }
 }
 
@@ -80,8 +82,9 @@ TEST(RecoveryDescription, WhatOnlySavingNeedsFallsBackRatherThanLosingTheCopy) {
     copy.textFormat = {text::Encoding::Legacy, false, text::LineEnd::CrLf, "EUC-JP"};
     std::string text = formatDescription(copy);
     for (const char* field : {"stamp=1 2 3 4 5", "encoding=legacy", "lineend=crlf"}) {
+        SCOPED_TRACE(field);
         const std::size_t at = text.find(field);
-        ASSERT_NE(at, std::string::npos) << field;
+        ASSERT_NE(at, std::string::npos);
         text.insert(text.find('=', at) + 1, "?");
     }
     const auto back = parseDescription(copy.id, text);
@@ -112,8 +115,10 @@ TEST(RecoveryDescription, WhatIsNotOneIsRefused) {
         {"a time that is no number", "1-2-3", replaced("saved=5", "saved=5x")},
         {"a broken escape", "1-2-3", replaced("path=", "path=\\q")},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(parseDescription(c.id, c.text).has_value()) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(parseDescription(c.id, c.text).has_value());
+    }
 
     // CR LF line ends and lines a later version may add are taken.
     std::string crlf;
@@ -148,8 +153,10 @@ TEST(RecoveryDirectory, StateHomeElseHome) {
         {"state", "/home/u", "/home/u/.local/state/dedid-erezar/"},
         {std::nullopt, std::nullopt, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(recoveryDirectory({c.xdg, c.home}), c.expected) << c.xdg.value_or("(unset)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)"));
+        EXPECT_EQ(recoveryDirectory({c.xdg, c.home}), c.expected);
+    }
 }
 
 class RecoveryFolder : public InTempFolder {

@@ -110,15 +110,17 @@ std::string normalised(std::string_view text, bool barsAreCells) {
 
 TEST_F(RtfCorpus, EveryFileLoads) {
     for (const Entry& e : files) {
+        SCOPED_TRACE(e.path);
         const std::string content = bytes(e.path);
         LoadedDocument loaded = loadDocument(content);
-        EXPECT_EQ(loaded.plainText, !content.starts_with("{\\rtf")) << e.path;
+        EXPECT_EQ(loaded.plainText, !content.starts_with("{\\rtf"));
     }
 }
 
 TEST_F(RtfCorpus, TextMatchesTheSuitesExpectedText) {
     int compared = 0;
     for (const Entry& e : files) {
+        SCOPED_TRACE(e.path);
         bool lines = e.expected.ends_with(".ans");
         if (!lines && !e.expected.ends_with(".txt"))
             continue;
@@ -130,7 +132,7 @@ TEST_F(RtfCorpus, TextMatchesTheSuitesExpectedText) {
         const std::string expectedFile = (fs::path(e.path).parent_path() / e.expected).string();
         const std::string expected = bytes(expectedFile);
         if (!lines) {
-            EXPECT_EQ(ours, normalised(expected, bars)) << e.path;
+            EXPECT_EQ(ours, normalised(expected, bars));
             continue;
         }
         // Each expected line must be there, in order.
@@ -199,11 +201,12 @@ TEST_F(RtfCorpus, CodePagesMatchTheParserKitsDecodedStrings) {
 
 TEST_F(RtfCorpus, WritingEveryFileAndReadingItBackChangesNothing) {
     for (const Entry& e : files) {
+        SCOPED_TRACE(e.path);
         const std::string content = bytes(e.path);
         if (!content.starts_with("{\\rtf"))
             continue;
         const Document doc = read(content);
-        EXPECT_TRUE(read(write(doc)) == doc) << e.path;
+        EXPECT_TRUE(read(write(doc)) == doc);
     }
 }
 

@@ -72,8 +72,10 @@ TEST(RtfTokenizer, TokensOfWellAndBadlyFormedInput) {
         {"\\u2147483648 ", "\\u=2147483647 "},
         {"\\u-2147483648 ", "\\u=-2147483648 "},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(describe(c.input), c.tokens) << c.input;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(describe(c.input), c.tokens);
+    }
 }
 
 TEST(RtfTokenizer, SkipGroupJumpsOverBinaryDataAndEscapes) {
@@ -134,8 +136,9 @@ TEST(RtfHostile, BrokenFilesGiveWhatCanBeRead) {
         {"{\\rtf1 a\\par}\\par b", "a"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
         Document doc = read(c.input);
-        EXPECT_EQ(plainText(doc), c.text) << c.input;
+        EXPECT_EQ(plainText(doc), c.text);
     }
 }
 

@@ -140,13 +140,14 @@ TEST(RtfLists, ParagraphsBecomeItemsAndTheirLabelsAreNotText) {
          {{"a", 4, 0}, {"b", 4, 1}}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const Document doc = readWithLists(c.body);
         const std::vector<const Paragraph*> got = paragraphs(doc);
-        ASSERT_EQ(got.size(), c.items.size()) << c.name;
+        ASSERT_EQ(got.size(), c.items.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             const Item& want = c.items[i];
             const Paragraph& p = *got[i];
-            EXPECT_EQ(textOf(p), want.text) << c.name;
+            EXPECT_EQ(textOf(p), want.text);
             if (want.list < 0) {
                 EXPECT_FALSE(p.listItem) << c.name << ": " << want.text;
                 continue;
@@ -154,8 +155,8 @@ TEST(RtfLists, ParagraphsBecomeItemsAndTheirLabelsAreNotText) {
             EXPECT_EQ(p.listItem, (ListItem{want.list, want.level, want.label}))
                 << c.name << ": " << want.text;
             if (want.list < 4) {
-                EXPECT_EQ(p.leftIndent, want.leftIndent) << c.name;
-                EXPECT_EQ(p.firstLineIndent, want.firstLineIndent) << c.name;
+                EXPECT_EQ(p.leftIndent, want.leftIndent);
+                EXPECT_EQ(p.firstLineIndent, want.firstLineIndent);
             }
         }
     }
@@ -195,8 +196,10 @@ TEST(RtfLists, ItemsAreNumberedAsWordProcessorsNumberThem) {
     };
     ListNumbering numbering(lists);
     int i = 0;
-    for (const auto& c : items)
-        EXPECT_EQ(numbering.next(c.item), c.label) << "item " << i++;
+    for (const auto& c : items) {
+        SCOPED_TRACE("item " + std::to_string(i++));
+        EXPECT_EQ(numbering.next(c.item), c.label);
+    }
 
     const struct {
         NumberStyle style;
@@ -207,8 +210,10 @@ TEST(RtfLists, ItemsAreNumberedAsWordProcessorsNumberThem) {
         {NumberStyle::LowerLetter, 28, "bb"},       {NumberStyle::UpperLetter, 26, "Z"},
         {NumberStyle::UpperLetter, 0, "0"},         {NumberStyle::Decimal, 12, "12"},
     };
-    for (const auto& n : numbers)
-        EXPECT_EQ(numberText(n.style, n.number), n.text) << n.number;
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.number);
+        EXPECT_EQ(numberText(n.style, n.number), n.text);
+    }
 }
 
 // A document of every kind of list and item.

@@ -29,10 +29,11 @@ TEST(RtfLoad, ContentDecidesBetweenRichAndPlainText) {
         {"", true, "", {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
         LoadedDocument loaded = loadDocument(c.bytes);
-        EXPECT_EQ(loaded.plainText, c.plain) << c.bytes;
-        EXPECT_EQ(plainText(loaded.document), c.text) << c.bytes;
-        EXPECT_EQ(loaded.textFormat, c.format) << c.bytes;
+        EXPECT_EQ(loaded.plainText, c.plain);
+        EXPECT_EQ(plainText(loaded.document), c.text);
+        EXPECT_EQ(loaded.textFormat, c.format);
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace dedid::rtf {
@@ -55,11 +55,12 @@ TEST(RtfJapanese, EveryEncodingOfJapaneseDecodes) {
         {"ja-upr.rtf", "日本"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         const files::ReadResult file =
             files::readFile(std::string(DEDID_FIXTURES_DIR) + "/rtf/" + c.file, files::kDocumentCap,
                             files::Links::AsKernelWould);
-        ASSERT_TRUE(file.status.ok()) << c.file;
-        EXPECT_EQ(plainText(read(file.bytes)), c.text) << c.file;
+        ASSERT_TRUE(file.status.ok());
+        EXPECT_EQ(plainText(read(file.bytes)), c.text);
     }
 }
 
@@ -72,37 +73,46 @@ TEST(RtfJapanese, FontNamesDecodeByTheirOwnCharacterSet) {
 
 TEST(RtfJapanese, AssociatedFontWordsGiveTheFormatOfEastAsianText) {
     const std::string mincho = "ＭＳ 明朝";
+    struct Expected {
+        std::string text, face;
+        int size; // in half points, 0 for none
+        bool bold;
+    };
     const struct {
         const char* name;
         const char* body;
-        std::vector<std::tuple<std::string, std::string, int, bool>> runs; // text, face, size, bold
+        std::vector<Expected> runs;
     } cases[] = {
         {"as LibreOffice writes them",
          "{\\rtlch\\af1\\afs20 \\ltrch\\hich\\af1\\loch\\fs24\\f1\\dbch\\afs32\\ab\\af0\\dbch "
          "\\u26085\\'3f\\u26412\\'3f x}",
-         {{"日本 ", mincho, 32, true}, {"x", "Arial", 24, false}}},
+         {{.text = "日本 ", .face = mincho, .size = 32, .bold = true},
+          {.text = "x", .face = "Arial", .size = 24, .bold = false}}},
         {"as Word writes them",
          "\\fs21\\loch\\af1\\hich\\af1\\dbch\\f0 \\'82\\'a0\\loch\\f1 a",
-         {{"あ", mincho, 21, false}, {"a", "Arial", 21, false}}},
+         {{.text = "あ", .face = mincho, .size = 21, .bold = false},
+          {.text = "a", .face = "Arial", .size = 21, .bold = false}}},
         {"the complex-script words leave it alone",
          "\\f1\\fs24\\rtlch\\ab\\af0\\afs40\\ltrch \\u26085\\'3fa",
-         {{"日a", "Arial", 24, false}}},
+         {{.text = "日a", .face = "Arial", .size = 24, .bold = false}}},
         {"plain ends them",
          "\\f1\\dbch\\af0\\ab\\plain\\f1 \\u26085\\'3f",
-         {{"日", "Arial", 0, false}}},
+         {{.text = "日", .face = "Arial", .size = 0, .bold = false}}},
         {"its bytes decode in its font's code page",
          "\\f1\\dbch\\af0 \\'82\\'a0",
-         {{"あ", mincho, 0, false}}},
+         {{.text = "あ", .face = mincho, .size = 0, .bold = false}}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::vector<rtf::Run> got = runs(readBody(std::string(c.body) + "\\par"));
-        ASSERT_EQ(got.size(), c.runs.size()) << c.name;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            const auto& [text, face, size, bold] = c.runs[i];
-            EXPECT_EQ(got[i].text, text) << c.name;
-            EXPECT_EQ(got[i].format.face, face) << c.name << ": " << text;
-            EXPECT_EQ(got[i].format.sizeHalfPoints.value_or(0), size) << c.name << ": " << text;
-            EXPECT_EQ(got[i].format.bold, bold) << c.name << ": " << text;
+        EXPECT_EQ(got.size(), c.runs.size());
+        for (std::size_t i = 0; i < std::min(got.size(), c.runs.size()); ++i) {
+            const Expected& want = c.runs[i];
+            SCOPED_TRACE(want.text);
+            EXPECT_EQ(got[i].text, want.text);
+            EXPECT_EQ(got[i].format.face, want.face);
+            EXPECT_EQ(got[i].format.sizeHalfPoints.value_or(0), want.size);
+            EXPECT_EQ(got[i].format.bold, want.bold);
         }
     }
 }
@@ -133,8 +143,9 @@ TEST(RtfCodePages, BytesDecodeByTheDocumentCodePage) {
         {"\\ansi\\ansicpg99999", "caf\\'e9", "café"},
     };
     for (const auto& c : cases) {
-        std::string rtf = std::string("{\\rtf1") + c.header + " " + c.bytes + "\\par}";
-        EXPECT_EQ(plainText(read(rtf)), c.text) << rtf;
+        const std::string rtf = std::string("{\\rtf1") + c.header + " " + c.bytes + "\\par}";
+        SCOPED_TRACE(rtf);
+        EXPECT_EQ(plainText(read(rtf)), c.text);
     }
 }
 
@@ -198,9 +209,10 @@ TEST(RtfReader, CharacterFormats) {
         {"\\b\\i\\f1\\fs20\\plain x", format([](CharFormat&) {})},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
         auto r = runs(readBody(std::string("{") + c.body + "}\\par"));
-        ASSERT_EQ(r.size(), 1u) << c.body;
-        EXPECT_EQ(r[0].format, c.expected) << c.body;
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].format, c.expected);
     }
 }
 
@@ -265,13 +277,14 @@ TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
         {"\\page a", std::nullopt, 0, 0, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
         Document doc = readBody(std::string(c.body) + "\\par");
-        ASSERT_EQ(doc.blocks.size(), 1u) << c.body;
+        ASSERT_EQ(doc.blocks.size(), 1u);
         const Paragraph& p = std::get<rtf::Paragraph>(doc.blocks[0]);
-        EXPECT_EQ(p.lineHeight, c.height) << c.body;
-        EXPECT_EQ(p.spaceBefore, c.spaceBefore) << c.body;
-        EXPECT_EQ(p.spaceAfter, c.spaceAfter) << c.body;
-        EXPECT_EQ(p.pageBreakBefore, c.pageBreakBefore) << c.body;
+        EXPECT_EQ(p.lineHeight, c.height);
+        EXPECT_EQ(p.spaceBefore, c.spaceBefore);
+        EXPECT_EQ(p.spaceAfter, c.spaceAfter);
+        EXPECT_EQ(p.pageBreakBefore, c.pageBreakBefore);
     }
     // A page break inside a paragraph ends it, and the paragraph after starts the page;
     // \pard ends \pagebb.
@@ -342,9 +355,10 @@ TEST(RtfReader, ParagraphMarksAndBreaks) {
         {"\\intbl a\\cell b\\cell\\row\\intbl c\\cell d\\cell\\row", 2, "a\tb\nc\td"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
         Document doc = readBody(c.body);
-        EXPECT_EQ(doc.blocks.size(), c.paragraphs) << c.body;
-        EXPECT_EQ(plainText(doc), c.text) << c.body;
+        EXPECT_EQ(doc.blocks.size(), c.paragraphs);
+        EXPECT_EQ(plainText(doc), c.text);
     }
 }
 
@@ -378,12 +392,12 @@ TEST(RtfReader, SpecialCharacters) {
         {"\\uc1\\u-10179?\\uc0\\u-8701 x", "😃x"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
         Document doc = readBody(std::string(c.body) + "\\par");
-        ASSERT_EQ(doc.blocks.size(), 1u) << c.body;
-        ASSERT_FALSE(std::get<rtf::Paragraph>(doc.blocks[0]).content.empty()) << c.body;
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        ASSERT_FALSE(std::get<rtf::Paragraph>(doc.blocks[0]).content.empty());
         EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[0]).text,
-                  c.text)
-            << c.body;
+                  c.text);
     }
 }
 
@@ -416,8 +430,9 @@ TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
         {"a\\unknownword7 d", "ad"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
         Document doc = readBody(std::string(c.body) + "\\par");
-        EXPECT_EQ(plainText(doc), c.text) << c.body;
+        EXPECT_EQ(plainText(doc), c.text);
     }
 }
 
@@ -497,6 +512,7 @@ TEST(RtfReader, HyperlinkFieldsKeepTheirTargetOnTheirText) {
         {"{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt site}}", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
         const std::vector<rtf::Run> r = runs(readBody(std::string("a ") + c.field + " b\\par"));
         std::string linked, linkedText;
         for (const rtf::Run& run : r)
@@ -504,8 +520,8 @@ TEST(RtfReader, HyperlinkFieldsKeepTheirTargetOnTheirText) {
                 linked += run.format.link;
                 linkedText += run.text;
             }
-        EXPECT_EQ(linked, c.link) << c.field;
-        EXPECT_EQ(linkedText, *c.link ? "site" : "") << c.field;
+        EXPECT_EQ(linked, c.link);
+        EXPECT_EQ(linkedText, *c.link ? "site" : "");
     }
 }
 

@@ -96,11 +96,12 @@ TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
         {"a\\b{c}", "a\\\\b\\{c\\}"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         Document doc;
         doc.blocks.push_back(paragraphOf({rtf::Run{c.text, {}}}));
         const std::string rtf = write(doc);
         EXPECT_NE(rtf.find(c.rtf), std::string::npos) << c.text << "\n" << rtf;
-        EXPECT_EQ(read(rtf), withDefaults(doc)) << c.text;
+        EXPECT_EQ(read(rtf), withDefaults(doc));
     }
 }
 
@@ -136,8 +137,10 @@ TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
         {"own face and size", "{\\f1\\dbch\\af1\\fs40\\cf1 big}"},
         {"empty paragraph", "\\par\n\\pard\\par\n}"},
     };
-    for (const auto& e : expected)
-        EXPECT_NE(rtf.find(e.words), std::string::npos) << e.what << "\n" << rtf;
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.what);
+        EXPECT_NE(rtf.find(e.words), std::string::npos) << rtf;
+    }
 
     Document read = rtf::read(rtf);
     EXPECT_EQ(read, withDefaults(doc));
@@ -266,6 +269,7 @@ TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
         {"through a break", {"end", ""}, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Document doc;
         for (const std::string& text : c.paragraphs)
             doc.blocks.push_back(paragraphOf({rtf::Run{text, {}}}));
@@ -278,7 +282,7 @@ TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
              at = rtf.find("\\par", at + 1))
             marks += rtf.compare(at, 5, "\\pard") != 0;
         EXPECT_EQ(marks, c.marks) << c.name << ": " << rtf;
-        EXPECT_EQ(readFragment(rtf).blocks, doc.blocks) << c.name;
+        EXPECT_EQ(readFragment(rtf).blocks, doc.blocks);
     }
 }
 

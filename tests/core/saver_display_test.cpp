@@ -23,6 +23,7 @@ TEST(SaverTexts, PadHoursWithASpaceAndMinutesWithZeros) {
         {{1999, 10, 10, 23, 59, 59}, "23 時 59 分", "23 時 59 分 59 秒", "1999 年 10 月 10 日"},
     };
     for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.date);
         EXPECT_EQ(clockText(c.time), c.clock);
         EXPECT_EQ(clockTextWithSeconds(c.time), c.clockWithSeconds);
         EXPECT_EQ(dateText(c.time), c.date);

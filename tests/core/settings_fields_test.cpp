@@ -23,8 +23,10 @@ TEST(SettingsFieldValue, ReadsTheNumberTheTextBeginsWith) {
         // Past 32 bits the value wraps as the platform's arithmetic does, without a trap.
         {"4294967297", 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FieldValue(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) {
+        SCOPED_TRACE('"' + std::string(c.text) + '"');
+        EXPECT_EQ(FieldValue(c.text), c.value);
+    }
 }
 
 TEST(SettingsLeadingNumber, TellsAZeroFromNoNumber) {
@@ -35,8 +37,10 @@ TEST(SettingsLeadingNumber, TellsAZeroFromNoNumber) {
         {"0", 0},           {" -0x", 0},         {"12pt", 12},         {"abc", std::nullopt},
         {"", std::nullopt}, {"-", std::nullopt}, {" +", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) {
+        SCOPED_TRACE('"' + std::string(c.text) + '"');
+        EXPECT_EQ(LeadingNumber(c.text), c.value);
+    }
 }
 
 TEST(SettingsFieldText, NumbersAndLineEnds) {

@@ -67,13 +67,14 @@ TEST(StartupConfig, ReadsSixLinesByTheirLimits) {
          "\r\n\r\n\r\n\r\n\r\n\r\n"},
     };
     for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
         StartupSettings record;
         const char* initial[] = {"a", "b", "c", "d", "e", "f"};
         for (std::size_t i = 0; i < StartupSettings::kCount; ++i)
             record.fields()[i].get() = initial[i];
         loadStartupConfig(c.file, record);
-        EXPECT_EQ(texts(record), c.fields) << c.name;
-        EXPECT_EQ(saveStartupConfig(record), c.written) << c.name;
+        EXPECT_EQ(texts(record), c.fields);
+        EXPECT_EQ(saveStartupConfig(record), c.written);
     }
 }
 
@@ -132,8 +133,9 @@ TEST_F(StartupConfigFile, TheChosenFaceIsKeptByIndexAndName) {
     EXPECT_EQ(back->name, "ＭＳ Ｐ明朝");
     // A file without a name, or without a number first, keeps no face.
     for (const char* bytes : {"3\r\n", "3\r\n\r\n", "x\r\nBeta\r\n", ""}) {
-        std::ofstream(chosenFacePath(folder), std::ios::binary) << bytes;
-        EXPECT_FALSE(readChosenFace(folder)) << bytes;
+        SCOPED_TRACE(bytes);
+        std::ofstream(chosenFacePath(folder), std::ios::binary);
+        EXPECT_FALSE(readChosenFace(folder));
     }
 }
 

@@ -48,18 +48,19 @@ TEST(TextFiles, EachEncodingDecodesAndEncodesBackToTheSameBytes) {
          {Encoding::Legacy, false, LineEnd::CrLf, "CP1252"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         const files::ReadResult file =
             files::readFile(std::string(DEDID_FIXTURES_DIR) + "/text/" + c.file,
                             files::kDocumentCap, files::Links::AsKernelWould);
-        ASSERT_TRUE(file.status.ok()) << c.file;
+        ASSERT_TRUE(file.status.ok());
         DecodedText decoded = decodeText(file.bytes);
-        EXPECT_EQ(decoded.utf8, c.text) << c.file;
-        EXPECT_EQ(decoded.format, c.format) << c.file;
-        EXPECT_FALSE(decoded.lossy) << c.file;
+        EXPECT_EQ(decoded.utf8, c.text);
+        EXPECT_EQ(decoded.format, c.format);
+        EXPECT_FALSE(decoded.lossy);
         EncodedText encoded = encodeText(decoded.utf8, decoded.format);
-        EXPECT_EQ(encoded.bytes, file.bytes) << c.file;
-        EXPECT_FALSE(encoded.fellBackToUtf8) << c.file;
-        EXPECT_EQ(encoded.format, c.format) << c.file;
+        EXPECT_EQ(encoded.bytes, file.bytes);
+        EXPECT_FALSE(encoded.fellBackToUtf8);
+        EXPECT_EQ(encoded.format, c.format);
     }
 }
 
@@ -109,10 +110,11 @@ TEST(TextFiles, DecodingEdgeCases) {
         {std::string("a\0\0\0", 4), std::string("a\0\0\0", 4), {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
         DecodedText decoded = decodeText(c.bytes);
-        EXPECT_EQ(decoded.utf8, c.text) << c.bytes;
-        EXPECT_EQ(decoded.format, c.format) << c.bytes;
-        EXPECT_EQ(decoded.lossy, c.lossy) << c.bytes;
+        EXPECT_EQ(decoded.utf8, c.text);
+        EXPECT_EQ(decoded.format, c.format);
+        EXPECT_EQ(decoded.lossy, c.lossy);
     }
 }
 
@@ -135,11 +137,12 @@ TEST(TextFiles, WesternLettersAreNotTakenForJapanese) {
         {"caf\xE9 \x81", "café \u0081"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
         DecodedText decoded = decodeText(c.bytes);
-        EXPECT_EQ(decoded.utf8, c.text) << c.bytes;
-        EXPECT_EQ(decoded.format.encoding, Encoding::Legacy) << c.bytes;
-        EXPECT_FALSE(decoded.lossy) << c.bytes;
-        EXPECT_EQ(encodeText(decoded.utf8, decoded.format).bytes, c.bytes) << c.bytes;
+        EXPECT_EQ(decoded.utf8, c.text);
+        EXPECT_EQ(decoded.format.encoding, Encoding::Legacy);
+        EXPECT_FALSE(decoded.lossy);
+        EXPECT_EQ(encodeText(decoded.utf8, decoded.format).bytes, c.bytes);
     }
 }
 
@@ -166,11 +169,12 @@ TEST(TextFiles, ChineseAndKoreanAreNotTakenForJapanese) {
         {"中文文本，你好世界。今天天气很好。\n", "GB18030", "GB18030"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
         const auto bytes = fromUtf8(c.text, c.charset);
-        ASSERT_TRUE(bytes) << c.charset;
+        ASSERT_TRUE(bytes);
         const DecodedText decoded = decodeText(*bytes);
-        EXPECT_EQ(decoded.utf8, c.text) << c.charset;
-        EXPECT_EQ(decoded.format.charset, c.named) << c.charset;
+        EXPECT_EQ(decoded.utf8, c.text);
+        EXPECT_EQ(decoded.format.charset, c.named);
     }
 }
 
@@ -196,14 +200,15 @@ TEST(TextFiles, CharactersCp932CannotHoldMakeTheFileUtf8) {
         {"‖", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EncodedText e = encodeText(std::string(c.text) + "\n", cp932);
-        EXPECT_EQ(e.fellBackToUtf8, c.fallsBack) << c.text;
+        EXPECT_EQ(e.fellBackToUtf8, c.fallsBack);
         if (c.fallsBack) {
-            EXPECT_EQ(e.bytes, std::string(c.text) + "\r\n") << c.text;
-            EXPECT_EQ(e.format, (TextFormat{Encoding::Utf8, false, LineEnd::CrLf})) << c.text;
+            EXPECT_EQ(e.bytes, std::string(c.text) + "\r\n");
+            EXPECT_EQ(e.format, (TextFormat{Encoding::Utf8, false, LineEnd::CrLf}));
         }
         DecodedText back = decodeText(e.bytes);
-        EXPECT_EQ(back.utf8, std::string(c.text) + "\n") << c.text;
+        EXPECT_EQ(back.utf8, std::string(c.text) + "\n");
     }
 }
 
@@ -238,10 +243,11 @@ TEST(TextFiles, WhatASaveWritesReadsBackAsTheSameText) {
          {Encoding::Legacy, false, LineEnd::Lf, "CP1252"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         const EncodedText e = encodeText(c.text, c.format);
-        EXPECT_EQ(e.format, c.written) << c.why;
-        EXPECT_EQ(e.fellBackToUtf8, c.written != c.format) << c.why;
-        EXPECT_EQ(decodeText(e.bytes).utf8, c.text) << c.why;
+        EXPECT_EQ(e.format, c.written);
+        EXPECT_EQ(e.fellBackToUtf8, c.written != c.format);
+        EXPECT_EQ(decodeText(e.bytes).utf8, c.text);
     }
 }
 
@@ -267,10 +273,14 @@ TEST(TextCodePages, NamesOfTheCodePagesDocumentsUse) {
         {10001, "CP932"}, {10007, "MAC-CYRILLIC"}, {20932, "EUC-JP"}, {28592, "ISO-8859-2"},
         {65001, "UTF-8"}, {1361, "CP1361"},        {437, "CP437"},    {874, "CP874"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(codePageCharset(c.codePage), c.charset) << c.codePage;
-    for (int unknown : {0, -1, 99999, 10005})
-        EXPECT_EQ(codePageCharset(unknown), std::nullopt) << unknown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        EXPECT_EQ(codePageCharset(c.codePage), c.charset);
+    }
+    for (int unknown : {0, -1, 99999, 10005}) {
+        SCOPED_TRACE(unknown);
+        EXPECT_EQ(codePageCharset(unknown), std::nullopt);
+    }
 }
 
 TEST(TextCodePages, ConverterIsLenientOnlyWhenAskedTo) {
@@ -296,6 +306,7 @@ TEST(TextCodePages, Utf8OfCodePoints) {
     } cases[] = {{0x41, "A"},     {0xE9, "é"},        {0x65E5, "日"},
                  {0x20BB7, "𠮷"}, {0xD800, "\uFFFD"}, {0x110000, "\uFFFD"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(c.cp));
         std::string out;
         appendUtf8(out, c.cp);
         EXPECT_EQ(out, c.utf8);

@@ -55,11 +55,11 @@ TEST(TextSearch, FindsWhatAJapaneseReaderMeans) {
         {"empty pattern finds nothing", u"abc", u"", kDefault, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const SearchText text(c.text, c.options);
-        EXPECT_EQ(text.findAll(c.pattern, 0, c.text.size()), c.matches) << c.name;
+        EXPECT_EQ(text.findAll(c.pattern, 0, c.text.size()), c.matches);
         const auto first = text.findForward(c.pattern, 0, c.text.size());
-        EXPECT_EQ(first, c.matches.empty() ? std::nullopt : std::optional(c.matches.front()))
-            << c.name;
+        EXPECT_EQ(first, c.matches.empty() ? std::nullopt : std::optional(c.matches.front()));
         const auto last = text.findBackward(c.pattern, 0, c.text.size());
         EXPECT_EQ(last, c.matches.empty() ? std::nullopt : std::optional(c.matches.back()))
             << c.name << " (backward)";
@@ -87,10 +87,11 @@ TEST(TextSearch, KeepsToTheRangeAsked) {
         {"past the end", text.size() + 5, text.size() + 9, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(s.findForward(u"ガイド", c.from, c.to), c.forward) << c.name;
-        EXPECT_EQ(s.findBackward(u"ガイド", c.from, c.to), c.backward) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(s.findForward(u"ガイド", c.from, c.to), c.forward);
+        EXPECT_EQ(s.findBackward(u"ガイド", c.from, c.to), c.backward);
         const auto all = s.findAll(u"ガイド", c.from, c.to);
-        EXPECT_EQ(all.empty() ? std::nullopt : std::optional(all.front()), c.forward) << c.name;
+        EXPECT_EQ(all.empty() ? std::nullopt : std::optional(all.front()), c.forward);
     }
 }
 

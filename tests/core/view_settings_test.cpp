@@ -16,8 +16,10 @@ TEST(ViewSettings, ReadsItsLineAndKeepsTheDefaultForAnythingElse) {
         {"1\r\n", true}, {"0\r\n", false},   {"1\n", true},     {"1", true},
         {"", false},     {"yes\r\n", false}, {"12\r\n", false}, {"\r\n1\r\n", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(loadViewSettings(c.bytes).statusBar, c.statusBar) << c.bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(loadViewSettings(c.bytes).statusBar, c.statusBar);
+    }
     EXPECT_EQ(saveViewSettings({.statusBar = true}), "1\r\n");
     EXPECT_EQ(saveViewSettings({}), "0\r\n");
 }
