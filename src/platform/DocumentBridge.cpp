@@ -88,6 +88,9 @@ enum PictureProperty {
     kListLabel,
     // An item's own first-line indent: Qt draws the label in front of the first line instead.
     kItemFirstLineIndent,
+    // The tab stop, in twips, that takes a label's text to the item's left indent, where the
+    // item had none of its own there.
+    kLabelTabStop,
 };
 
 // QString::fromUtf8 drops a byte-order mark at the start, which inside a document is a character
@@ -359,6 +362,8 @@ QTextListFormat::Style qtStyle(const rtf::ListLevel& level) {
 QTextListFormat toQt(const rtf::ListLevel& level) {
     QTextListFormat f;
     f.setStyle(qtStyle(level));
+    // The item's own left indent places its text; Qt's indent of a list would add to it.
+    f.setIndent(0);
     if (level.style != rtf::NumberStyle::Bullet) {
         // Set even where empty: Qt's own suffix is a full stop.
         f.setNumberPrefix(toQString(level.prefix));
@@ -477,6 +482,18 @@ public:
         } else if (level_) {
             b.setProperty(kListIndex, indexes_[static_cast<std::size_t>(p.listItem->list)]);
             b.setProperty(kListLevel, p.listItem->level);
+            // Qt measures tab stops from the first line's start; a word processor takes the
+            // tab after a label to the hanging indent.
+            const int stop = -p.firstLineIndent;
+            const bool own =
+                std::any_of(p.tabStops.begin(), p.tabStops.end(),
+                            [&](const rtf::TabStop& t) { return t.positionTwips <= stop; });
+            if (stop > 0 && !own) {
+                QList<QTextOption::Tab> tabs = b.tabPositions();
+                tabs.prepend(QTextOption::Tab(pixels(stop), QTextOption::LeftTab));
+                b.setTabPositions(tabs);
+                b.setProperty(kLabelTabStop, stop);
+            }
         }
         return b;
     }
@@ -1033,6 +1050,8 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
         }
         if (p.listItem && blockFormat.hasProperty(kItemFirstLineIndent))
             p.firstLineIndent = blockFormat.intProperty(kItemFirstLineIndent);
+        if (blockFormat.hasProperty(kLabelTabStop) && !p.tabStops.empty())
+            p.tabStops.erase(p.tabStops.begin());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int start = std::max(fragment.position(), from);

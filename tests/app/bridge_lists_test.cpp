@@ -110,10 +110,16 @@ TEST(BridgeLists, ItemsShowAsQtListsAndComeBack) {
         if (c.style == QTextListFormat::ListStyleUndefined) {
             EXPECT_FALSE(list) << c.block;
             EXPECT_EQ(block.text().toStdString(), c.shown) << c.block;
+            // The tab after a label takes the text to the hanging indent, as in a word processor.
+            if (c.block != 11) {
+                ASSERT_FALSE(block.blockFormat().tabPositions().isEmpty()) << c.block;
+                EXPECT_EQ(block.blockFormat().tabPositions().front().position, 360 / 15.0);
+            }
             continue;
         }
         ASSERT_TRUE(list) << c.block;
         EXPECT_EQ(list->format().style(), c.style) << c.block;
+        EXPECT_EQ(list->format().indent(), 0) << "the item's own indent places it";
         if (c.style != QTextListFormat::ListDisc && c.style != QTextListFormat::ListCircle) {
             EXPECT_EQ(list->itemText(block).toStdString(), c.shown) << c.block;
         }
