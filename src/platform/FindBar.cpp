@@ -34,6 +34,15 @@ QTextCharFormat formatAt(QTextDocument* document, int position) {
 
 } // namespace
 
+// The bar's buttons, which only the set-up and the wiring need to name.
+struct FindBar::Buttons {
+    QPushButton* previous;
+    QPushButton* next;
+    QPushButton* replaceOne;
+    QPushButton* replaceEvery;
+    QToolButton* close;
+};
+
 FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
     setObjectName(QStringLiteral("FindBar"));
     find_ = new QLineEdit(this);
@@ -42,25 +51,36 @@ FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(e
     replace_ = new QLineEdit(this);
     replace_->setObjectName(QStringLiteral("replaceText"));
     replace_->setClearButtonEnabled(true);
-    auto* previous = new QPushButton(QStringLiteral("前へ"), this);
-    previous->setToolTip(QStringLiteral("前を検索 (Shift+F3)"));
-    auto* next = new QPushButton(QStringLiteral("次へ"), this);
-    next->setToolTip(QStringLiteral("次を検索 (F3、Enter)"));
-    auto* replaceOne = new QPushButton(QStringLiteral("置換"), this);
-    auto* replaceEvery = new QPushButton(QStringLiteral("すべて置換"), this);
-    for (QPushButton* b : {previous, next, replaceOne, replaceEvery})
-        b->setAutoDefault(false);
+    // Made in the order the focus goes through them.
+    Buttons buttons = makeButtons();
     matchCase_ = new QCheckBox(QStringLiteral("大文字と小文字を区別"), this);
     matchWidth_ = new QCheckBox(QStringLiteral("全角と半角を区別"), this);
     anyKana_ = new QCheckBox(QStringLiteral("ひらがなとカタカナを区別しない"), this);
     inSelection_ = new QCheckBox(QStringLiteral("選択範囲内"), this);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("findStatus"));
-    auto* closeButton = new QToolButton(this);
-    closeButton->setText(QStringLiteral("×"));
-    closeButton->setToolTip(QStringLiteral("閉じる (Esc)"));
-    closeButton->setAutoRaise(true);
+    buttons.close = new QToolButton(this);
+    buttons.close->setText(QStringLiteral("×"));
+    buttons.close->setToolTip(QStringLiteral("閉じる (Esc)"));
+    buttons.close->setAutoRaise(true);
+    layOut(buttons);
+    showReplace(false);
+    connectCommands(buttons);
+}
 
+FindBar::Buttons FindBar::makeButtons() {
+    Buttons b{new QPushButton(QStringLiteral("前へ"), this),
+              new QPushButton(QStringLiteral("次へ"), this),
+              new QPushButton(QStringLiteral("置換"), this),
+              new QPushButton(QStringLiteral("すべて置換"), this), nullptr};
+    b.previous->setToolTip(QStringLiteral("前を検索 (Shift+F3)"));
+    b.next->setToolTip(QStringLiteral("次を検索 (F3、Enter)"));
+    for (QPushButton* button : {b.previous, b.next, b.replaceOne, b.replaceEvery})
+        button->setAutoDefault(false);
+    return b;
+}
+
+void FindBar::layOut(const Buttons& buttons) {
     auto* findLabel = new QLabel(QStringLiteral("検索:"), this);
     findLabel->setBuddy(find_);
     auto* replaceLabel = new QLabel(QStringLiteral("置換後:"), this);
@@ -76,8 +96,8 @@ FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(e
     replaceLayout->setContentsMargins(0, 0, 0, 0);
     replaceLayout->addWidget(replaceLabel);
     replaceLayout->addWidget(replace_, 1);
-    replaceLayout->addWidget(replaceOne);
-    replaceLayout->addWidget(replaceEvery);
+    replaceLayout->addWidget(buttons.replaceOne);
+    replaceLayout->addWidget(buttons.replaceEvery);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -85,14 +105,15 @@ FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(e
     auto* findRow = new QHBoxLayout;
     findRow->addWidget(findLabel);
     findRow->addWidget(find_, 1);
-    findRow->addWidget(previous);
-    findRow->addWidget(next);
+    findRow->addWidget(buttons.previous);
+    findRow->addWidget(buttons.next);
     layout->addLayout(findRow, 0, 0);
-    layout->addWidget(closeButton, 0, 1);
+    layout->addWidget(buttons.close, 0, 1);
     layout->addWidget(replaceRow_, 1, 0);
     layout->addLayout(options, 2, 0);
-    showReplace(false);
+}
 
+void FindBar::connectCommands(const Buttons& buttons) {
     connect(find_, &QLineEdit::returnPressed, this, [this] {
         if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
             findPrevious();
@@ -100,24 +121,26 @@ FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(e
             findNext();
     });
     connect(replace_, &QLineEdit::returnPressed, this, &FindBar::replace);
-    connect(next, &QPushButton::clicked, this, &FindBar::findNext);
-    connect(previous, &QPushButton::clicked, this, &FindBar::findPrevious);
-    connect(replaceOne, &QPushButton::clicked, this, &FindBar::replace);
-    connect(replaceEvery, &QPushButton::clicked, this, &FindBar::replaceAll);
-    connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
+    connect(buttons.next, &QPushButton::clicked, this, &FindBar::findNext);
+    connect(buttons.previous, &QPushButton::clicked, this, &FindBar::findPrevious);
+    connect(buttons.replaceOne, &QPushButton::clicked, this, &FindBar::replace);
+    connect(buttons.replaceEvery, &QPushButton::clicked, this, &FindBar::replaceAll);
+    connect(buttons.close, &QToolButton::clicked, this, &FindBar::close);
     connect(find_, &QLineEdit::textChanged, this, [this] { say({}); });
-    connect(inSelection_, &QCheckBox::toggled, this, [this](bool on) {
-        scope_ = QTextCursor();
-        if (!on)
-            return;
-        scope_ = editor_.textCursor();
-        if (!scope_.hasSelection()) {
-            inSelection_->setChecked(false);
-            say(QStringLiteral("選択範囲がありません。"));
-        }
-    });
+    connect(inSelection_, &QCheckBox::toggled, this, &FindBar::takeScope);
     // Any change to the text makes its folded copy stale.
     connect(&editor_, &QTextEdit::textChanged, this, [this] { searchText_.reset(); });
+}
+
+void FindBar::takeScope(bool inSelection) {
+    scope_ = QTextCursor();
+    if (!inSelection)
+        return;
+    scope_ = editor_.textCursor();
+    if (!scope_.hasSelection()) {
+        inSelection_->setChecked(false);
+        say(QStringLiteral("選択範囲がありません。"));
+    }
 }
 
 void FindBar::open(bool replace) {

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace dedid::platform {
 
@@ -55,6 +56,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Buttons;
+    Buttons makeButtons();
+    void layOut(const Buttons& buttons);
+    void connectCommands(const Buttons& buttons);
+    // Takes the selection as the scope when "in selection" is ticked; without one the box
+    // unticks itself and says why.
+    void takeScope(bool inSelection);
+
     text::SearchOptions options() const;
     // The document's text, folded for the options, made again only after a change.
     const text::SearchText& searchText();
