@@ -1,6 +1,7 @@
 #include "core/recovery/copies.h"
 
 #include "core/paths/paths.h"
+#include "core/text/lines.h"
 
 #include <algorithm>
 #include <atomic>
@@ -121,44 +122,34 @@ template <typename T> std::optional<T> number(std::string_view text) {
     return value;
 }
 
-std::string_view key(text::Encoding encoding) {
-    switch (encoding) {
-    case text::Encoding::Utf8:
-        return "utf-8";
-    case text::Encoding::Utf16LE:
-        return "utf-16le";
-    case text::Encoding::Utf16BE:
-        return "utf-16be";
-    case text::Encoding::Legacy:
-        return "legacy";
+// The description's word for each value.
+template <typename E> struct Key {
+    E value;
+    std::string_view word;
+};
+constexpr Key<text::Encoding> kEncodingKeys[] = {{text::Encoding::Utf8, "utf-8"},
+                                                 {text::Encoding::Utf16LE, "utf-16le"},
+                                                 {text::Encoding::Utf16BE, "utf-16be"},
+                                                 {text::Encoding::Legacy, "legacy"}};
+constexpr Key<text::LineEnd> kLineEndKeys[] = {
+    {text::LineEnd::CrLf, "crlf"}, {text::LineEnd::Lf, "lf"}, {text::LineEnd::Cr, "cr"}};
+
+template <typename E, std::size_t N> std::string_view key(E value, const Key<E> (&keys)[N]) {
+    for (const Key<E>& k : keys) {
+        if (k.value == value)
+            return k.word;
     }
     return {};
 }
 
-std::string_view key(text::LineEnd lineEnd) {
-    switch (lineEnd) {
-    case text::LineEnd::CrLf:
-        return "crlf";
-    case text::LineEnd::Lf:
-        return "lf";
-    case text::LineEnd::Cr:
-        return "cr";
-    }
-    return {};
-}
-
-// Sets `value` to the one of `all` whose key is `text`; leaves it when there is none.
+// Sets `value` to the one whose word is `text`; leaves it when there is none.
 template <typename E, std::size_t N>
-void setByKey(E& value, const E (&all)[N], std::string_view text) {
-    for (E e : all) {
-        if (key(e) == text)
-            value = e;
+void setByKey(E& value, const Key<E> (&keys)[N], std::string_view text) {
+    for (const Key<E>& k : keys) {
+        if (k.word == text)
+            value = k.value;
     }
 }
-
-constexpr text::Encoding kEncodings[] = {text::Encoding::Utf8, text::Encoding::Utf16LE,
-                                         text::Encoding::Utf16BE, text::Encoding::Legacy};
-constexpr text::LineEnd kLineEnds[] = {text::LineEnd::CrLf, text::LineEnd::Lf, text::LineEnd::Cr};
 
 std::optional<files::FileStamp> parseStamp(std::string_view text) {
     std::string_view parts[5];
@@ -195,6 +186,65 @@ files::Status makeDirectories(const std::string& dir) {
             return {files::Failure::Write, errno, part};
     }
     return {};
+}
+
+// The lines without which a description describes no copy.
+struct RequiredLines {
+    bool path = false, kind = false, saved = false, pid = false;
+    bool all() const { return path && kind && saved && pid; }
+};
+
+template <typename T> bool take(std::optional<T> value, T& into) {
+    if (!value)
+        return false;
+    into = std::move(*value);
+    return true;
+}
+
+// How the document was stored: a value it cannot read leaves the default, never the copy.
+void readFormatLine(Copy& copy, std::string_view key, std::string_view value) {
+    if (key == "stamp")
+        copy.fileStamp = parseStamp(value);
+    else if (key == "encoding")
+        setByKey(copy.textFormat.encoding, kEncodingKeys, value);
+    else if (key == "charset")
+        copy.textFormat.charset = unescaped(value).value_or(std::string());
+    else if (key == "bom")
+        copy.textFormat.byteOrderMark = value == "1";
+    else if (key == "lineend")
+        setByKey(copy.textFormat.lineEnd, kLineEndKeys, value);
+    else if (key == "lossy")
+        copy.lossyEncoding = unescaped(value).value_or(std::string());
+}
+
+// One "key=value" line; false when a value that must be read cannot be, which makes the file no
+// description. A key of a later version is passed over.
+bool readLine(Copy& copy, std::string_view key, std::string_view value, RequiredLines& seen) {
+    if (key == "path") {
+        seen.path = take(unescaped(value), copy.documentPath);
+        return seen.path;
+    }
+    if (key == "kind") {
+        if (value != "rich" && value != "plain")
+            return false;
+        copy.kind = value == "rich" ? Kind::Rich : Kind::Plain;
+        seen.kind = true;
+        return true;
+    }
+    if (key == "saved") {
+        seen.saved = take(number<std::int64_t>(value), copy.savedAt);
+        return seen.saved;
+    }
+    if (key == "pid") {
+        seen.pid = take(number<long>(value), copy.owner.pid);
+        return seen.pid;
+    }
+    if (key == "start")
+        return take(number<std::uint64_t>(value), copy.owner.startTicks);
+    if (key == "boot")
+        return take(unescaped(value), copy.owner.bootId);
+    readFormatLine(copy, key, value);
+    return true;
 }
 
 } // namespace
@@ -244,84 +294,29 @@ std::string formatDescription(const Copy& copy) {
                std::to_string(st->size) + ' ' + std::to_string(st->mtimeSeconds) + ' ' +
                std::to_string(st->mtimeNanoseconds) + '\n';
     const text::TextFormat& f = copy.textFormat;
-    out += "encoding=" + std::string(key(f.encoding)) + '\n';
+    out += "encoding=" + std::string(key(f.encoding, kEncodingKeys)) + '\n';
     out += "charset=" + escaped(f.charset) + '\n';
     out += std::string("bom=") + (f.byteOrderMark ? "1" : "0") + '\n';
-    out += "lineend=" + std::string(key(f.lineEnd)) + '\n';
+    out += "lineend=" + std::string(key(f.lineEnd, kLineEndKeys)) + '\n';
     out += "lossy=" + escaped(copy.lossyEncoding) + '\n';
     return out;
 }
 
 std::optional<Copy> parseDescription(std::string_view id, std::string_view text) {
-    if (!isCopyId(id))
+    if (!isCopyId(id) || text::takeLine(text) != kHeader)
         return std::nullopt;
     Copy copy;
     copy.id = std::string(id);
-    bool header = false, path = false, kind = false, saved = false, pid = false;
+    RequiredLines seen;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (!header) {
-            if (line != kHeader)
-                return std::nullopt;
-            header = true;
-            continue;
-        }
+        const std::string_view line = text::takeLine(text);
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)
             continue; // a line of a later version, skipped
-        const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "path") {
-            auto v = unescaped(value);
-            if (!v)
-                return std::nullopt;
-            copy.documentPath = std::move(*v);
-            path = true;
-        } else if (key == "kind") {
-            if (value != "rich" && value != "plain")
-                return std::nullopt;
-            copy.kind = value == "rich" ? Kind::Rich : Kind::Plain;
-            kind = true;
-        } else if (key == "saved") {
-            auto v = number<std::int64_t>(value);
-            if (!v)
-                return std::nullopt;
-            copy.savedAt = *v;
-            saved = true;
-        } else if (key == "pid") {
-            auto v = number<long>(value);
-            if (!v)
-                return std::nullopt;
-            copy.owner.pid = *v;
-            pid = true;
-        } else if (key == "start") {
-            auto v = number<std::uint64_t>(value);
-            if (!v)
-                return std::nullopt;
-            copy.owner.startTicks = *v;
-        } else if (key == "boot") {
-            auto v = unescaped(value);
-            if (!v)
-                return std::nullopt;
-            copy.owner.bootId = std::move(*v);
-        } else if (key == "stamp") {
-            copy.fileStamp = parseStamp(value);
-        } else if (key == "encoding") {
-            setByKey(copy.textFormat.encoding, kEncodings, value);
-        } else if (key == "charset") {
-            copy.textFormat.charset = unescaped(value).value_or(std::string());
-        } else if (key == "bom") {
-            copy.textFormat.byteOrderMark = value == "1";
-        } else if (key == "lineend") {
-            setByKey(copy.textFormat.lineEnd, kLineEnds, value);
-        } else if (key == "lossy") {
-            copy.lossyEncoding = unescaped(value).value_or(std::string());
-        }
+        if (!readLine(copy, line.substr(0, eq), line.substr(eq + 1), seen))
+            return std::nullopt;
     }
-    if (!header || !path || !kind || !saved || !pid)
+    if (!seen.all())
         return std::nullopt;
     return copy;
 }

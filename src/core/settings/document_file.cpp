@@ -1,6 +1,7 @@
 #include "core/settings/document_file.h"
 
 #include "core/files/files.h"
+#include "core/text/lines.h"
 
 #include <cerrno>
 
@@ -50,11 +51,7 @@ bool looksLikeDocumentSettings(std::string_view bytes, DocumentFile file) {
     constexpr std::size_t kNumberLines = 7;
     std::size_t lines = 0;
     while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        const std::string_view line = text::takeLine(bytes);
         if (++lines > documentFileLines(file) || line.size() > kLongestLine)
             return false;
         for (char c : line) {

@@ -1,25 +1,13 @@
 #include "core/settings/view_settings.h"
 
 #include "core/files/files.h"
+#include "core/text/lines.h"
 
 namespace dedid::settings {
 namespace {
 
 std::string viewSettingsPath(std::string_view settingsDirectory) {
     return std::string(settingsDirectory) + std::string(kViewSettingsName);
-}
-
-// The first line of `bytes` from `at`, without its line end; `at` moves past it.
-std::string_view nextLine(std::string_view bytes, std::size_t& at) {
-    const std::size_t start = std::min(at, bytes.size());
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos)
-        end = bytes.size();
-    at = end + 1;
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
 }
 
 void readFlag(std::string_view line, bool& flag) {
@@ -33,8 +21,7 @@ void readFlag(std::string_view line, bool& flag) {
 
 ViewSettings loadViewSettings(std::string_view bytes) {
     ViewSettings settings;
-    std::size_t at = 0;
-    readFlag(nextLine(bytes, at), settings.statusBar);
+    readFlag(text::takeLine(bytes), settings.statusBar);
     return settings;
 }
 
