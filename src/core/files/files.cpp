@@ -200,6 +200,33 @@ int createTemporary(int folder, std::string_view name, mode_t mode, std::string&
     return -1;
 }
 
+// Straight into `bytes`, the whole file in one read where the kernel allows: the bytes are
+// copied once, from the page cache. The room for one byte more than `size` shows, without
+// another allocation, whether the file grew while it was read. `bytes` is left empty on failure.
+Status readToEnd(int fd, std::size_t size, std::size_t cap, const std::string& path,
+                 std::string& bytes) {
+    std::string data(std::min(size, cap) + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == data.size())
+            data.resize(std::min(cap, data.size() * 2) + 1);
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failed(path, Failure::Read, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+        if (done > cap)
+            return failed(path, Failure::TooLarge, 0);
+    }
+    data.resize(done);
+    bytes = std::move(data);
+    return {Failure::None, 0, path};
+}
+
 } // namespace
 
 std::string temporaryName(std::string_view name) {
@@ -250,31 +277,7 @@ ReadResult readFile(const std::string& path, std::size_t cap, Links links) {
         r.status = failed(path, Failure::NotRegularFile, notRegularError(st.st_mode));
         return r;
     }
-    // Straight into the result, the whole file in one read where the kernel allows: the bytes
-    // are copied once, from the page cache. The room for one byte more shows, without another
-    // allocation, whether the file grew while it was read.
-    std::string data(std::min(static_cast<std::size_t>(st.st_size), cap) + 1, '\0');
-    std::size_t size = 0;
-    for (;;) {
-        if (size == data.size())
-            data.resize(std::min(cap, data.size() * 2) + 1);
-        const ssize_t n = ::read(fd.get(), data.data() + size, data.size() - size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            r.status = failed(path, Failure::Read, errno);
-            return r;
-        }
-        if (n == 0)
-            break;
-        size += static_cast<std::size_t>(n);
-        if (size > cap) {
-            r.status = failed(path, Failure::TooLarge, 0);
-            return r;
-        }
-    }
-    data.resize(size);
-    r.bytes = std::move(data);
+    r.status = readToEnd(fd.get(), static_cast<std::size_t>(st.st_size), cap, path, r.bytes);
     return r;
 }
 
