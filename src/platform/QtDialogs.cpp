@@ -125,6 +125,70 @@ void setUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QS
     dialog.setDirectory(directory);
 }
 
+// The dialog lists installed families only: a face the text asks for by another name (a
+// Windows face, through the substitutions) opens on the family that shows it.
+QFont dialogFont(const FontChoice& current) {
+    QFont font(plainFamily(QFontInfo(QFont(current.face)).family()));
+    font.setPointSize(current.size > 0 ? current.size : 9);
+    font.setBold(current.style & fsBold);
+    font.setItalic(current.style & fsItalic);
+    font.setUnderline(current.style & fsUnderline);
+    font.setStrikeOut(current.style & fsStrikeOut);
+    return font;
+}
+
+// A button among the dialog's effects that shows `color` and lets the user choose another.
+void addColorButton(QFontDialog& dialog, QColor& color) {
+    auto* colorButton = new QPushButton(QStringLiteral("色(&C)..."), &dialog);
+    colorButton->setObjectName(QStringLiteral("colorButton"));
+    auto showColor = [colorButton, &color] {
+        QPixmap swatch(16, 16);
+        swatch.fill(color);
+        colorButton->setIcon(QIcon(swatch));
+    };
+    showColor();
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&dialog, &color, showColor] {
+        const QColor chosen = QColorDialog::getColor(color, &dialog);
+        if (chosen.isValid()) {
+            color = chosen;
+            showColor();
+        }
+    });
+    QLayout* effects = nullptr;
+    for (auto* box : dialog.findChildren<QGroupBox*>()) {
+        if (box->findChild<QCheckBox*>() && box->layout())
+            effects = box->layout();
+    }
+    if (effects)
+        effects->addWidget(colorButton);
+    else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(colorButton, grid->rowCount(), 0);
+}
+
+// Each attribute the user left as the dialog showed it stays as the text had it: the face by
+// the name the text asks for, the bold and italic the family could not show.
+FontChoice changedChoice(const FontChoice& current, const QFont& shown, const QFont& chosen) {
+    FontChoice out = current;
+    const QString family = plainFamily(chosen.family());
+    if (family != plainFamily(shown.family())) {
+        out.face = family;
+        out.pitch = QFontInfo(chosen).fixedPitch() ? Pitch::Fixed : Pitch::Variable;
+    }
+    if (chosen.pointSize() != shown.pointSize())
+        out.size = chosen.pointSize();
+    auto set = [&out](std::uint8_t member, bool on) {
+        out.style = static_cast<std::uint8_t>(on ? out.style | member : out.style & ~member);
+    };
+    if (family != plainFamily(shown.family()) || chosen.bold() != shown.bold() ||
+        chosen.italic() != shown.italic()) {
+        set(fsBold, chosen.bold());
+        set(fsItalic, chosen.italic());
+    }
+    set(fsUnderline, chosen.underline());
+    set(fsStrikeOut, chosen.strikeOut());
+    return out;
+}
+
 } // namespace
 
 std::optional<OpenResult> QtDialogs::openFile(QWidget* owner, const OpenRequest& request) {
@@ -196,15 +260,7 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* owner, const QColor& curre
 }
 
 std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice& current) {
-    // The dialog lists installed families only: a face the text asks for by another name
-    // (a Windows face, through the substitutions) opens on the family that shows it.
-    QFont font(plainFamily(QFontInfo(QFont(current.face)).family()));
-    font.setPointSize(current.size > 0 ? current.size : 9);
-    font.setBold(current.style & fsBold);
-    font.setItalic(current.style & fsItalic);
-    font.setUnderline(current.style & fsUnderline);
-    font.setStrikeOut(current.style & fsStrikeOut);
-    QFontDialog dialog(font, owner);
+    QFontDialog dialog(dialogFont(current), owner);
     // What the dialog shows as it opens: a family of fewer styles than the text uses (a
     // Japanese face of one style, drawn bold or slanted by the platform) cannot show them all.
     const QFont shown = dialog.currentFont();
@@ -212,53 +268,10 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget* owner, const FontChoice
     // effects, where the font dialog of the original platform has it.
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     QColor color = current.color.isValid() ? current.color : QColor(Qt::black);
-    auto* colorButton = new QPushButton(QStringLiteral("色(&C)..."), &dialog);
-    colorButton->setObjectName(QStringLiteral("colorButton"));
-    auto showColor = [colorButton, &color] {
-        QPixmap swatch(16, 16);
-        swatch.fill(color);
-        colorButton->setIcon(QIcon(swatch));
-    };
-    showColor();
-    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
-        const QColor chosen = QColorDialog::getColor(color, &dialog);
-        if (chosen.isValid()) {
-            color = chosen;
-            showColor();
-        }
-    });
-    QLayout* effects = nullptr;
-    for (auto* box : dialog.findChildren<QGroupBox*>()) {
-        if (box->findChild<QCheckBox*>() && box->layout())
-            effects = box->layout();
-    }
-    if (effects)
-        effects->addWidget(colorButton);
-    else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-        grid->addWidget(colorButton, grid->rowCount(), 0);
+    addColorButton(dialog, color);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QFont chosen = dialog.selectedFont();
-    // Each attribute the user left as the dialog showed it stays as the text had it: the face
-    // by the name the text asks for, the bold and italic the family could not show.
-    FontChoice out = current;
-    const QString family = plainFamily(chosen.family());
-    if (family != plainFamily(shown.family())) {
-        out.face = family;
-        out.pitch = QFontInfo(chosen).fixedPitch() ? Pitch::Fixed : Pitch::Variable;
-    }
-    if (chosen.pointSize() != shown.pointSize())
-        out.size = chosen.pointSize();
-    auto set = [&out](std::uint8_t member, bool on) {
-        out.style = static_cast<std::uint8_t>(on ? out.style | member : out.style & ~member);
-    };
-    if (family != plainFamily(shown.family()) || chosen.bold() != shown.bold() ||
-        chosen.italic() != shown.italic()) {
-        set(fsBold, chosen.bold());
-        set(fsItalic, chosen.italic());
-    }
-    set(fsUnderline, chosen.underline());
-    set(fsStrikeOut, chosen.strikeOut());
+    FontChoice out = changedChoice(current, shown, dialog.selectedFont());
     out.color = color;
     return out;
 }
