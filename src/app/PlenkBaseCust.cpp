@@ -8,13 +8,12 @@
 #include "ui_PlenkBaseCust.h"
 
 using dedid::platform::boxValue;
+using dedid::platform::ColorButton;
 using dedid::platform::colorFromValue;
 using dedid::platform::fontColor;
 using dedid::platform::guarded;
 using dedid::platform::keepInRange;
 using dedid::platform::kMaxSize;
-using dedid::platform::setFontColor;
-using dedid::platform::setPanelColor;
 using dedid::platform::valueFromColor;
 using dedid::settings::FieldValue;
 using dedid::settings::SettingsField;
@@ -80,12 +79,8 @@ void TForm3::setSampleSize(int points) {
 void TForm3::FormCreate() {
     dedid::settings::readStartupConfigFile(context_.settingsDirectory.toStdString(), settingsCopy_,
                                            dedid::settings::kStartupDialogReadLimits);
-    const QColor text = colorFromValue(FieldValue(settingsCopy_.TextColor));
-    setFontColor(*ui->MojiColor, text);
-    setFontColor(*ui->FontSample, text);
-    const QColor back = colorFromValue(FieldValue(settingsCopy_.BackColor));
-    setFontColor(*ui->BackColor, back);
-    setPanelColor(*ui->SampleBack, back);
+    textColor().show(colorFromValue(FieldValue(settingsCopy_.TextColor)));
+    backColor().show(colorFromValue(FieldValue(settingsCopy_.BackColor)));
     capturedSize_ = FieldValue(settingsCopy_.FontSize);
     dedid::platform::fillFaceList(*ui->FontName);
     ui->FontName->setCurrentIndex(dedid::platform::startupFace(*ui->FontName,
@@ -130,20 +125,20 @@ void TForm3::FontSizeChange() {
     settingsCopy_.FontSize.setNumber(ui->RichEdit1->selSize());
 }
 
+ColorButton TForm3::textColor() const {
+    return {*ui->MojiColor, *ui->FontSample, ColorButton::Sample::Text};
+}
+
+ColorButton TForm3::backColor() const {
+    return {*ui->BackColor, *ui->SampleBack, ColorButton::Sample::Background};
+}
+
 void TForm3::MojiColorClick() {
-    if (const auto chosen = ColorDialog1.execute(context_.dialogs, this)) {
-        setFontColor(*ui->MojiColor, *chosen);
-        setFontColor(*ui->FontSample, *chosen);
-    }
-    settingsCopy_.TextColor.setNumber(valueFromColor(fontColor(*ui->MojiColor)));
+    settingsCopy_.TextColor.setNumber(textColor().choose(ColorDialog1, context_.dialogs, this));
 }
 
 void TForm3::BackColorClick() {
-    if (const auto chosen = ColorDialog1.execute(context_.dialogs, this)) {
-        setFontColor(*ui->BackColor, *chosen);
-        setPanelColor(*ui->SampleBack, *chosen);
-    }
-    settingsCopy_.BackColor.setNumber(valueFromColor(fontColor(*ui->BackColor)));
+    settingsCopy_.BackColor.setNumber(backColor().choose(ColorDialog1, context_.dialogs, this));
 }
 
 void TForm3::OkButtonClick() {

@@ -33,6 +33,8 @@ private:
 
     // The text of the face list's current item (empty without one), cut to a face name.
     QString currentFace() const;
+    dedid::platform::ColorButton textColor() const;
+    dedid::platform::ColorButton backColor() const;
     void setSampleFace(const QString& face);
     void setSampleSize(int points);
 

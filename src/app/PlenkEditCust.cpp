@@ -12,15 +12,13 @@
 #include <algorithm>
 #include <array>
 
+using dedid::platform::ColorButton;
 using dedid::platform::colorFromValue;
-using dedid::platform::fontColor;
 using dedid::platform::guarded;
 using dedid::platform::keepInRange;
 using dedid::platform::kMaxSize;
 using dedid::platform::setFontColor;
-using dedid::platform::setPanelColor;
 using dedid::platform::toQString;
-using dedid::platform::valueFromColor;
 using dedid::settings::DocumentSettings;
 using dedid::settings::FieldValue;
 using dedid::settings::SettingsField;
@@ -138,9 +136,7 @@ void TForm2::readExchangeFile() {
 void TForm2::FormActivate() {
     readExchangeFile();
     setFontColor(*ui->FontSample, colorFromValue(FieldValue(settingsCopy_.TextColor)));
-    const QColor back = colorFromValue(FieldValue(settingsCopy_.BackColor));
-    setFontColor(*ui->BackColor, back);
-    setPanelColor(*ui->SampleBack, back);
+    backColor().show(colorFromValue(FieldValue(settingsCopy_.BackColor)));
 
     if (settingsCopy_.SaverStart.text().starts_with('0')) {
         showSaverOff();
@@ -233,12 +229,12 @@ void TForm2::WordModeClick() {
     settingsCopy_.MottoMode.setNumber(switchCode(*ui->WordMode));
 }
 
+ColorButton TForm2::backColor() const {
+    return {*ui->BackColor, *ui->SampleBack, ColorButton::Sample::Background};
+}
+
 void TForm2::BackColorClick() {
-    if (const auto chosen = ColorDialog1.execute(context_.dialogs, this)) {
-        setFontColor(*ui->BackColor, *chosen);
-        setPanelColor(*ui->SampleBack, *chosen);
-    }
-    settingsCopy_.BackColor.setNumber(valueFromColor(fontColor(*ui->BackColor)));
+    settingsCopy_.BackColor.setNumber(backColor().choose(ColorDialog1, context_.dialogs, this));
 }
 
 void TForm2::OkButtonClick() {

@@ -39,6 +39,7 @@ private:
     void OkButtonClick() override;
 
     std::string exchangeFilePath() const;
+    dedid::platform::ColorButton backColor() const;
     void readExchangeFile();
     // While the saver is off, none of its pieces or values can be set.
     void showSaverOff();

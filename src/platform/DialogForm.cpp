@@ -1,5 +1,6 @@
 #include "platform/DialogForm.h"
 
+#include "platform/Colors.h"
 #include "platform/Dialogs.h"
 
 #include <QAbstractButton>
@@ -101,6 +102,20 @@ void setPanelColor(QWidget& panel, const QColor& color) {
     p.setColor(panel.backgroundRole(), color);
     panel.setPalette(p);
     panel.setAutoFillBackground(true);
+}
+
+void ColorButton::show(const QColor& color) const {
+    setFontColor(button, color);
+    if (part == Sample::Text)
+        setFontColor(sample, color);
+    else
+        setPanelColor(sample, color);
+}
+
+std::int32_t ColorButton::choose(ColorDialog& dialog, Dialogs& dialogs, QWidget* owner) const {
+    if (const auto chosen = dialog.execute(dialogs, owner))
+        show(*chosen);
+    return valueFromColor(fontColor(button));
 }
 
 } // namespace dedid::platform

@@ -8,10 +8,14 @@
 
 #include <QColor>
 #include <QDialog>
+#include <cstdint>
 
 class QAbstractButton;
 
 namespace dedid::platform {
+
+class ColorDialog;
+class Dialogs;
 
 class DialogForm : public QDialog {
     Q_OBJECT
@@ -55,5 +59,19 @@ QColor fontColor(const QWidget& control);
 void setFontColor(QWidget& control, const QColor& color);
 // The colour a panel fills its area with.
 void setPanelColor(QWidget& panel, const QColor& color);
+
+// A colour button of a settings dialog and the sample beside it: the button shows its colour in
+// its caption, the sample as the colour of its text or of its background.
+struct ColorButton {
+    enum class Sample { Text, Background };
+    QWidget& button;
+    QWidget& sample;
+    Sample part;
+
+    void show(const QColor& color) const;
+    // Asks for a colour and shows the one chosen. Gives the button's colour, chosen or kept, as
+    // the platform's colour value.
+    std::int32_t choose(ColorDialog& dialog, Dialogs& dialogs, QWidget* owner) const;
+};
 
 } // namespace dedid::platform
