@@ -306,14 +306,6 @@ private:
     void loadDocument(const QString& path);
     // False when the user chose not to overwrite the file; nothing was written then.
     [[nodiscard]] bool saveDocument(const QString& path);
-    // The document's file as last read or written, so that a save notices another program's
-    // change or removal of it before overwriting it.
-    struct FileState {
-        QString path;
-        dedid::files::FileStamp stamp;
-        QString lossyEncoding; // the text's bytes did not all decode in it; empty when they did
-    };
-    std::optional<FileState> documentFile_;
     void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp,
                        const QString& lossyEncoding = {});
 

@@ -56,7 +56,7 @@ void TDedidErezar::New1Click() {
         return;
     SetDocumentPath(kUntitled);
     ui->Memo1->clearText();
-    documentFile_.reset();
+    documentState().file.reset();
     ui->Memo1->setModified(false);
     ReadStartupConfig();
     ui->Memo1->setDefaultTextColor(dedid::platform::colorFromValue(startupTextColor_));
@@ -177,15 +177,16 @@ void TDedidErezar::loadDocument(const QString& path) {
 void TDedidErezar::noteFileState(const QString& path,
                                  const std::optional<dedid::files::FileStamp>& stamp,
                                  const QString& lossyEncoding) {
-    documentFile_.reset();
+    documentState().file.reset();
     if (stamp)
-        documentFile_ = FileState{path, *stamp, lossyEncoding};
+        documentState().file =
+            dedid::platform::DocumentState::FileState{path, *stamp, lossyEncoding};
 }
 
 bool TDedidErezar::saveDocument(const QString& path) {
-    if (documentFile_ && documentFile_->path == path) {
+    if (const auto& file = documentState().file; file && file->path == path) {
         const auto now = dedid::files::fileStamp(path.toStdString());
-        if (now != documentFile_->stamp) {
+        if (now != file->stamp) {
             const QString text =
                 now ? QStringLiteral("%1\nこのファイルは、開いた後か前回の保存の後に、"
                                      "ほかのプログラムによって変更されています。上書きしますか？")
@@ -193,12 +194,12 @@ bool TDedidErezar::saveDocument(const QString& path) {
                                      "削除されたか移動されています。保存しますか？");
             if (!dialogs_.askYesNo(this, text.arg(path)))
                 return false;
-        } else if (!documentFile_->lossyEncoding.isEmpty()) {
+        } else if (!file->lossyEncoding.isEmpty()) {
             // The bytes that did not decode are still in the file, and only there.
             const QString text = QStringLiteral(
                 "%1\nこのファイルには %2 として読めないバイトがありました。保存すると、"
                 "そのバイトは「\uFFFD」に置き換わり、元に戻せなくなります。保存しますか？");
-            if (!dialogs_.askYesNo(this, text.arg(path, documentFile_->lossyEncoding)))
+            if (!dialogs_.askYesNo(this, text.arg(path, file->lossyEncoding)))
                 return false;
         }
     }

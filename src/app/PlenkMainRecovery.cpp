@@ -79,9 +79,9 @@ Copy TDedidErezar::recoveryCopy() const {
     copy.kind = document.plainTextMode ? Kind::Plain : Kind::Rich;
     copy.savedAt = QDateTime::currentSecsSinceEpoch();
     copy.owner = self_;
-    if (documentFile_ && documentFile_->path == document.DocumentPath) {
-        copy.fileStamp = documentFile_->stamp;
-        copy.lossyEncoding = documentFile_->lossyEncoding.toStdString();
+    if (document.file && document.file->path == document.DocumentPath) {
+        copy.fileStamp = document.file->stamp;
+        copy.lossyEncoding = document.file->lossyEncoding.toStdString();
     }
     copy.textFormat = document.textFormat;
     return copy;

@@ -3,9 +3,11 @@
 // holds it, since loading and saving both read and renew it, and the main window works on the
 // same object, so that the two never disagree about the document they have.
 
+#include "core/files/stamp.h"
 #include "core/text/plaintext.h"
 
 #include <QString>
+#include <optional>
 
 namespace dedid::platform {
 
@@ -19,6 +21,16 @@ struct DocumentState {
     text::TextFormat textFormat;
     // Off, saving writes rich text; on, plain text. Loading leaves it to the caller.
     bool plainTextMode = false;
+
+    // The document's file as last read or written, so that a save notices another program's
+    // change or removal of it before overwriting it.
+    struct FileState {
+        QString path;
+        files::FileStamp stamp;
+        QString lossyEncoding; // the text's bytes did not all decode in it; empty when they did
+    };
+    // None for a document never read or written, or whose file could not be stamped.
+    std::optional<FileState> file;
 };
 
 } // namespace dedid::platform
