@@ -61,6 +61,15 @@ std::string rubyBase(std::string_view instruction) {
     return std::string(instruction.substr(comma + 1, close - comma - 1));
 }
 
+// The words whose group is kept whole, as a group of that kind.
+constexpr std::pair<Keyword, KeptKind> kKeptGroupWords[] = {
+    {Keyword::KeepHeaderFooter, KeptKind::HeaderFooter},
+    {Keyword::KeepNote, KeptKind::Note},
+    {Keyword::KeepShape, KeptKind::Shape},
+    {Keyword::KeepObject, KeptKind::Object},
+    {Keyword::KeepOther, KeptKind::Other},
+};
+
 } // namespace
 
 std::string Reader::takeGroup() {
@@ -187,23 +196,14 @@ void Reader::unknownDestination() {
 }
 
 void Reader::fieldOrKeptWord(Keyword keyword) {
+    for (const auto& [word, kind] : kKeptGroupWords) {
+        if (word == keyword) {
+            keepGroup(kind);
+            return;
+        }
+    }
     GroupState& s = state();
     switch (keyword) {
-    case Keyword::KeepHeaderFooter:
-        keepGroup(KeptKind::HeaderFooter);
-        break;
-    case Keyword::KeepNote:
-        keepGroup(KeptKind::Note);
-        break;
-    case Keyword::KeepShape:
-        keepGroup(KeptKind::Shape);
-        break;
-    case Keyword::KeepObject:
-        keepGroup(KeptKind::Object);
-        break;
-    case Keyword::KeepOther:
-        keepGroup(KeptKind::Other);
-        break;
     case Keyword::KeepInHeader:
         flushRun();
         if (!s.isDocument && !leftOutAsLate())
