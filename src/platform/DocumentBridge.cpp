@@ -808,8 +808,10 @@ void getDocumentParts(const QTextFrameFormat& frame, rtf::Document& model) {
 }
 
 // The format of a block's paragraph mark, which Qt uses for an empty block's height and for
-// typing at its start: that of the paragraph's first text.
+// typing at its start: that of the paragraph's first text, or an empty one's own.
 QTextCharFormat markFormat(const rtf::Paragraph& p) {
+    if (p.content.empty())
+        return toQt(p.markFormat);
     for (const rtf::Inline& item : p.content) {
         if (const auto* run = std::get_if<rtf::Run>(&item))
             return toQt(run->format);
@@ -830,9 +832,8 @@ void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
 
 // The format of all of a paragraph's text and of its mark, for a paragraph of one run or none.
 const rtf::CharFormat* singleFormat(const rtf::Paragraph& p) {
-    static const rtf::CharFormat unformatted;
     if (p.content.empty())
-        return &unformatted;
+        return &p.markFormat;
     const auto* run = std::get_if<rtf::Run>(&p.content.front());
     return p.content.size() == 1 && run ? &run->format : nullptr;
 }
@@ -1087,6 +1088,10 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
                 p.listItem.reset();
             else if (level->style == rtf::NumberStyle::Other)
                 p.listItem->label = label.substr(0, label.find_last_not_of('\t') + 1);
+        }
+        if (p.content.empty()) {
+            p.markFormat = toModel(block.charFormat());
+            p.markFormat.link.clear(); // a link ends with its text
         }
         out.blocks.emplace_back(std::move(p));
     }

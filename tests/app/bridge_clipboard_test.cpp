@@ -293,11 +293,14 @@ TEST_F(BridgeClipboard, APieceOfAParagraphIsOfferedWithoutAParagraphMark) {
     edit.copy();
     placeCaret(edit.document()->characterCount() - 1);
     edit.paste();
-    // The pasted text comes in the face and size it was shown in.
-    rtf::Paragraph pasted =
-        std::get<rtf::Paragraph>(shown(doc({para({run("one "), run("bold", kBold)})})).blocks[0]);
+    // The pasted text comes in the face and size it was shown in, and so does the empty line
+    // its break makes.
+    const rtf::Document shownCopy = shown(doc({para({run("one "), run("bold", kBold)}), para({})}));
+    rtf::Paragraph pasted = std::get<rtf::Paragraph>(shownCopy.blocks[0]);
     pasted.content.insert(pasted.content.begin(), run("x"));
-    expectSameDocument(model(), doc({para({run("one "), run("bold", kBold)}), pasted, para({})}),
+    expectSameDocument(model(),
+                       doc({para({run("one "), run("bold", kBold)}), pasted,
+                            std::get<rtf::Paragraph>(shownCopy.blocks[1])}),
                        "pasted");
 }
 

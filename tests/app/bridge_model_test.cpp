@@ -40,6 +40,10 @@ std::vector<RoundTripCase> roundTripCases() {
     png.widthTwips = 1200;
     png.heightTwips = 907; // not a whole number of pixels
     rtf::Picture jpeg = picture(rtf::PictureKind::Jpeg, 2, 2);
+    const rtf::CharFormat big = fmt([](auto& f) {
+        f.face = "IPAGothic";
+        f.sizeHalfPoints = 40;
+    });
 
     std::vector<rtf::TabStop> tabs = {{720, rtf::TabKind::Left},
                                       {1441, rtf::TabKind::Center},
@@ -119,6 +123,12 @@ std::vector<RoundTripCase> roundTripCases() {
         {"paragraphs",
          doc({para({}), para({run("after an empty one", fmt([](auto& f) { f.bold = true; }))}),
               para({}), para({run("日本語の段落")})})},
+        // An empty paragraph's mark has a format of its own, alike in format to the line before
+        // it or not.
+        {"empty paragraphs in their marks' format",
+         doc({para({run("big", big)}), para({}, [&](auto& p) { p.markFormat = big; }),
+              para({}, [&](auto& p) { p.markFormat = big; }), para({run("small")}),
+              para({}, [&](auto& p) { p.markFormat = big; })})},
         // Lines alike in format go to Qt together; each keeps its own paragraph.
         {"runs of alike paragraphs",
          doc({para({run("one")}), para({}), para({run("two")}), para({run("three")}),
@@ -148,9 +158,10 @@ TEST(BridgeModel, RoundTripKeepsEveryFormat) {
 TEST(BridgeModel, EveryParagraphMarkTakesItsTextsFormat) {
     const rtf::CharFormat bold = fmt([](auto& f) { f.bold = true; });
     QTextDocument qt;
-    setDocumentModel(qt, doc({para({}), para({}), para({run("a", bold)}), para({run("b", bold)}),
-                              para({}), para({run("c")})}));
-    const bool expected[] = {false, false, true, true, false, false};
+    setDocumentModel(
+        qt, doc({para({}), para({}), para({run("a", bold)}), para({run("b", bold)}), para({}),
+                 para({run("c")}), para({}, [&](auto& p) { p.markFormat = bold; })}));
+    const bool expected[] = {false, false, true, true, false, false, true};
     QTextBlock block = qt.firstBlock();
     for (bool markBold : expected) {
         ASSERT_TRUE(block.isValid());

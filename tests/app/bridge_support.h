@@ -57,6 +57,25 @@ inline rtf::Picture picture(rtf::PictureKind kind, int width, int height) {
     return p;
 }
 
+// The fields in which two character formats differ.
+inline std::string formatDifference(const rtf::CharFormat& af, const rtf::CharFormat& ef) {
+    std::string fields;
+    const auto note = [&](bool differs, const char* name) {
+        if (differs)
+            fields += std::string(fields.empty() ? "" : ", ") + name;
+    };
+    note(af.face != ef.face, "face");
+    note(af.sizeHalfPoints != ef.sizeHalfPoints, "size");
+    note(af.bold != ef.bold, "bold");
+    note(af.italic != ef.italic, "italic");
+    note(af.underline != ef.underline, "underline");
+    note(af.strikeOut != ef.strikeOut, "strike-out");
+    note(af.color != ef.color, "colour");
+    note(af.background != ef.background, "background");
+    note(af.vertical != ef.vertical, "vertical");
+    return fields;
+}
+
 // What differs between two paragraphs, in a few words.
 inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) {
     if (a.tabStops != e.tabStops)
@@ -80,23 +99,10 @@ inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) 
             return at + (ar || er ? "run vs picture" : "picture");
         if (ar->text != er->text)
             return at + "text \"" + ar->text + "\" vs \"" + er->text + "\"";
-        const rtf::CharFormat &af = ar->format, &ef = er->format;
-        std::string fields;
-        const auto note = [&](bool differs, const char* name) {
-            if (differs)
-                fields += std::string(fields.empty() ? "" : ", ") + name;
-        };
-        note(af.face != ef.face, "face");
-        note(af.sizeHalfPoints != ef.sizeHalfPoints, "size");
-        note(af.bold != ef.bold, "bold");
-        note(af.italic != ef.italic, "italic");
-        note(af.underline != ef.underline, "underline");
-        note(af.strikeOut != ef.strikeOut, "strike-out");
-        note(af.color != ef.color, "colour");
-        note(af.background != ef.background, "background");
-        note(af.vertical != ef.vertical, "vertical");
-        return at + "\"" + ar->text + "\" differs in " + fields;
+        return at + "\"" + ar->text + "\" differs in " + formatDifference(ar->format, er->format);
     }
+    if (a.markFormat != e.markFormat)
+        return "the mark differs in " + formatDifference(a.markFormat, e.markFormat);
     return {};
 }
 

@@ -602,6 +602,36 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
     }
 }
 
+// An empty paragraph has nothing but its mark, whose format makes its line as high in the
+// editor and in other programs as in the original; a paragraph with text keeps none of its own.
+TEST(RtfReader, AnEmptyParagraphKeepsItsMarksFormat) {
+    const struct {
+        const char* name;
+        const char* body;
+        const char* face; // of the second paragraph's mark, the empty one's
+        std::optional<int> size;
+        bool bold;
+    } cases[] = {
+        {"in a group of its own", "\\fs32 a\\par{\\f1\\fs20\\par}b\\par", "Arial", 20, false},
+        {"in the format that stands", "\\f1\\fs32 a\\par\\b\\par b\\par", "Arial", 32, true},
+        {"not the link it ends",
+         "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt \\f1 a\\par\\par}}b\\par", "Arial",
+         std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = readBody(c.body);
+        ASSERT_EQ(doc.blocks.size(), 3u);
+        EXPECT_EQ(std::get<Paragraph>(doc.blocks[0]).markFormat, CharFormat{});
+        CharFormat mark;
+        mark.face = c.face;
+        mark.sizeHalfPoints = c.size;
+        mark.bold = c.bold;
+        EXPECT_EQ(std::get<Paragraph>(doc.blocks[1]).markFormat, mark);
+        EXPECT_EQ(read(write(doc)), withDefaults(doc));
+    }
+}
+
 // Marks on the text that show nothing are no content to keep: kept, each would stand in the
 // text as a marker, one in every paragraph LibreOffice writes.
 TEST(RtfReader, MarksThatShowNothingLeaveNoMarker) {

@@ -98,7 +98,8 @@ TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Document doc;
-        doc.blocks.push_back(paragraphOf({rtf::Run{c.text, {}}}));
+        // Built in place: moved in from a temporary, GCC 12 warns of it as uninitialised.
+        doc.blocks.emplace_back(std::in_place_type<Paragraph>, paragraphOf({rtf::Run{c.text, {}}}));
         const std::string rtf = write(doc);
         EXPECT_NE(rtf.find(c.rtf), std::string::npos) << c.text << "\n" << rtf;
         EXPECT_EQ(read(rtf), withDefaults(doc));
@@ -107,7 +108,8 @@ TEST(RtfWriter, CharactersOutsideAsciiCarryTheirCp932Bytes) {
 
 TEST(RtfWriter, FaceNamesAreWrittenInCp932WhereItHasThem) {
     Document doc;
-    doc.blocks.push_back(paragraphOf({rtf::Run{"x", faceAndSize("ＭＳ 明朝", 20)}}));
+    doc.blocks.emplace_back(std::in_place_type<Paragraph>,
+                            paragraphOf({rtf::Run{"x", faceAndSize("ＭＳ 明朝", 20)}}));
     const std::string rtf = write(doc);
     EXPECT_NE(rtf.find("\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;"),
               std::string::npos)

@@ -88,6 +88,8 @@ Document withDefaults(Document document) {
                 filled.content.push_back(std::move(item));
         }
         p.content = std::move(filled.content);
+        if (p.content.empty())
+            p.markFormat = withDefaults(std::move(p.markFormat), defaults);
     });
     return document;
 }
@@ -127,6 +129,8 @@ Document fromPlainText(std::string_view utf8, const CharFormat& format) {
         std::size_t end = utf8.find('\n', pos);
         auto& p = std::get<Paragraph>(doc.blocks.emplace_back());
         appendText(p, utf8.substr(pos, end == std::string_view::npos ? end : end - pos), format);
+        if (p.content.empty())
+            p.markFormat = format;
         if (end == std::string_view::npos)
             break;
         pos = end + 1;

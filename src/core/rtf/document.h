@@ -204,6 +204,9 @@ struct Paragraph {
     // Unset for a paragraph that is no list item. An item keeps its own indents.
     std::optional<ListItem> listItem;
     std::vector<Inline> content;
+    // The format of the mark of a paragraph that holds nothing: how high its line is, and what
+    // typing there starts in. A paragraph with content keeps none here (its text decides).
+    CharFormat markFormat;
 
     bool operator==(const Paragraph&) const = default;
 };

@@ -105,8 +105,10 @@ void Reader::closeGroup() {
     if (legacyEnds)
         legacyNumbering = lists_.closeLegacy();
     bool pictureEnds = closing == Destination::Picture && stack_.size() == picture_.depth();
-    if (stack_.size() == 2)
+    if (stack_.size() == 2) {
         lastParagraph_ = state().paragraph;
+        keepMarkFormat(); // for a last paragraph with no mark
+    }
     const bool fieldEnds = !fields_.empty() && fields_.back().depth == stack_.size();
     if (fieldEnds)
         closeField();
@@ -222,6 +224,15 @@ CharFormat Reader::currentFormat() {
     if (c.link >= 0)
         f.link = links_[static_cast<std::size_t>(c.link)];
     return f;
+}
+
+// An empty paragraph is as high as its mark's format, which is all it has.
+void Reader::keepMarkFormat() {
+    if (!body_.paragraphEmpty())
+        return;
+    CharFormat mark = currentFormat();
+    mark.link.clear(); // a link ends with its text
+    body_.setMarkFormat(std::move(mark));
 }
 
 CharFormat Reader::eastAsianFormat(const CharFormat& regular) {
@@ -451,6 +462,7 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         break;
     case KeywordKind::Break:
         if (s.destination == Destination::Body) {
+            keepMarkFormat();
             body_.breakWord(entry.keyword, s.paragraph);
             bodyContentAt_ = tokens_.offset();
         }

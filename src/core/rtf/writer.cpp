@@ -56,6 +56,7 @@ private:
     void paragraph(const Paragraph& p, bool mark);
     void linkBoundary(std::string_view& open, std::string_view next);
     void run(const Run& r);
+    void formatWords(const CharFormat& f);
     void picture(const Picture& p);
     void faceWords(const std::string& face);
     void text(std::string_view utf8, int& uc);
@@ -197,9 +198,8 @@ void Writer::faceWords(const std::string& face) {
     body_ += "\\f" + index + "\\dbch\\af" + index;
 }
 
-void Writer::run(const Run& r) {
-    const CharFormat f = withDefaults(r.format, defaults_);
-    body_ += '{';
+// The words of a format but its link, which is a field around the text.
+void Writer::formatWords(const CharFormat& f) {
     if (!f.face.empty())
         faceWords(f.face);
     if (f.sizeHalfPoints)
@@ -222,6 +222,11 @@ void Writer::run(const Run& r) {
         body_ += "\\sub";
     if (f.hidden)
         body_ += "\\v";
+}
+
+void Writer::run(const Run& r) {
+    body_ += '{';
+    formatWords(withDefaults(r.format, defaults_));
     if (holdsJapanese(r.text))
         body_ += "\\lang1041\\langfe1041\\langfenp1041";
     if (body_.back() != '{')
@@ -338,12 +343,25 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
     }
     linkBoundary(link, {});
     // Without its mark, as the last paragraph of a piece, the paragraph ends no section.
-    if (!mark)
+    if (!mark) {
         body_ += '\n';
-    else if (p.sectionAfter)
-        body_ += "\\sect" + p.sectionAfter->words + '\n';
-    else
-        body_ += "\\par\n";
+        return;
+    }
+    const char* const end = p.sectionAfter ? "\\sect" : "\\par";
+    // An empty paragraph's line is as high as its mark's format; other marks take the
+    // document's, which the defaults state.
+    const CharFormat markFormat = withDefaults(p.markFormat, defaults_);
+    if (p.content.empty() && markFormat != withDefaults(CharFormat{}, defaults_)) {
+        body_ += '{';
+        formatWords(markFormat);
+        body_ += end;
+        body_ += '}';
+    } else {
+        body_ += end;
+    }
+    if (p.sectionAfter)
+        body_ += p.sectionAfter->words;
+    body_ += '\n';
 }
 
 void Writer::fontTable(std::string& out) {

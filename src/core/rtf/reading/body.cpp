@@ -410,6 +410,8 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_.tabStops = p.tabStops;
     paragraph_.lineHeight = lineHeight(p);
     paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
+    if (!paragraph_.content.empty())
+        paragraph_.markFormat = {};
     document_.blocks.emplace_back(std::move(paragraph_));
     paragraph_ = {};
     noteMarkEnd_.reset();

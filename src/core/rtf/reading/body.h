@@ -48,6 +48,10 @@ public:
     // Where the words of the section being read go; null in the first section, whose words are
     // the document's.
     std::string* sectionWords();
+    // Whether the paragraph being read holds nothing yet.
+    bool paragraphEmpty() const { return paragraph_.content.empty(); }
+    // The format of the mark of the paragraph being read, kept where it holds nothing.
+    void setMarkFormat(CharFormat format) { paragraph_.markFormat = std::move(format); }
 
     // Whether the document's text has begun: a paragraph, or anything but the headers and
     // footers that may stand before the first section's words.

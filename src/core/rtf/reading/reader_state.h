@@ -73,6 +73,7 @@ private:
     void addCodePoint(char32_t codePoint);
     void flushRun();
     CharFormat currentFormat();
+    void keepMarkFormat();
     // The format of the East Asian characters of a run in `regular`.
     CharFormat eastAsianFormat(const CharFormat& regular);
     void finishPicture();
