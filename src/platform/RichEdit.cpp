@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -168,6 +169,41 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    // Qt's editor lays its scroll bars out again before it scrolls to a caret past their
+    // maximum: with lines wrapped at the edge that is any caret right of the first column, and
+    // near the end of a document every caret. Laying them out raises them, which repaints both
+    // bars and the frame at every key, ten times what drawing the character costs. This editor
+    // lays them out only for a caret past all they scroll, as when the document has outgrown
+    // the range they know. Qt's text control asks for the scrolling by this signal.
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetTextControl") &&
+            disconnect(child, SIGNAL(visibilityRequest(QRectF)), this,
+                       SLOT(_q_ensureVisible(QRectF))))
+            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(scrollToShow(QRectF)));
+    }
+}
+
+void RichEdit::scrollToShow(const QRectF& area) {
+    const QRect rect = area.toRect();
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    if ((down->isVisible() && rect.bottom() > down->maximum() + height) ||
+        (across->isVisible() && rect.right() > across->maximum() + width))
+        QMetaObject::invokeMethod(this, "_q_adjustScrollbars");
+    const int left = isRightToLeft() ? across->maximum() - across->value() : across->value();
+    const auto scrollAcrossTo = [&](int x) {
+        across->setValue(isRightToLeft() ? across->maximum() - x : x);
+    };
+    if (rect.x() < left)
+        scrollAcrossTo(rect.x());
+    else if (rect.x() + rect.width() > left + width)
+        scrollAcrossTo(rect.x() + rect.width() - width);
+    if (rect.y() < down->value())
+        down->setValue(rect.y());
+    else if (rect.y() + rect.height() > down->value() + height)
+        down->setValue(rect.y() + rect.height() - height);
 }
 
 void RichEdit::clearText() {

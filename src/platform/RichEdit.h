@@ -139,6 +139,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
+private slots:
+    // Scrolls the given part of the document into view, as Qt does when the caret moves.
+    void scrollToShow(const QRectF& area);
+
 private:
     // The editor's text colour as written RTF states it for text without a colour of its own.
     std::optional<rtf::Rgb> writtenTextColor() const;

@@ -1,0 +1,141 @@
+// What the editor in the main window repaints when a key is typed, and the caret kept in view
+// by the editor's own scrolling.
+
+#include "AppFixture.h"
+
+#include "platform/RichEdit.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
+#include <map>
+
+namespace {
+
+using dedid::platform::RichEdit;
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        paints_[widget] = 0;
+    }
+    int paints(QWidget* widget) const { return paints_.at(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints_[static_cast<QWidget*>(watched)];
+        return false;
+    }
+
+private:
+    std::map<QWidget*, int> paints_;
+};
+
+class EditorRepaint : public AppFixture {
+protected:
+    RichEdit& open(const QString& name, const QByteArray& content) {
+        writeFile(name, content);
+        TDedidErezar& w = start();
+        w.SetCarrier(QLatin1Char('"') + path(name) + QLatin1Char('"'));
+        w.OpenCarriedPath();
+        QApplication::processEvents();
+        return *ui().Memo1;
+    }
+    static bool caretInView(const RichEdit& edit) {
+        return edit.viewport()->rect().contains(edit.cursorRect().center());
+    }
+};
+
+QByteArray textLines(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + QByteArray::number(i) + " 吾輩は猫である。\n";
+    return text;
+}
+
+QByteArray rtfParagraphs(int count) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < count; ++i)
+        rtf += "paragraph " + QByteArray::number(i) + " {\\b bold} text\\par\n";
+    return rtf + "}";
+}
+
+TEST_F(EditorRepaint, ATypedKeyRepaintsTheTextAloneNotTheFrameOrTheScrollBars) {
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray content;
+        std::function<void(RichEdit&)> place;
+    } cases[] = {
+        {"a text file, at its end", "a.txt", textLines(3000),
+         [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); }},
+        {"a text file, within its first line", "b.txt", textLines(3000),
+         [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_Right); }},
+        {"a rich document, at its end", "c.rtf", rtfParagraphs(3000),
+         [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); }},
+        {"a short rich document", "d.rtf", rtfParagraphs(3),
+         [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_End); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichEdit& edit = open(QString::fromLatin1(c.file), c.content);
+        c.place(edit);
+        // The scroll bars' queued layout after the move, and the repaint it asks for.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        PaintCounter counter;
+        for (QWidget* w : {static_cast<QWidget*>(&edit), edit.viewport(),
+                           static_cast<QWidget*>(edit.verticalScrollBar()),
+                           static_cast<QWidget*>(edit.horizontalScrollBar())})
+            counter.watch(w);
+        for (const QChar key : QStringLiteral("abcdefgh")) {
+            QTest::keyClicks(&edit, QString(key));
+            QApplication::processEvents();
+        }
+        EXPECT_GT(counter.paints(edit.viewport()), 0);
+        EXPECT_EQ(counter.paints(&edit), 0) << "the frame";
+        EXPECT_EQ(counter.paints(edit.verticalScrollBar()), 0) << "the vertical scroll bar";
+        EXPECT_EQ(counter.paints(edit.horizontalScrollBar()), 0) << "the horizontal scroll bar";
+        EXPECT_TRUE(caretInView(edit));
+        window.reset();
+    }
+}
+
+TEST_F(EditorRepaint, TheCaretStaysInViewAsTheTextGrowsAndMoves) {
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray content;
+    } documents[] = {
+        {"a text file", "a.txt", textLines(3)},
+        {"a rich document", "b.rtf", rtfParagraphs(3)},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        RichEdit& edit = open(QString::fromLatin1(d.file), d.content);
+        QScrollBar& down = *edit.verticalScrollBar();
+        QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+        // Lines added at the end take the document past what the scroll bar scrolled.
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(&edit, Qt::Key_Return);
+            QTest::keyClicks(&edit, QStringLiteral("more"));
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(caretInView(edit)) << "after typing lines";
+        EXPECT_GT(down.value(), 0);
+
+        QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(caretInView(edit)) << "at the start";
+        EXPECT_EQ(edit.cursorForPosition(QPoint(5, 5)).position(), 0);
+        window.reset();
+    }
+}
+
+} // namespace
