@@ -221,6 +221,8 @@ private:
     QRect outerGeometry() const;
     // The frame the current border style puts around the client area, as far as it is known.
     QMargins frameMargins() const;
+    // One of the outer geometry's four values changed, the others as they are.
+    void changeOuter(void (QRect::*change)(int), int value);
     void placeWindow(const QRect& outer);
     void applyPlacement();
     // The window system has moved or resized the window.

@@ -265,26 +265,24 @@ int TDedidErezar::OuterTop() const {
 }
 
 void TDedidErezar::SetOuterWidth(int width) {
-    QRect outer = outerGeometry();
-    outer.setWidth(width);
-    placeWindow(outer);
+    changeOuter(&QRect::setWidth, width);
 }
 
 void TDedidErezar::SetOuterHeight(int height) {
-    QRect outer = outerGeometry();
-    outer.setHeight(height);
-    placeWindow(outer);
+    changeOuter(&QRect::setHeight, height);
 }
 
 void TDedidErezar::SetOuterLeft(int left) {
-    QRect outer = outerGeometry();
-    outer.moveLeft(left);
-    placeWindow(outer);
+    changeOuter(&QRect::moveLeft, left);
 }
 
 void TDedidErezar::SetOuterTop(int top) {
+    changeOuter(&QRect::moveTop, top);
+}
+
+void TDedidErezar::changeOuter(void (QRect::*change)(int), int value) {
     QRect outer = outerGeometry();
-    outer.moveTop(top);
+    (outer.*change)(value);
     placeWindow(outer);
 }
 
