@@ -72,8 +72,10 @@ TEST_F(BridgeClipboard, CopyAndCutOfferRtfBesideHtmlAndText) {
     edit.copy();
     const QMimeData* offered = QApplication::clipboard()->mimeData();
     ASSERT_NE(offered, nullptr);
-    for (const char* type : {"text/rtf", "application/rtf", "text/html", "text/plain"})
-        EXPECT_TRUE(offered->hasFormat(QString::fromLatin1(type))) << type;
+    for (const char* type : {"text/rtf", "application/rtf", "text/html", "text/plain"}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(offered->hasFormat(QString::fromLatin1(type)));
+    }
     EXPECT_EQ(offered->text(), QStringLiteral("bold\nred"));
     for (const char* type : {"text/rtf", "application/rtf"})
         expectSameDocument(offeredRtf(QString::fromLatin1(type)), selected, type);

@@ -105,26 +105,27 @@ TEST(BridgeLists, ItemsShowAsQtListsAndComeBack) {
         {11, QTextListFormat::ListStyleUndefined, "after"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
         const QTextBlock& block = b[static_cast<std::size_t>(c.block)];
         QTextList* list = block.textList();
         if (c.style == QTextListFormat::ListStyleUndefined) {
-            EXPECT_FALSE(list) << c.block;
-            EXPECT_EQ(block.text().toStdString(), c.shown) << c.block;
+            EXPECT_FALSE(list);
+            EXPECT_EQ(block.text().toStdString(), c.shown);
             // The tab after a label takes the text to the hanging indent, as in a word processor.
             if (c.block != 11) {
-                ASSERT_FALSE(block.blockFormat().tabPositions().isEmpty()) << c.block;
+                ASSERT_FALSE(block.blockFormat().tabPositions().isEmpty());
                 EXPECT_EQ(block.blockFormat().tabPositions().front().position, 360 / 15.0);
             }
             continue;
         }
-        ASSERT_TRUE(list) << c.block;
-        EXPECT_EQ(list->format().style(), c.style) << c.block;
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->format().style(), c.style);
         EXPECT_EQ(list->format().indent(), 0) << "the item's own indent places it";
         if (c.style != QTextListFormat::ListDisc && c.style != QTextListFormat::ListCircle) {
-            EXPECT_EQ(list->itemText(block).toStdString(), c.shown) << c.block;
+            EXPECT_EQ(list->itemText(block).toStdString(), c.shown);
         }
         // The label stands in front of the text, not the text behind a hanging first line.
-        EXPECT_EQ(block.blockFormat().textIndent(), 0) << c.block;
+        EXPECT_EQ(block.blockFormat().textIndent(), 0);
     }
     EXPECT_EQ(b[4].textList(), b[5].textList());
     EXPECT_NE(b[4].textList(), b[7].textList()) << "the second item's own numbering";

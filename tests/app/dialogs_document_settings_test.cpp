@@ -68,11 +68,14 @@ protected:
             Qt::CheckState state;
         } pieces[] = {{"TimeMode", time}, {"DateMode", date}, {"WordMode", word}};
         for (const auto& p : pieces) {
-            EXPECT_EQ(box(d, p.name).checkState(), p.state) << p.name;
-            EXPECT_EQ(box(d, p.name).isEnabled(), enabled) << p.name;
+            SCOPED_TRACE(p.name);
+            EXPECT_EQ(box(d, p.name).checkState(), p.state);
+            EXPECT_EQ(box(d, p.name).isEnabled(), enabled);
         }
-        for (const char* name : {"TimeFont", "DateFont", "WordFont", "Word", "SaverStart"})
-            EXPECT_EQ(edit(d, name).isEnabled(), enabled) << name;
+        for (const char* name : {"TimeFont", "DateFont", "WordFont", "Word", "SaverStart"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(edit(d, name).isEnabled(), enabled);
+        }
     }
 };
 
@@ -175,8 +178,10 @@ TEST_F(DialogDocumentSettings, ADocumentWithTheSaverOffOpensSwitchedOff) {
         open(with(savedOn(), {{9, c.minutes}}), [&](QDialog& d) {
             EXPECT_EQ(control<QPushButton>(d, "SaverOn").text(), QStringLiteral("ｾｰﾊﾞｰＯＮ"));
             expectPieces(d, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, false);
-            for (const char* name : {"TimeFont", "DateFont", "WordFont"})
-                EXPECT_EQ(edit(d, name).text(), "10") << name;
+            for (const char* name : {"TimeFont", "DateFont", "WordFont"}) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(edit(d, name).text(), "10");
+            }
             EXPECT_EQ(edit(d, "Word").text(), QStringLiteral("もんぱす DedidErezar"));
             EXPECT_EQ(edit(d, "SaverStart").text(), c.shown);
             click(d, "OkButton");

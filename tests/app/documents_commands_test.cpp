@@ -86,8 +86,9 @@ TEST_F(Documents, StateAcrossNewOpenSaveAndSaveAs) {
          {.lastFileName = b, .documentPath = b}},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
         s.run();
-        EXPECT_EQ(state(), s.after) << s.step;
+        EXPECT_EQ(state(), s.after);
     }
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(dialogs.saveAnswers.empty());
@@ -251,11 +252,12 @@ TEST_F(Documents, SaveAsTypeAndNameChooseTheFormat) {
     };
     TDedidErezar& w = start();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         type("text");
         saveAs(c.name, c.type);
-        EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain) << c.name;
-        EXPECT_EQ(isRtf(c.name), !c.plain) << c.name;
-        EXPECT_TRUE(readFile(c.name).contains("text")) << c.name;
+        EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain);
+        EXPECT_EQ(isRtf(c.name), !c.plain);
+        EXPECT_TRUE(readFile(c.name).contains("text"));
         EXPECT_EQ(w.DocumentPath(), path(c.name));
         EXPECT_FALSE(ui().Memo1->isModified());
     }
@@ -288,6 +290,7 @@ TEST_F(Documents, LoadedContentSetsThePlainTextMode) {
     };
     TDedidErezar& w = start();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         writeFile(c.name, c.content);
         if (c.carried) {
             w.SetCarrier(QLatin1Char('"') + path(c.name) + QLatin1Char('"'));
@@ -295,11 +298,11 @@ TEST_F(Documents, LoadedContentSetsThePlainTextMode) {
         } else {
             open(c.name);
         }
-        EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain) << c.name;
+        EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain);
         type("added ");
         ui().Save1->trigger();
-        EXPECT_EQ(isRtf(c.name), !c.plain) << c.name;
-        EXPECT_TRUE(readFile(c.name).contains("added")) << c.name;
+        EXPECT_EQ(isRtf(c.name), !c.plain);
+        EXPECT_TRUE(readFile(c.name).contains("added"));
     }
     EXPECT_TRUE(dialogs.errors.empty());
 }
@@ -419,16 +422,17 @@ TEST_F(Documents, UnreadableFileIsReportedAndLeavesTheEditor) {
          }},
     };
     for (const auto& a : attempts) {
+        SCOPED_TRACE(a.how);
         dialogs.errors.clear();
         a.run();
-        ASSERT_EQ(dialogs.errors.size(), 1u) << a.how;
-        EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("issing.rt"))) << a.how;
-        EXPECT_EQ(text(), before) << a.how;
-        EXPECT_EQ(w.DocumentPath(), path("a.rtf")) << a.how;
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("a.rtf - DedidErezar")) << a.how;
-        EXPECT_EQ(w.LastFileName(), path("a.rtf")) << a.how;
-        EXPECT_TRUE(ui().Memo1->isModified()) << a.how;
-        EXPECT_TRUE(w.Timer1().isActive()) << a.how;
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("issing.rt")));
+        EXPECT_EQ(text(), before);
+        EXPECT_EQ(w.DocumentPath(), path("a.rtf"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("a.rtf - DedidErezar"));
+        EXPECT_EQ(w.LastFileName(), path("a.rtf"));
+        EXPECT_TRUE(ui().Memo1->isModified());
+        EXPECT_TRUE(w.Timer1().isActive());
     }
 }
 
@@ -513,6 +517,8 @@ TEST_F(Documents, SavedRtfStatesTheFormatTheEditorShows) {
         {"latin run as japanese", "\\lang1041\\langfe1041\\langfenp1041 hello", false},
         {"japanese run", fs + "\\cf1\\lang1041\\langfe1041\\langfenp1041 \\uc2\\u26085", true},
     };
-    for (const auto& e : expected)
-        EXPECT_EQ(bytes.find(e.words) != std::string::npos, e.present) << e.what << "\n" << bytes;
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(bytes.find(e.words) != std::string::npos, e.present) << bytes;
+    }
 }

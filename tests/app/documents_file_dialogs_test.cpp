@@ -145,18 +145,19 @@ TEST_F(DocumentsFileDialogs, ChangingTheSaveTypeKeepsATypedExtension) {
         {"t2", "t2.txt"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         whenShown<QFileDialog>([&](QFileDialog& d) {
             auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setText(QString::fromLatin1(c.typed));
             QTest::keyClick(d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
-            EXPECT_EQ(name->text(), QString::fromLatin1(c.typed)) << c.typed;
+            EXPECT_EQ(name->text(), QString::fromLatin1(c.typed));
             answer(QMessageBox::Yes);
             confirm(d);
         });
         const auto result = dialogs.saveFile(nullptr, SaveRequest{folder(), {}, kSaveFilter, 1});
-        ASSERT_TRUE(result) << c.typed;
-        EXPECT_EQ(result->path, path(c.path)) << c.typed;
-        EXPECT_EQ(result->filterIndex, 2) << c.typed;
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->path, path(c.path));
+        EXPECT_EQ(result->filterIndex, 2);
     }
 }
 
@@ -200,13 +201,14 @@ TEST(QtYesNoQuestion, EnterAndEscAnswerNo) {
     };
     QtDialogs dialogs;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
         QString text;
         whenShown<QMessageBox>([&](QMessageBox& box) {
             text = box.text();
             c.act(box);
         });
-        EXPECT_EQ(dialogs.askYesNo(nullptr, QStringLiteral("上書きしますか？")), c.yes) << c.how;
-        EXPECT_EQ(text, QStringLiteral("上書きしますか？")) << c.how;
+        EXPECT_EQ(dialogs.askYesNo(nullptr, QStringLiteral("上書きしますか？")), c.yes);
+        EXPECT_EQ(text, QStringLiteral("上書きしますか？"));
     }
 }
 

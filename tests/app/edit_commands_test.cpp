@@ -59,6 +59,7 @@ TEST_F(Edit, MainItemPopupItemAndShortcutDoTheSame) {
         for (Way way : {Way::MainItem, Way::PopupItem, Way::ShortcutWithMenusHidden}) {
             const std::string where =
                 std::string(c.name) + " way " + std::to_string(static_cast<int>(way));
+            SCOPED_TRACE(where);
             TDedidErezar& w = startWith(QStringLiteral("hello world"));
             QApplication::clipboard()->setText(QString::fromLatin1(c.clipboardBefore));
             select(0, 5);
@@ -80,13 +81,12 @@ TEST_F(Edit, MainItemPopupItemAndShortcutDoTheSame) {
                 ui().Memo1->setFocus();
                 pressShortcut(w, c.key);
                 // The window's command took the key, not the editor's own handling.
-                EXPECT_EQ(fired, 1) << where;
+                EXPECT_EQ(fired, 1);
                 break;
             }
-            EXPECT_EQ(text(), QString::fromLatin1(c.textAfter)) << where;
-            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboardAfter))
-                << where;
-            EXPECT_EQ(ui().Memo1->isModified(), c.modified) << where;
+            EXPECT_EQ(text(), QString::fromLatin1(c.textAfter));
+            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboardAfter));
+            EXPECT_EQ(ui().Memo1->isModified(), c.modified);
         }
     }
     EXPECT_TRUE(dialogs.errors.empty());

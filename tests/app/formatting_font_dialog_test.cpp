@@ -79,6 +79,7 @@ TEST(FormattingFontDialog, OpensOnTheSelectionAndOkKeepsWhatTheUserLeft) {
         {"DejaVu Serif", dedid::platform::fsItalic},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
         FontChoice asked;
         asked.face = QString::fromUtf8(c.face);
         asked.size = 15;
@@ -90,13 +91,13 @@ TEST(FormattingFontDialog, OpensOnTheSelectionAndOkKeepsWhatTheUserLeft) {
             d.accept();
         });
         const auto result = dialogs.chooseFont(nullptr, asked);
-        ASSERT_TRUE(result) << c.face;
-        EXPECT_EQ(opened.family(), QFontInfo(QFont(asked.face)).family()) << c.face;
-        EXPECT_EQ(opened.pointSize(), 15) << c.face;
-        EXPECT_EQ(result->face, asked.face) << c.face;
-        EXPECT_EQ(result->size, 15) << c.face;
-        EXPECT_EQ(result->style, c.style) << c.face;
-        EXPECT_EQ(result->color, asked.color) << c.face;
+        ASSERT_TRUE(result);
+        EXPECT_EQ(opened.family(), QFontInfo(QFont(asked.face)).family());
+        EXPECT_EQ(opened.pointSize(), 15);
+        EXPECT_EQ(result->face, asked.face);
+        EXPECT_EQ(result->size, 15);
+        EXPECT_EQ(result->style, c.style);
+        EXPECT_EQ(result->color, asked.color);
     }
 
     // A family chosen in the dialog is named plainly, without Qt's foundry tag, in the style

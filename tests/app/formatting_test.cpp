@@ -86,8 +86,9 @@ TEST_F(Formatting, ToolbarControlsSitWhereTheFormPutsThem) {
         {ui().MColorButtonClick, {261, 2, 25, 25}, "文字色"},
     };
     for (const auto& c : controls) {
-        EXPECT_EQ(c.control->parentWidget(), ui().Panel1) << c.hint;
-        EXPECT_EQ(c.control->geometry(), c.geometry) << c.hint;
+        SCOPED_TRACE(c.hint);
+        EXPECT_EQ(c.control->parentWidget(), ui().Panel1);
+        EXPECT_EQ(c.control->geometry(), c.geometry);
         EXPECT_EQ(c.control->toolTip(), QString::fromUtf8(c.hint));
     }
     EXPECT_EQ(ui().Panel1->height(), 28);
@@ -141,11 +142,12 @@ TEST_F(Formatting, FacesOfOtherSystemsShowInTheirInstalledStandIns) {
     };
     const QStringList installed = QFontDatabase::families();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
         const QString asked = QString::fromUtf8(c.asked);
         const QString shown = QString::fromUtf8(c.shown);
         if (installed.contains(asked) || !installed.contains(shown))
             continue; // the machine has the face itself, or not the stand-in
-        EXPECT_EQ(QFontInfo(QFont(asked)).family(), shown) << c.asked;
+        EXPECT_EQ(QFontInfo(QFont(asked)).family(), shown);
     }
 }
 
@@ -154,12 +156,14 @@ TEST_F(Formatting, TheFaceListNamesEachFaceOnceByItsPlainName) {
     // Qt tells families of the same name from different foundries apart as "C059 [UKWN]".
     const QRegularExpression foundry(QStringLiteral("\\[.*\\]"));
     for (const QString& f : faces) {
-        EXPECT_FALSE(foundry.match(f).hasMatch()) << f.toStdString();
-        EXPECT_EQ(faces.count(f), 1) << f.toStdString();
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_FALSE(foundry.match(f).hasMatch());
+        EXPECT_EQ(faces.count(f), 1);
     }
     for (const QString& f : QFontDatabase::families()) {
+        SCOPED_TRACE(f.toStdString());
         const QString plain = QString(f).remove(QRegularExpression(QStringLiteral(" \\[.*\\]$")));
-        EXPECT_TRUE(faces.contains(plain)) << f.toStdString();
+        EXPECT_TRUE(faces.contains(plain));
     }
     // The Windows face is offered where a face that stands in for it is installed.
     if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
@@ -182,15 +186,16 @@ TEST_F(Formatting, SizeBoxTypingAppliesSizesInRangeAndAnswersTheRestWithAMessage
         {"abc", "abc", {77, 77, 77}, "abc", 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ui().FontSize->setText(QStringLiteral("12"));
         memo().setSelSize(77);
         dialogs.messages.clear();
         ui().FontSize->selectAll();
         std::vector<int> sizes;
         typeInto(ui().FontSize, c.keys, [&] { sizes.push_back(memo().selSize()); });
-        EXPECT_EQ(sizes, c.sizes) << c.name;
-        EXPECT_EQ(ui().FontSize->text(), c.text) << c.name;
-        EXPECT_EQ(dialogs.messages, std::vector<QString>(c.messages, kSizeMessage)) << c.name;
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(ui().FontSize->text(), c.text);
+        EXPECT_EQ(dialogs.messages, std::vector<QString>(c.messages, kSizeMessage));
     }
 }
 
@@ -221,14 +226,15 @@ TEST_F(Formatting, SpinStepsFromTheNumberTheBoxShowsWithinItsBounds) {
         {"no number shown: its own position", 41, "abc", up, 0, "42", 42},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         spin->setPosition(c.position);
         ui().FontSize->setText(c.shown);
         if (c.arrow)
             c.arrow->click();
         else
             QTest::keyClick(ui().FontSize, static_cast<Qt::Key>(c.key));
-        EXPECT_EQ(ui().FontSize->text(), c.text) << c.name;
-        EXPECT_EQ(memo().selSize(), c.size) << c.name;
+        EXPECT_EQ(ui().FontSize->text(), c.text);
+        EXPECT_EQ(memo().selSize(), c.size);
     }
 
     // At a bound the step changes nothing, whatever position the spin control had.
@@ -238,12 +244,13 @@ TEST_F(Formatting, SpinStepsFromTheNumberTheBoxShowsWithinItsBounds) {
         QToolButton* arrow;
     } bounds[] = {{"1638 up", "1638", up}, {"1 down", "1", down}};
     for (const auto& b : bounds) {
+        SCOPED_TRACE(b.name);
         spin->setPosition(7);
         ui().FontSize->setText(b.shown);
         b.arrow->click();
         QTest::keyClick(ui().FontSize, b.arrow == up ? Qt::Key_Up : Qt::Key_Down);
-        EXPECT_EQ(ui().FontSize->text(), b.shown) << b.name;
-        EXPECT_EQ(memo().selSize(), b.shown.toInt()) << b.name;
+        EXPECT_EQ(ui().FontSize->text(), b.shown);
+        EXPECT_EQ(memo().selSize(), b.shown.toInt());
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -259,17 +266,18 @@ TEST_F(Formatting, ToolbarFollowsTheSelectionAndWritesNothingBack) {
         int from, to;
     } moves[] = {{"caret in the styled text", 8, 8}, {"selection from the styled text", 7, 10}};
     for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
         select(2, 2); // from the plain text, so every box changes
         select(m.from, m.to);
-        EXPECT_TRUE(ui().BoldButton->isChecked()) << m.name;
-        EXPECT_TRUE(ui().ItalicButton->isChecked()) << m.name;
-        EXPECT_FALSE(ui().UnderlineButton->isChecked()) << m.name;
-        EXPECT_EQ(ui().FontSize->text(), QStringLiteral("23")) << m.name;
-        EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("Zed Face")) << m.name;
-        EXPECT_EQ(ui().FontName->currentIndex(), 1) << m.name;
-        EXPECT_EQ(memo().selFaceName(), QStringLiteral("Zed Face")) << m.name;
-        EXPECT_EQ(memo().selSize(), 23) << m.name;
-        EXPECT_EQ(memo().document()->toHtml(), before) << m.name;
+        EXPECT_TRUE(ui().BoldButton->isChecked());
+        EXPECT_TRUE(ui().ItalicButton->isChecked());
+        EXPECT_FALSE(ui().UnderlineButton->isChecked());
+        EXPECT_EQ(ui().FontSize->text(), QStringLiteral("23"));
+        EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("Zed Face"));
+        EXPECT_EQ(ui().FontName->currentIndex(), 1);
+        EXPECT_EQ(memo().selFaceName(), QStringLiteral("Zed Face"));
+        EXPECT_EQ(memo().selSize(), 23);
+        EXPECT_EQ(memo().document()->toHtml(), before);
     }
     EXPECT_FALSE(memo().isModified());
     EXPECT_TRUE(dialogs.messages.empty());
@@ -289,13 +297,14 @@ TEST_F(Formatting, LeavingTheFaceBoxAppliesNothing) {
     const QString before = memo().document()->toHtml();
     ASSERT_EQ(ui().FontName->currentText(), QStringLiteral("Beta"));
     for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason}) {
+        SCOPED_TRACE(reason);
         QFocusEvent in(QEvent::FocusIn, reason);
         QApplication::sendEvent(ui().FontName->lineEdit(), &in);
         QFocusEvent out(QEvent::FocusOut, reason);
         QApplication::sendEvent(ui().FontName->lineEdit(), &out);
-        EXPECT_EQ(ui().FontName->currentIndex(), 0) << reason;
-        EXPECT_EQ(memo().document()->toHtml(), before) << reason;
-        EXPECT_FALSE(memo().isModified()) << reason;
+        EXPECT_EQ(ui().FontName->currentIndex(), 0);
+        EXPECT_EQ(memo().document()->toHtml(), before);
+        EXPECT_FALSE(memo().isModified());
     }
 
     // Choosing an item still applies it, and so does Enter on a typed name.
@@ -359,6 +368,7 @@ TEST_F(Formatting, StyleToggleWritesTheWholeStyleSetOfTheSelectionBack) {
         {"second underlined", false, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         memo().clearText();
         QTextCursor cur(memo().document());
         QTextCharFormat f;
@@ -380,15 +390,16 @@ TEST_F(Formatting, StyleToggleWritesTheWholeStyleSetOfTheSelectionBack) {
             EXPECT_EQ(cf.fontUnderline(), c.firstUnderlined) << c.name << " at " << pos;
             EXPECT_TRUE(cf.fontStrikeOut()) << c.name << " at " << pos;
         }
-        EXPECT_EQ(memo().selStyle(), expected) << c.name;
+        EXPECT_EQ(memo().selStyle(), expected);
     }
     const struct {
         QToolButton* button;
         std::uint8_t member;
-    } toggles[] = {{ui().BoldButton, fsBold},
-                   {ui().ItalicButton, fsItalic},
-                   {ui().UnderlineButton, fsUnderline}};
+    } toggles[] = {{.button = ui().BoldButton, .member = fsBold},
+                   {.button = ui().ItalicButton, .member = fsItalic},
+                   {.button = ui().UnderlineButton, .member = fsUnderline}};
     for (const auto& t : toggles) {
+        SCOPED_TRACE(t.button->objectName().toStdString());
         memo().clearText();
         memo().insertPlainText(QStringLiteral("text"));
         select(0, 4);

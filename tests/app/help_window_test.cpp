@@ -73,8 +73,9 @@ TEST_F(Help, SearchNarrowsTheKeywordsAndEnterOpensTheFirst) {
         {"ない", {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         search().setText(QString::fromUtf8(c.typed));
-        EXPECT_EQ(shownKeywords(), c.shown) << c.typed;
+        EXPECT_EQ(shownKeywords(), c.shown);
     }
     search().setText(QStringLiteral("名前"));
     emit search().returnPressed();

@@ -43,7 +43,8 @@ TEST_F(Print, ItemsEndTheToolsMenuWithAShortcutOfTheirOwn) {
     QSet<QKeySequence> seen;
     for (QAction* a : w.findChildren<QAction*>()) {
         for (const QKeySequence& key : a->shortcuts()) {
-            EXPECT_FALSE(seen.contains(key)) << key.toString().toStdString();
+            SCOPED_TRACE(key.toString().toStdString());
+            EXPECT_FALSE(seen.contains(key));
             seen.insert(key);
         }
     }
@@ -64,13 +65,14 @@ TEST_F(Print, EveryWayOutPrintsEachPageOfTheDocument) {
                  {"preview", "PrintPreview1", "printed.pdf"},
                  {"PDF", "ExportPdf1", "exported.pdf"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(path(c.file));
         dialogs.printAnswers.push_back(PrintAnswer::Print);
         dialogs.pdfResults.push_back(path(c.file));
         item(c.item)->trigger();
         const QByteArray pdf = readFile(c.file);
-        EXPECT_TRUE(pdf.startsWith("%PDF")) << c.name;
-        EXPECT_EQ(pageCount(pdf), 3) << c.name;
+        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        EXPECT_EQ(pageCount(pdf), 3);
         dialogs.printAnswers.clear();
         dialogs.pdfResults.clear();
     }

@@ -91,6 +91,7 @@ TEST_F(Recovery, ModifiedDocumentHasACopyInItsKind) {
         {"rich", "doc.rtf", kRtf, dedid::recovery::Kind::Rich, "{\\rtf1"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         writeFile(c.file, c.bytes);
         startQuick();
         open(c.file);
@@ -99,11 +100,11 @@ TEST_F(Recovery, ModifiedDocumentHasACopyInItsKind) {
         type(QStringLiteral("more"));
         settle();
         const auto copies = copiesOnDisk();
-        ASSERT_EQ(copies.size(), 1u) << c.name;
-        EXPECT_EQ(copies[0].documentPath, path(c.file).toStdString()) << c.name;
-        EXPECT_EQ(copies[0].kind, c.kind) << c.name;
-        EXPECT_TRUE(content(copies[0]).startsWith(QString::fromUtf8(c.contentStart))) << c.name;
-        EXPECT_TRUE(content(copies[0]).contains(QStringLiteral("more"))) << c.name;
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].documentPath, path(c.file).toStdString());
+        EXPECT_EQ(copies[0].kind, c.kind);
+        EXPECT_TRUE(content(copies[0]).startsWith(QString::fromUtf8(c.contentStart)));
+        EXPECT_TRUE(content(copies[0]).contains(QStringLiteral("more")));
         window->DiscardRecoveryCopy();
         window.reset();
     }
@@ -148,12 +149,13 @@ TEST_F(Recovery, SavingOrLeavingTheDocumentRemovesTheCopy) {
     };
     writeFile("other.txt", "other\n");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         editUnsaved(QStringLiteral("doc.txt"), "text\n", QStringLiteral("x"));
-        ASSERT_EQ(copiesOnDisk().size(), 1u) << c.name;
+        ASSERT_EQ(copiesOnDisk().size(), 1u);
         c.leave();
         settle();
-        EXPECT_TRUE(copiesOnDisk().empty()) << c.name;
-        EXPECT_TRUE(dialogs.errors.empty()) << c.name;
+        EXPECT_TRUE(copiesOnDisk().empty());
+        EXPECT_TRUE(dialogs.errors.empty());
         window.reset();
     }
 }

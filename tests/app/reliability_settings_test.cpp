@@ -118,8 +118,9 @@ TEST_P(ReliabilitySettings, ProgramRunsAsWithoutThem) {
         const QList<QByteArray> lines = linesOf(readFile(f.name));
         EXPECT_EQ(lines.size(), f.lines);
         for (const QByteArray& line : lines) {
+            SCOPED_TRACE(line.toHex().toStdString());
             EXPECT_LE(line.size(), f.longestLine);
-            EXPECT_TRUE(QUtf8StringView(line).isValidUtf8()) << line.toHex().toStdString();
+            EXPECT_TRUE(QUtf8StringView(line).isValidUtf8());
         }
     }
     EXPECT_EQ(linesOf(readFile("PEdit.Cnf")).size(), 5);

@@ -102,17 +102,18 @@ TEST_F(SettingsFiles, AStartupSizeOutOfRangeReachesNewTypingAsTheNearerLimit) {
     writeFile("DedidErezar.Cnf", "640\r\n480\r\n255\r\n9\r\n0\r\n2\r\n");
     TDedidErezar& w = start();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
         writeFile("DedidErezar.Cnf",
                   QByteArray("640\r\n480\r\n255\r\n") + c.size + "\r\n0\r\n2\r\n");
         dialogs.messages.clear();
         w.New1Click();
-        EXPECT_EQ(ui().FontSize->text(), QString::number(c.applied)) << c.size;
-        EXPECT_EQ(ui().Memo1->selSize(), c.applied) << c.size;
+        EXPECT_EQ(ui().FontSize->text(), QString::number(c.applied));
+        EXPECT_EQ(ui().Memo1->selSize(), c.applied);
         // The editor's default size, which text takes where it has no size of its own.
-        EXPECT_EQ(ui().Memo1->font().pointSize(), c.applied) << c.size;
+        EXPECT_EQ(ui().Memo1->font().pointSize(), c.applied);
         QTest::keyClicks(ui().Memo1, QStringLiteral("typed"));
-        EXPECT_EQ(ui().Memo1->selSize(), c.applied) << c.size;
-        EXPECT_LE(dialogs.messages.size(), 1u) << c.size;
+        EXPECT_EQ(ui().Memo1->selSize(), c.applied);
+        EXPECT_LE(dialogs.messages.size(), 1u);
         ui().Memo1->setModified(false);
     }
 }
@@ -131,20 +132,20 @@ TEST_F(SettingsFiles, AnEmptyOrShortStartupConfigurationKeepsTheDefaultsOfItsMis
         {"three lines", "640\r\n480\r\n255", 640, 480, QColor(255, 0, 0), "9", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         writeFile("DedidErezar.Cnf", c.file);
         TDedidErezar& w = start();
-        EXPECT_EQ(w.OuterWidth(), c.width) << c.name;
-        EXPECT_EQ(w.OuterHeight(), c.height) << c.name;
-        EXPECT_EQ(background(), c.back) << c.name;
-        EXPECT_EQ(ui().FontSize->text(), QString::fromLatin1(c.size)) << c.name;
-        EXPECT_EQ(ui().Memo1->defaultTextColor(), QColor(Qt::black)) << c.name;
+        EXPECT_EQ(w.OuterWidth(), c.width);
+        EXPECT_EQ(w.OuterHeight(), c.height);
+        EXPECT_EQ(background(), c.back);
+        EXPECT_EQ(ui().FontSize->text(), QString::fromLatin1(c.size));
+        EXPECT_EQ(ui().Memo1->defaultTextColor(), QColor(Qt::black));
         if (c.rewritten) {
-            EXPECT_EQ(
-                readFile("DedidErezar.Cnf"),
-                crlf({number(w.OuterWidth()), number(w.OuterHeight()), "16777215", "9", "0", "34"}))
-                << c.name;
+            EXPECT_EQ(readFile("DedidErezar.Cnf"),
+                      crlf({number(w.OuterWidth()), number(w.OuterHeight()), "16777215", "9", "0",
+                            "34"}));
         } else {
-            EXPECT_EQ(readFile("DedidErezar.Cnf"), c.file) << c.name;
+            EXPECT_EQ(readFile("DedidErezar.Cnf"), c.file);
         }
         window.reset();
     }
@@ -183,6 +184,7 @@ TEST_F(SettingsFiles, TheStartupFaceIsTheOneChosenOrElseTheDefaultFace) {
     };
     TDedidErezar& w = start();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         writeFile("DedidErezar.Cnf",
                   QByteArray("300\r\n168\r\n16777215\r\n9\r\n0\r\n") + c.index + "\r\n");
         QFile::remove(path("DedidErezar.Fce"));
@@ -191,8 +193,8 @@ TEST_F(SettingsFiles, TheStartupFaceIsTheOneChosenOrElseTheDefaultFace) {
         ui().FontName->clear();
         ui().FontName->addItems(c.faces);
         w.ReadStartupConfig();
-        EXPECT_EQ(ui().Memo1->selFaceName(), c.face) << c.name;
-        EXPECT_EQ(ui().FontName->currentIndex(), c.current) << c.name;
+        EXPECT_EQ(ui().Memo1->selFaceName(), c.face);
+        EXPECT_EQ(ui().FontName->currentIndex(), c.current);
     }
 }
 
@@ -233,10 +235,11 @@ TEST_F(SettingsFiles, DocumentSettingsFileLiesBesideTheDocument) {
         {path("a.b.txt"), "a.b.mpe"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.toStdString());
         w.SetDocumentPath(c.document);
         w.WriteDocumentSettingsFile();
         const QList<QByteArray> l = lines(readFile(c.settings));
-        ASSERT_EQ(l.size(), 18) << c.settings.toStdString();
+        ASSERT_EQ(l.size(), 18);
         EXPECT_EQ(l[0], number(w.OuterWidth()) + "\r");
         EXPECT_EQ(l[1], number(w.OuterHeight()) + "\r");
         EXPECT_EQ(l[2], number(w.OuterLeft()) + "\r");
@@ -262,12 +265,13 @@ TEST_F(SettingsFiles, MenuAndFrameTogglesAreRestoredFromTheDocumentSettings) {
         {"bare editor", {false, false}, "0\r", "0\r"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         setState(c.state);
         w.WriteDocumentSettingsFile();
         const QList<QByteArray> l = lines(readFile("doc.mpe"));
-        ASSERT_EQ(l.size(), 18) << c.name;
-        EXPECT_EQ(l[5], c.menuLine) << c.name;
-        EXPECT_EQ(l[6], c.borderLine) << c.name;
+        ASSERT_EQ(l.size(), 18);
+        EXPECT_EQ(l[5], c.menuLine);
+        EXPECT_EQ(l[6], c.borderLine);
         setState({!c.state.menus, !c.state.framed});
         w.ReadDocumentSettingsFile();
         expectState(c.state, c.name);
@@ -301,13 +305,14 @@ TEST_F(SettingsFiles, DocumentSettingsFileIsAppliedToTheWindow) {
         bool checked;
     } styles[] = {{"0", 0, false}, {"1", 1, false}, {"2", 2, true}, {"9", 2, true}};
     for (const auto& s : styles) {
+        SCOPED_TRACE(s.border);
         writeFile("doc.mpe", QByteArray("420\r\n260\r\n40\r\n50\r\n65535\r\n1\r\n") + s.border +
                                  "\r\n5\r\n123\r\n20\r\nr1\r\n0\r\n10\r\nr2\r\n0\r\n10\r\n"
                                  "motto\r\nr3\r\n");
         w.ReadDocumentSettingsFile();
-        EXPECT_EQ(w.BorderStyle(), s.style) << s.border;
-        EXPECT_EQ(ui().waku1->isChecked(), s.checked) << s.border;
-        EXPECT_EQ(ui().K16->isChecked(), s.checked) << s.border;
+        EXPECT_EQ(w.BorderStyle(), s.style);
+        EXPECT_EQ(ui().waku1->isChecked(), s.checked);
+        EXPECT_EQ(ui().K16->isChecked(), s.checked);
     }
     EXPECT_EQ(w.OuterWidth(), 420);
     EXPECT_EQ(w.OuterHeight(), 260);

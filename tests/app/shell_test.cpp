@@ -35,6 +35,7 @@ TEST_F(Shell, CaptionShowsFileNameOfPath) {
         {"/dir.with.dots/名前", "名前 - DedidErezar"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         w.SetDocumentPath(c.path);
         EXPECT_EQ(w.windowTitle(), c.caption);
         EXPECT_EQ(w.DocumentPath(), c.path);
@@ -79,8 +80,10 @@ TEST_F(Shell, MenusAndPopupHaveTheirItemsInOrder) {
     } keys[] = {{ui().New1, "Ctrl+N"},  {ui().Open1, "Ctrl+O"}, {ui().Save1, "Ctrl+S"},
                 {ui().Undo1, "Ctrl+Z"}, {ui().Cut1, "Ctrl+X"},  {ui().Copy1, "Ctrl+C"},
                 {ui().Paste1, "Ctrl+V"}};
-    for (const auto& k : keys)
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
         EXPECT_EQ(k.action->shortcut(), QKeySequence(QString::fromLatin1(k.key)));
+    }
 }
 
 TEST_F(Shell, CommandLineCarrierPutsQuotesBack) {
@@ -134,6 +137,7 @@ TEST_F(Shell, KeyboardReachesThePopupAndAltLettersTypeNothing) {
         {"Alt+Shift+A", Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier, false},
     };
     for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
         QWidget* popup = nullptr;
         QTimer::singleShot(0, [&] {
             popup = QApplication::activePopupWidget();
@@ -142,9 +146,9 @@ TEST_F(Shell, KeyboardReachesThePopupAndAltLettersTypeNothing) {
         });
         QTest::keyClick(ui().Memo1, k.key, k.modifiers);
         QApplication::processEvents();
-        EXPECT_EQ(popup == ui().PopupMenu1, k.opensPopup) << k.name;
-        EXPECT_EQ(ui().Memo1->toPlainText(), QString()) << k.name;
-        EXPECT_FALSE(ui().Memo1->isModified()) << k.name;
+        EXPECT_EQ(popup == ui().PopupMenu1, k.opensPopup);
+        EXPECT_EQ(ui().Memo1->toPlainText(), QString());
+        EXPECT_FALSE(ui().Memo1->isModified());
     }
     // Keys without Alt still type.
     QTest::keyClicks(ui().Memo1, QStringLiteral("zf"));
@@ -180,19 +184,52 @@ using ShellClose = AppFixture;
 // The prompt comes first: only a close that goes on writes the settings files, while an exit
 // command writes the document's settings before it asks.
 TEST_F(ShellClose, SettingsFilesFollowThePrompt) {
+    using dedid::platform::SaveAnswer;
     const struct {
+        const char* name;
         bool viaExit;
         bool modified;
-        std::optional<dedid::platform::SaveAnswer> answer;
+        std::optional<SaveAnswer> answer;
         bool closes, mpeWritten, recentWritten;
     } cases[] = {
-        {false, false, std::nullopt, true, true, true},
-        {false, true, dedid::platform::SaveAnswer::Cancel, false, false, false},
-        {false, true, dedid::platform::SaveAnswer::No, true, true, true},
-        {true, true, dedid::platform::SaveAnswer::Cancel, false, true, false},
-        {true, false, std::nullopt, true, true, true},
+        {.name = "unchanged, closed",
+         .viaExit = false,
+         .modified = false,
+         .answer = std::nullopt,
+         .closes = true,
+         .mpeWritten = true,
+         .recentWritten = true},
+        {.name = "changed, closed, cancelled",
+         .viaExit = false,
+         .modified = true,
+         .answer = SaveAnswer::Cancel,
+         .closes = false,
+         .mpeWritten = false,
+         .recentWritten = false},
+        {.name = "changed, closed, not saved",
+         .viaExit = false,
+         .modified = true,
+         .answer = SaveAnswer::No,
+         .closes = true,
+         .mpeWritten = true,
+         .recentWritten = true},
+        {.name = "changed, exit, cancelled",
+         .viaExit = true,
+         .modified = true,
+         .answer = SaveAnswer::Cancel,
+         .closes = false,
+         .mpeWritten = true,
+         .recentWritten = false},
+        {.name = "unchanged, exit",
+         .viaExit = true,
+         .modified = false,
+         .answer = std::nullopt,
+         .closes = true,
+         .mpeWritten = true,
+         .recentWritten = true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TDedidErezar& w = start();
         QFile::remove(path("無題.mpe"));
         QFile::remove(path("PEdit.Cnf"));

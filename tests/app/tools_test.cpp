@@ -71,8 +71,10 @@ TEST_F(Tools, NewMenuComesAfterTheSpecifiedOnesWithKeysTheyDoNotUse) {
         for (QAction* a : m->actions())
             specified << a->shortcuts();
     for (QAction* a : w.Tools().menu->actions())
-        for (const QKeySequence& k : a->shortcuts())
-            EXPECT_FALSE(specified.contains(k)) << k.toString().toStdString();
+        for (const QKeySequence& k : a->shortcuts()) {
+            SCOPED_TRACE(k.toString().toStdString());
+            EXPECT_FALSE(specified.contains(k));
+        }
 }
 
 TEST_F(Tools, FindGoesBothWaysAcrossWidthsAndRound) {
@@ -98,9 +100,10 @@ TEST_F(Tools, FindGoesBothWaysAcrossWidthsAndRound) {
         {"Return in the field", Qt::Key_Return, Qt::NoModifier, {15, 19}, false},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
         key(s.key, s.mods);
-        EXPECT_EQ(selection(), s.selected) << s.name;
-        EXPECT_EQ(!bar().status().isEmpty(), s.wrapped) << s.name;
+        EXPECT_EQ(selection(), s.selected);
+        EXPECT_EQ(!bar().status().isEmpty(), s.wrapped);
     }
     bar().anyKanaBox().setChecked(true);
     key(Qt::Key_F3, Qt::ShiftModifier);
@@ -180,6 +183,7 @@ TEST_F(Tools, ReplaceAllIsOneUndoStepAndKeepsToTheSelection) {
     };
     for (const bool textFile : {false, true}) {
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
             // A text file is shown as plain text, in one format, and replaced line by line.
             const QString end = textFile ? QStringLiteral("\n") : QString();
             if (textFile) {
@@ -197,9 +201,9 @@ TEST_F(Tools, ReplaceAllIsOneUndoStepAndKeepsToTheSelection) {
             bar().open(true);
             bar().findField().setText(QStringLiteral("abc"));
             bar().replaceField().setText(QStringLiteral("x"));
-            EXPECT_EQ(bar().replaceAll(), c.count) << c.name;
-            EXPECT_EQ(bar().status(), QStringLiteral("%1 件置換しました。").arg(c.count)) << c.name;
-            EXPECT_EQ(text(), QString::fromUtf8(c.after) + end) << c.name;
+            EXPECT_EQ(bar().replaceAll(), c.count);
+            EXPECT_EQ(bar().status(), QStringLiteral("%1 件置換しました。").arg(c.count));
+            EXPECT_EQ(text(), QString::fromUtf8(c.after) + end);
             // Another round finds nothing more in the scope, which grew or shrank with the text.
             bar().findField().setText(QStringLiteral("x"));
             bar().replaceField().setText(QStringLiteral("abc"));
@@ -229,7 +233,7 @@ TEST_F(Tools, ReadOnlyDocumentIsNotReplaced) {
 
 TEST_F(Tools, RedoAndTheToolbarAndHelpKeysWorkWithTheMenusHiddenToo) {
     for (bool menus : {true, false}) {
-        const char* where = menus ? "menus shown" : "menus hidden";
+        SCOPED_TRACE(menus ? "menus shown" : "menus hidden");
         TDedidErezar& w = startWith(QStringLiteral("abc"));
         if (!menus)
             w.CustMenuClick();
@@ -237,9 +241,9 @@ TEST_F(Tools, RedoAndTheToolbarAndHelpKeysWorkWithTheMenusHiddenToo) {
             {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_Y, Qt::ControlModifier}};
         for (auto [k, mods] : redoKeys) {
             ui().Memo1->undo();
-            EXPECT_EQ(text(), QString()) << where;
+            EXPECT_EQ(text(), QString());
             key(k, mods);
-            EXPECT_EQ(text(), QStringLiteral("abc")) << where;
+            EXPECT_EQ(text(), QStringLiteral("abc"));
         }
         ui().Memo1->selectAll();
         const struct {
@@ -252,14 +256,14 @@ TEST_F(Tools, RedoAndTheToolbarAndHelpKeysWorkWithTheMenusHiddenToo) {
             {Qt::Key_U, &Ui::DedidErezar::UnderlineButton, dedid::platform::fsUnderline}};
         for (const auto& t : toggles) {
             key(t.key, Qt::ControlModifier);
-            EXPECT_TRUE((ui().*t.button)->isChecked()) << where;
-            EXPECT_TRUE(ui().Memo1->selStyle() & t.style) << where;
+            EXPECT_TRUE((ui().*t.button)->isChecked());
+            EXPECT_TRUE(ui().Memo1->selStyle() & t.style);
             key(t.key, Qt::ControlModifier);
-            EXPECT_FALSE(ui().Memo1->selStyle() & t.style) << where;
+            EXPECT_FALSE(ui().Memo1->selStyle() & t.style);
         }
         const int helps = dialogs.helpCount;
         key(Qt::Key_F1);
-        EXPECT_EQ(dialogs.helpCount, helps + 1) << where;
+        EXPECT_EQ(dialogs.helpCount, helps + 1);
         window.reset();
     }
 }
@@ -373,6 +377,7 @@ TEST_F(Tools, FileDialogsStartInTheDocumentsFolderElseTheStartFolderElseHome) {
         {"no start folder", {}, true, QDir::homePath() + QLatin1Char('/')},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(folder()).mkdir(QStringLiteral("start"));
         QDir::setCurrent(path("start"));
         TDedidErezar& w = start();
@@ -387,8 +392,8 @@ TEST_F(Tools, FileDialogsStartInTheDocumentsFolderElseTheStartFolderElseHome) {
         dialogs.openResults.push_back(std::nullopt);
         w.Open1Click();
         ASSERT_FALSE(dialogs.saveRequests.empty());
-        EXPECT_EQ(dialogs.saveRequests.back().directory, c.expected) << c.name;
-        EXPECT_EQ(dialogs.openRequests.back().directory, c.expected) << c.name;
+        EXPECT_EQ(dialogs.saveRequests.back().directory, c.expected);
+        EXPECT_EQ(dialogs.openRequests.back().directory, c.expected);
         window.reset();
         QDir::setCurrent(folder());
     }
@@ -426,6 +431,7 @@ TEST_F(ToolsScreen, RestoredWindowIsMovedAndSizedOntoTheScreen) {
         {"below it", 200, 150, 10, room.bottom() + 400},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QList<QByteArray> lines = readFile("g.mpe").split('\n');
         lines[0] = QByteArray::number(c.width) + '\r';
         lines[1] = QByteArray::number(c.height) + '\r';
@@ -434,7 +440,7 @@ TEST_F(ToolsScreen, RestoredWindowIsMovedAndSizedOntoTheScreen) {
         writeFile("g.mpe", lines.join('\n'));
         w.ReadDocumentSettingsFile();
         QApplication::processEvents();
-        EXPECT_TRUE(room.contains(w.frameGeometry())) << c.name;
+        EXPECT_TRUE(room.contains(w.frameGeometry()));
     }
 }
 
@@ -484,21 +490,22 @@ TEST_F(DarkPalette, GlyphsAndBannersAreDrawnInThePalettesTextColour) {
     for (QToolButton* b :
          {ui().BoldButton, ui().ItalicButton, ui().UnderlineButton, ui().MColorButtonClick}) {
         for (qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(scale);
             const QPixmap glyph = b->icon().pixmap(QSize(20, 20), scale);
             EXPECT_EQ(glyph.size(), QSize(20, 20) * scale) << b->objectName().toStdString();
             // Antialiased edges aside, the glyph's pixels are light (black ones stand out by 0.2).
             EXPECT_GT(inkShare(glyph.toImage(), face), 0.25)
-                << b->objectName().toStdString() << " at " << scale;
+                << b->objectName().toStdString() << " at ";
         }
     }
     dialogs.modalActions.push_back([&](QDialog& about) {
         for (const char* banner : {"Label2", "Label3"}) {
+            SCOPED_TRACE(banner);
             auto* label = about.findChild<QLabel*>(QString::fromLatin1(banner));
-            ASSERT_NE(label, nullptr) << banner;
+            ASSERT_NE(label, nullptr);
             QImage shot = label->grab().toImage();
             // The label's own area holds its text on the dialog's face.
-            EXPECT_GT(inkShare(shot, QApplication::palette().color(QPalette::Window)), 0.02)
-                << banner;
+            EXPECT_GT(inkShare(shot, QApplication::palette().color(QPalette::Window)), 0.02);
         }
     });
     w.About1Click();
@@ -509,12 +516,12 @@ TEST(ColourCaption, ButtonCaptionInAColourStandsOutOnItsFace) {
     QPushButton button(QStringLiteral("■色■"));
     for (const QColor& colour : {QColor(Qt::white), QColor(Qt::black), QColor(255, 255, 200),
                                  QColor(Qt::red), QColor(20, 20, 60)}) {
+        SCOPED_TRACE(colour.name().toStdString());
         dedid::platform::setFontColor(button, colour);
         const QPalette p = button.palette();
         EXPECT_EQ(p.color(button.foregroundRole()), colour);
         EXPECT_GT(std::abs(p.color(button.backgroundRole()).lightnessF() - colour.lightnessF()),
-                  0.3)
-            << colour.name().toStdString();
+                  0.3);
     }
 }
 
