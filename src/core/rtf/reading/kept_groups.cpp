@@ -99,6 +99,17 @@ std::string Reader::withOuterFont(std::string group) {
     return "{\\f" + std::to_string(font) + group + '}';
 }
 
+std::string_view Reader::groupSoFar() {
+    const std::size_t from = state().openedAt;
+    return input_.substr(from, tokens_.offset() - from);
+}
+
+void Reader::addKept(KeptGroup kept) {
+    keptGroups_ = true;
+    body_.addKept(std::move(kept), currentFormat());
+    bodyContentAt_ = tokens_.offset();
+}
+
 void Reader::keepGroup(KeptKind kind) {
     flushRun();
     if (state().isDocument)
@@ -112,9 +123,7 @@ void Reader::keepGroup(KeptKind kind) {
     KeptGroup kept{kind, withOuterFont(std::move(rtf)), {}, 0, 0};
     if (kind == KeptKind::Picture || kind == KeptKind::Object)
         std::tie(kept.widthTwips, kept.heightTwips) = placeholderSize(kind, kept.rtf);
-    keptGroups_ = true;
-    body_.addKept(std::move(kept), currentFormat());
-    bodyContentAt_ = tokens_.offset();
+    addKept(std::move(kept));
 }
 
 // A note's reference mark, which word processors number themselves: kept as it came, with the
@@ -123,9 +132,8 @@ void Reader::keepNoteMark() {
     if (state().destination != Destination::Body)
         return;
     const std::size_t from = state().openedAt;
-    std::string rtf = state().isDocument || bodyContentAt_ > from
-                          ? std::string("{\\chftn}")
-                          : std::string(input_.substr(from, tokens_.offset() - from)) + '}';
+    std::string rtf = state().isDocument || bodyContentAt_ > from ? std::string("{\\chftn}")
+                                                                  : std::string(groupSoFar()) + '}';
     keptGroups_ = true;
     body_.addNoteMark({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0}, currentFormat());
     bodyContentAt_ = tokens_.offset();
@@ -157,11 +165,8 @@ void Reader::closeField() {
                    0};
     if (std::string base = rubyBase(field.instruction); !base.empty())
         kept.shownText = std::move(base);
-    const std::size_t from = state().openedAt;
-    kept.rtf = withOuterFont(std::string(input_.substr(from, tokens_.offset() - from)));
-    keptGroups_ = true;
-    body_.addKept(std::move(kept), currentFormat());
-    bodyContentAt_ = tokens_.offset();
+    kept.rtf = withOuterFont(std::string(groupSoFar()));
+    addKept(std::move(kept));
 }
 
 void Reader::skipDestination() {

@@ -60,6 +60,10 @@ private:
     void keepGroup(KeptKind kind);
     void keepNoteMark();
     std::string withOuterFont(std::string group);
+    // The current group from its opening brace up to the token read last.
+    std::string_view groupSoFar();
+    // A kept group (not a note mark) goes into the text, which it counts as content of.
+    void addKept(KeptGroup kept);
     void openField(bool shape);
     void closeField();
 
