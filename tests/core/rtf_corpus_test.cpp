@@ -1,6 +1,7 @@
 // The reader against RTF that real programs wrote (the shared corpus beside the project).
 
 #include "core/files/files.h"
+#include "core/rtf/list_numbering.h"
 #include "core/rtf/load.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
@@ -197,6 +198,41 @@ TEST_F(RtfCorpus, CodePagesMatchTheParserKitsDecodedStrings) {
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+// Word's, LibreOffice's, TextEdit's and the older numbering words: the items are items of their
+// lists, and the labels written for readers without lists are not their text.
+TEST_F(RtfCorpus, ListsAreReadAsLists) {
+    const struct {
+        const char* path;
+        int items;
+    } cases[] = {
+        {"pandoc/list_simple.rtf", 4},
+        {"pandoc/list_complex.rtf", 14},
+        {"pandoc/list_legacy.rtf", 6},
+        {"tika/testRTFListMicrosoftWord.rtf", 11},
+        {"tika/testRTFListLibreOffice.rtf", 6},
+        {"tika/testRTFJapanese.rtf", 6},
+        {"rtfpipe/rtf2xml/outline_list.rtf", 13},
+        {"rtfpipe/rtf2xml/nested_lists_indents_word.rtf", 7},
+        {"rtfpipe/rtf2xml/bullet_list.rtf", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Document doc = read(bytes(c.path));
+        ListNumbering numbering(doc.lists);
+        int items = 0;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            if (!p.listItem)
+                return;
+            ++items;
+            const std::string label = numbering.next(*p.listItem);
+            const auto* first =
+                p.content.empty() ? nullptr : std::get_if<dedid::rtf::Run>(&p.content.front());
+            EXPECT_FALSE(first && first->text.starts_with(label + "\t")) << first->text;
+        });
+        EXPECT_EQ(items, c.items);
+    }
 }
 
 TEST_F(RtfCorpus, WritingEveryFileAndReadingItBackChangesNothing) {

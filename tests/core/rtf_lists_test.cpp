@@ -162,6 +162,19 @@ TEST(RtfLists, ParagraphsBecomeItemsAndTheirLabelsAreNotText) {
     }
 }
 
+// OpenOffice numbers its overrides from 0, where Word starts at 1.
+TEST(RtfLists, AnOverrideNumberedZeroIsAList) {
+    const Document doc = read(
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\ls0}}"
+        "\\pard\\ls0 {\\listtext 1.\\tab}one\\par\\pard two\\par}");
+    const std::vector<const Paragraph*> got = paragraphs(doc);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->listItem, (ListItem{0, 0, {}}));
+    EXPECT_EQ(textOf(*got[0]), "one");
+    EXPECT_FALSE(got[1]->listItem);
+}
+
 TEST(RtfLists, OldNumberingKeepsItsStyleAndText) {
     const Document doc =
         readWithLists("\\pard{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart3{\\pntxtb (}{\\pntxta )}}a\\par"

@@ -60,6 +60,7 @@ constexpr WingdingsGlyph kWingdingsGlyphs[] = {
     {0x4A, 0x263A}, // smiling face
     {0x6C, 0x25CF}, // black circle
     {0x6E, 0x25A0}, // black square
+    {0x6F, 0x25A1}, // white square
     {0x71, 0x2751}, // lower right shadowed white square
     {0x76, 0x2756}, // black diamond minus white X
     {0xA7, 0x25AA}, // black small square

@@ -73,9 +73,9 @@ struct ParagraphState {
     // Whether \li and \fi were given: a list item takes its level's indents where they were not.
     bool leftIndentGiven = false;
     bool firstLineIndentGiven = false;
-    int listNumber = 0;       // \ls: 0 for none
-    int listLevel = 0;        // \ilvl
-    int legacyNumbering = -1; // the \pn numbering of the reader's list table, or none
+    std::optional<int> listNumber; // \ls, which some writers count from 0
+    int listLevel = 0;             // \ilvl
+    int legacyNumbering = -1;      // the \pn numbering of the reader's list table, or none
 };
 
 struct GroupState {

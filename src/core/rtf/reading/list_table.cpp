@@ -258,11 +258,12 @@ int ListTable::closeLegacy() {
 }
 
 std::optional<ListItem> ListTable::item(const ParagraphState& paragraph) {
-    if (paragraph.listNumber != 0) {
+    // An override that the table lacks leaves the older words to say, which writers give for
+    // readers without the table.
+    const auto found =
+        paragraph.listNumber ? overrides_.find(*paragraph.listNumber) : overrides_.end();
+    if (found != overrides_.end()) {
         legacyList_ = -1;
-        const auto found = overrides_.find(paragraph.listNumber);
-        if (found == overrides_.end())
-            return std::nullopt;
         const List& list = lists_[static_cast<std::size_t>(found->second)];
         if (list.levels.empty())
             return std::nullopt;
