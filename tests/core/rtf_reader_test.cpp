@@ -830,6 +830,11 @@ TEST(RtfReader, SectionBreaksKeepTheirPlaceAndWords) {
          {{0, "\\pgnrestart"}},
          "\\sect\\pgnrestart\n"},
         {"at the end", "a\\sect}", "a", {{0, ""}}, "a}\\sect\n"},
+        {"a page border, not the paragraph's",
+         "a\\sect\\sectd\\pgbrdrt\\brdrdash\\brdrw20\\brsp567\\brdrcf1 \\pard\\brdrb\\brdrs b\\par",
+         "a\nb",
+         {{0, "\\sectd\\pgbrdrt\\brdrdash\\brdrw20\\brsp567\\brdrcf1"}},
+         "\\sect\\sectd\\pgbrdrt\\brdrdash\\brdrw20\\brsp567\\brdrcf1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,6 +77,7 @@ void Reader::token(Token& t) {
 
 void Reader::openGroup() {
     flushRun();
+    pageBorder_ = false;
     starred_ = false;
     if (stack_.size() > kMaxGroupDepth) {
         tokens_.skipGroup();
@@ -89,6 +90,7 @@ void Reader::openGroup() {
 
 void Reader::closeGroup() {
     flushRun();
+    pageBorder_ = false;
     starred_ = false;
     if (stack_.size() <= 1)
         return; // a stray closing brace
@@ -159,6 +161,7 @@ int Reader::currentCodePage() {
 }
 
 void Reader::bodyText() {
+    pageBorder_ = false;
     body_.beforeText();
     bodyContentAt_ = tokens_.offset();
 }
@@ -344,6 +347,12 @@ void Reader::controlWord(const Token& t) {
         decoder_.startFallback(state().unicodeSkip);
         return;
     }
+    // A page border's style, width, spacing and colour: words of paragraph borders too.
+    if (pageBorder_ && !starred_ && (t.text.starts_with("brdr") || t.text == "brsp")) {
+        pageSetupWord(t);
+        return;
+    }
+    pageBorder_ = false;
     const KeywordEntry* entry = findKeyword(t.text);
     bool starred = starred_;
     starred_ = false;
@@ -396,6 +405,9 @@ void Reader::pageSetupWord(const Token& t) {
         words = &pageWords_;
     if (!words)
         return;
+    pageBorder_ = t.text.starts_with("pgbrdr") || t.text.starts_with("brdr") || t.text == "brsp";
+    // A border's colour is a number in the colour table, which is then kept.
+    keptGroups_ = keptGroups_ || t.text == "brdrcf";
     *words += '\\';
     *words += t.text;
     if (t.hasParameter)

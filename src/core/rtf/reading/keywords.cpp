@@ -396,6 +396,16 @@ constexpr std::string_view kPageWords[] = {
     "horzsect",
     "vertsect",
     "stextflow",
+    // the page's border on each side, with the \brdr words after each
+    "pgbrdrhead",
+    "pgbrdrfoot",
+    "pgbrdrt",
+    "pgbrdrb",
+    "pgbrdrl",
+    "pgbrdrr",
+    "pgbrdrart",
+    "pgbrdropt",
+    "pgbrdrsnap",
 };
 
 // Control words are short; FNV-1a over them costs less than the library's general hash.

@@ -113,6 +113,7 @@ private:
     bool colorTableRead_ = false;
     std::size_t bodyContentAt_ = 0; // where the last text, mark, object or page word was read
     bool keptGroups_ = false;
+    bool pageBorder_ = false; // the last word was one of a page border's
 };
 
 } // namespace dedid::rtf::reading
