@@ -1,6 +1,8 @@
 #include "core/rtf/reading/keywords.h"
 
-#include <unordered_map>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 namespace dedid::rtf::reading {
 namespace {
@@ -408,56 +410,93 @@ constexpr std::string_view kPageWords[] = {
     "pgbrdrsnap",
 };
 
-// Control words are short; FNV-1a over them costs less than the library's general hash.
-struct WordHash {
-    std::size_t operator()(std::string_view w) const noexcept {
+// Open addressing over a power of two of slots, at most a quarter full: a word is found in a
+// probe or two, with no division and no node to follow, as the reader looks up nearly every
+// control word of a document.
+class KeywordTable {
+public:
+    KeywordTable() {
+        std::size_t words = 0;
+        forEachWord([&words](std::string_view, KeywordEntry) { ++words; });
+        slots_.resize(std::bit_ceil(4 * words));
+        forEachWord([this](std::string_view word, KeywordEntry entry) { insert(word, entry); });
+    }
+
+    const KeywordEntry* find(std::string_view word) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(word) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.word == word)
+                return slot.word.empty() ? nullptr : &slot.entry;
+            if (slot.word.empty())
+                return nullptr;
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view word; // empty: a free slot
+        KeywordEntry entry{};
+    };
+
+    template <class Visit> static void forEachWord(Visit visit) {
+        auto add = [&visit](KeywordKind kind, const auto& rows) {
+            for (const Row& r : rows)
+                visit(r.word, KeywordEntry{kind, r.keyword});
+        };
+        auto addAll = [&visit](KeywordKind kind, Keyword keyword, const auto& words) {
+            for (std::string_view w : words)
+                visit(w, KeywordEntry{kind, keyword});
+        };
+        add(KeywordKind::Document, kDocumentWords);
+        add(KeywordKind::Destination, kDestinationWords);
+        add(KeywordKind::Destination, kKeptDestinations);
+        addAll(KeywordKind::Destination, Keyword::Skip, kSkippedDestinations);
+        addAll(KeywordKind::PageSetup, Keyword::PageWord, kPageWords);
+        add(KeywordKind::Character, kCharacterWords);
+        addAll(KeywordKind::Character, Keyword::Underline, kUnderlineWords);
+        add(KeywordKind::Paragraph, kParagraphWords);
+        add(KeywordKind::Break, kBreakWords);
+        for (const SymbolRow& r : kSymbolWords)
+            visit(r.word, KeywordEntry{KeywordKind::Symbol, Keyword::Character, r.character});
+        add(KeywordKind::FontTable, kFontTableWords);
+        add(KeywordKind::ColorTable, kColorTableWords);
+        add(KeywordKind::Picture, kPictureWords);
+        addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
+        add(KeywordKind::StyleSheet, kStyleSheetWords);
+        add(KeywordKind::Shape, kShapeWords);
+        visit("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
+        add(KeywordKind::List, kListWords);
+    }
+
+    // FNV-1a: control words are a few letters long.
+    static std::size_t hash(std::string_view w) {
         std::uint32_t h = 2166136261u;
         for (char c : w)
             h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
         return h;
     }
+
+    // A word that is in the table already keeps its first entry.
+    void insert(std::string_view word, KeywordEntry entry) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash(word) & mask;
+        while (!slots_[i].word.empty()) {
+            if (slots_[i].word == word)
+                return;
+            i = (i + 1) & mask;
+        }
+        slots_[i] = {word, entry};
+    }
+
+    std::vector<Slot> slots_;
 };
-
-using KeywordTable = std::unordered_map<std::string_view, KeywordEntry, WordHash>;
-
-KeywordTable buildTable() {
-    KeywordTable t;
-    auto add = [&t](KeywordKind kind, const auto& rows) {
-        for (const Row& r : rows)
-            t.emplace(r.word, KeywordEntry{kind, r.keyword});
-    };
-    auto addAll = [&t](KeywordKind kind, Keyword keyword, const auto& words) {
-        for (std::string_view w : words)
-            t.emplace(w, KeywordEntry{kind, keyword});
-    };
-    add(KeywordKind::Document, kDocumentWords);
-    add(KeywordKind::Destination, kDestinationWords);
-    add(KeywordKind::Destination, kKeptDestinations);
-    addAll(KeywordKind::Destination, Keyword::Skip, kSkippedDestinations);
-    addAll(KeywordKind::PageSetup, Keyword::PageWord, kPageWords);
-    add(KeywordKind::Character, kCharacterWords);
-    addAll(KeywordKind::Character, Keyword::Underline, kUnderlineWords);
-    add(KeywordKind::Paragraph, kParagraphWords);
-    add(KeywordKind::Break, kBreakWords);
-    for (const SymbolRow& r : kSymbolWords)
-        t.emplace(r.word, KeywordEntry{KeywordKind::Symbol, Keyword::Character, r.character});
-    add(KeywordKind::FontTable, kFontTableWords);
-    add(KeywordKind::ColorTable, kColorTableWords);
-    add(KeywordKind::Picture, kPictureWords);
-    addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
-    add(KeywordKind::StyleSheet, kStyleSheetWords);
-    add(KeywordKind::Shape, kShapeWords);
-    t.emplace("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
-    add(KeywordKind::List, kListWords);
-    return t;
-}
 
 } // namespace
 
 const KeywordEntry* findKeyword(std::string_view word) {
-    static const KeywordTable table = buildTable();
-    auto it = table.find(word);
-    return it == table.end() ? nullptr : &it->second;
+    static const KeywordTable table;
+    return table.find(word);
 }
 
 } // namespace dedid::rtf::reading
