@@ -44,16 +44,7 @@ Script scriptOf(char32_t cp) {
     return Script::Latin;
 }
 
-Script nextScript(std::string_view utf8, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-        ++i;
-        return lead == ' ' || lead == '\t' ? Script::Neutral : Script::Latin;
-    }
-    if (lead >= 0xE3 && lead <= 0xE9 && i + 3 <= utf8.size()) {
-        i += 3;
-        return Script::EastAsian;
-    }
+Script nextScriptOfRest(std::string_view utf8, std::size_t& i) {
     return scriptOf(nextCodePoint(utf8, i));
 }
 

@@ -14,8 +14,20 @@ enum class Script { Latin, EastAsian, Neutral };
 // is Latin.
 Script scriptOf(char32_t codePoint);
 
-// The script of the character of valid UTF-8 at `i`, moving `i` past it. Fast for ASCII and
+// The script of the character of valid UTF-8 at `i`, moving `i` past it. Inline for ASCII and
 // for U+3000..U+9FFF (kana and the common ideographs), which are most of what documents hold.
-Script nextScript(std::string_view utf8, std::size_t& i);
+Script nextScriptOfRest(std::string_view utf8, std::size_t& i);
+inline Script nextScript(std::string_view utf8, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead == ' ' || lead == '\t' ? Script::Neutral : Script::Latin;
+    }
+    if (lead >= 0xE3 && lead <= 0xE9 && i + 3 <= utf8.size()) {
+        i += 3;
+        return Script::EastAsian;
+    }
+    return nextScriptOfRest(utf8, i);
+}
 
 } // namespace dedid::text
