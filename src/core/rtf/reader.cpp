@@ -204,16 +204,24 @@ void Reader::flushRun() {
     }
     if (!body_.hasRunText())
         return;
-    const CharFormat format = currentFormat();
-    if (state().character.eastAsian == EastAsianState{})
-        body_.endRun(format, format);
-    else
-        body_.endRun(format, eastAsianFormat(format));
+    // Filled in place, so that the strings of the formats keep their room from run to run.
+    fillFormat(runFormat_);
+    if (state().character.eastAsian == EastAsianState{}) {
+        body_.endRun(runFormat_, runFormat_);
+    } else {
+        fillEastAsianFormat(eastAsianRunFormat_, runFormat_);
+        body_.endRun(runFormat_, eastAsianRunFormat_);
+    }
 }
 
 CharFormat Reader::currentFormat() {
-    const CharacterState& c = state().character;
     CharFormat f;
+    fillFormat(f);
+    return f;
+}
+
+void Reader::fillFormat(CharFormat& f) {
+    const CharacterState& c = state().character;
     f.face = fonts_.face(c.font);
     f.sizeHalfPoints = c.size;
     f.bold = c.bold;
@@ -226,7 +234,8 @@ CharFormat Reader::currentFormat() {
     f.hidden = c.hidden;
     if (c.link >= 0)
         f.link = links_[static_cast<std::size_t>(c.link)];
-    return f;
+    else
+        f.link.clear();
 }
 
 // An empty paragraph is as high as its mark's format, which is all it has.
@@ -238,9 +247,9 @@ void Reader::keepMarkFormat() {
     body_.setMarkFormat(std::move(mark));
 }
 
-CharFormat Reader::eastAsianFormat(const CharFormat& regular) {
+void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
     const EastAsianState& e = state().character.eastAsian;
-    CharFormat f = regular;
+    f = regular;
     if (e.font >= 0)
         if (const std::string& face = fonts_.face(e.font); !face.empty())
             f.face = face;
@@ -248,7 +257,6 @@ CharFormat Reader::eastAsianFormat(const CharFormat& regular) {
         f.sizeHalfPoints = e.size;
     f.bold = e.bold.value_or(f.bold);
     f.italic = e.italic.value_or(f.italic);
-    return f;
 }
 
 void Reader::finishPicture() {

@@ -78,8 +78,10 @@ private:
     void flushRun();
     CharFormat currentFormat();
     void keepMarkFormat();
+    // Sets every field of `format`, which may be one that held another run's.
+    void fillFormat(CharFormat& format);
     // The format of the East Asian characters of a run in `regular`.
-    CharFormat eastAsianFormat(const CharFormat& regular);
+    void fillEastAsianFormat(CharFormat& format, const CharFormat& regular);
     void finishPicture();
 
     // A field or shape being read: read as it stands, then taken back into a kept group when
@@ -107,6 +109,8 @@ private:
     PictureReader picture_;
     ListTable lists_;
     BodyBuilder body_;
+    CharFormat runFormat_; // the last run's formats, reused
+    CharFormat eastAsianRunFormat_;
     std::vector<Field> fields_;
     std::string pageWords_;
     std::string headerGroups_;
