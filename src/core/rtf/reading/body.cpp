@@ -5,6 +5,7 @@
 #include "core/text/scripts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace dedid::rtf::reading {
@@ -412,9 +413,17 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
     if (!paragraph_.content.empty())
         paragraph_.markFormat = {};
+    // The content moves into a vector of its own size, and the builder's keeps its room for
+    // the next paragraph: one allocation a paragraph, and none of its room left unused.
+    std::vector<Inline> room;
+    room.reserve(paragraph_.content.size());
+    std::move(paragraph_.content.begin(), paragraph_.content.end(), std::back_inserter(room));
+    paragraph_.content.swap(room);
+    room.clear();
     document_.blocks.emplace_back(std::move(paragraph_));
     paragraph_ = {};
     noteMarkEnd_.reset();
+    paragraph_.content = std::move(room);
 }
 
 // \sect ends a paragraph even just after another, as a break of its own, as word processors
