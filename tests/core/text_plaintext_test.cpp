@@ -185,6 +185,32 @@ TEST(TextFiles, ANewDocumentIsSavedAsUtf8WithLf) {
     EXPECT_FALSE(e.fellBackToUtf8);
 }
 
+// Each byte that starts no valid sequence is saved as U+FFFD, among runs of ASCII and of
+// East Asian characters that are checked many bytes at a time.
+TEST(TextFiles, BytesThatAreNoUtf8AreSavedAsReplacementCharacters) {
+    const std::string bad = "\xEF\xBF\xBD";
+    const struct {
+        std::string text;
+        std::string saved;
+    } cases[] = {
+        {"abcdefgh\xFFijk", "abcdefgh" + bad + "ijk"},
+        {"\xE3\x81\x82\xE9\xBE\xA0\xEF\xBF\xBD", "\xE3\x81\x82\xE9\xBE\xA0\xEF\xBF\xBD"},
+        {"\xE0\x80\x80", bad + bad + bad}, // an overlong form
+        {"\xE0\xA0\x80", "\xE0\xA0\x80"},  // U+0800
+        {"\xED\xA0\x80"
+         "abcdefgh",
+         bad + bad + bad + "abcdefgh"},             // a surrogate
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},           // U+D7FF
+        {"abcdefg\xE3\x81", "abcdefg" + bad + bad}, // cut off
+        {"\xE3\x41\x42", bad + "AB"},
+        {"\xE3\x81\xC3\xA9", bad + bad + "\xC3\xA9"},
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad}, // past U+10FFFF
+        {"\xF0\x9F\x98\x80\x80", "\xF0\x9F\x98\x80" + bad},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encodeText(c.text, TextFormat{}).bytes, c.saved) << c.text;
+}
+
 TEST(TextFiles, CharactersCp932CannotHoldMakeTheFileUtf8) {
     const TextFormat cp932{Encoding::Legacy, false, LineEnd::CrLf, "CP932"};
     const struct {

@@ -1,6 +1,7 @@
 #include "core/text/codepage.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <unordered_map>
@@ -232,7 +233,29 @@ std::size_t validSequenceLength(std::string_view s, std::size_t i) {
 } // namespace
 
 bool isValidUtf8(std::string_view s) {
+    const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     for (std::size_t i = 0; i < s.size();) {
+        // Saving a large file checks all of it: eight ASCII bytes at a time, and without
+        // decoding them the three-byte characters of East Asian text whose lead byte (E1..EC,
+        // EE, EF) starts no overlong form and no surrogate.
+        if (s.size() - i >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, s.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && s.size() - i >= 3 &&
+            (byte(i + 1) & 0xC0) == 0x80 && (byte(i + 2) & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
         std::size_t len = validSequenceLength(s, i);
         if (len == 0)
             return false;

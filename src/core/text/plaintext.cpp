@@ -38,9 +38,9 @@ std::string toNewlines(std::string&& s) {
     return out;
 }
 
-std::string fromNewlines(std::string_view s, LineEnd lineEnd) {
+std::string fromNewlines(std::string s, LineEnd lineEnd) {
     if (lineEnd == LineEnd::Lf)
-        return std::string(s);
+        return s;
     const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\r";
     std::string out;
     out.reserve(s.size() + s.size() / 16);
@@ -314,10 +314,10 @@ void putUtf8(EncodedText& result, std::string&& text) {
 
 } // namespace
 
-EncodedText encodeText(std::string_view utf8, const TextFormat& format) {
+EncodedText encodeText(std::string utf8, const TextFormat& format) {
     EncodedText result;
     result.format = format;
-    std::string text = fromNewlines(utf8, format.lineEnd);
+    std::string text = fromNewlines(std::move(utf8), format.lineEnd);
     if (!isValidUtf8(text)) {
         // Stray bytes have no character for another encoding to hold; they become U+FFFD.
         std::string repaired;

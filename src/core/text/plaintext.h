@@ -53,7 +53,8 @@ struct EncodedText {
 // without a byte-order mark is known by its bytes alone), nothing is dropped: the text is
 // written as UTF-8 (same line ends; with the mark only where UTF-8 without one would be read
 // as something else) instead, and the result says so, so that the caller can tell the user and
-// remember the new form.
-EncodedText encodeText(std::string_view utf8, const TextFormat& format);
+// remember the new form. The text is taken by value, so that a caller that gives it up spares
+// a copy of a large file.
+EncodedText encodeText(std::string utf8, const TextFormat& format);
 
 } // namespace dedid::text
