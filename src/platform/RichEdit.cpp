@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,6 +29,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -46,6 +48,47 @@ bool isRtfMimeType(const QString& type) {
 QString withLineFeeds(QString text) {
     return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
         .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+// The same as UTF-8, for a text file's save: converted a piece at a time straight into the
+// result, the separators replaced in the UTF-8 of each piece, which for a large file costs far
+// less than replacing them in a copy of the QString and converting that. A piece never ends
+// inside a surrogate pair, so that each converts on its own.
+std::string utf8WithLineFeeds(QStringView text) {
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    constexpr qsizetype kPiece = qsizetype{1} << 15;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = std::min(kPiece, text.size() - at);
+        if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
+            --length;
+        const QStringView piece = text.sliced(at, length);
+        at += length;
+        const std::size_t size = out.size();
+        out.resize(size + static_cast<std::size_t>(encoder.requiredSpace(length)));
+        char* const begin = out.data() + size;
+        const char* const end = encoder.appendToBuffer(begin, piece);
+        // U+2028 and U+2029 are E2 80 A8 and E2 80 A9; the other characters stay.
+        char* kept = begin;
+        for (const char* from = begin; from != end;) {
+            const auto* lead = static_cast<const char*>(
+                std::memchr(from, '\xE2', static_cast<std::size_t>(end - from)));
+            const bool separator = lead && end - lead >= 3 && lead[1] == '\x80' &&
+                                   (lead[2] == '\xA8' || lead[2] == '\xA9');
+            const char* const upTo = !lead ? end : separator ? lead : lead + 1;
+            if (kept != from)
+                std::memmove(kept, from, static_cast<std::size_t>(upTo - from));
+            kept += upTo - from;
+            from = upTo;
+            if (separator) {
+                *kept++ = '\n';
+                from += 3;
+            }
+        }
+        out.resize(static_cast<std::size_t>(kept - out.data()));
+    }
+    return out;
 }
 
 // The selection as the clipboard, the X11 primary selection and a drag offer it: RTF beside
@@ -468,7 +511,7 @@ std::function<std::string()> RichEdit::contentSnapshot() const {
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
     if (state_.plainTextMode && showsPlainText_)
-        return [text = document()->toRawText()] { return withLineFeeds(text).toStdString(); };
+        return [text = document()->toRawText()] { return utf8WithLineFeeds(text); };
     auto model = std::make_shared<rtf::Document>(documentModel(*document()));
     if (state_.plainTextMode)
         return [model] { return rtf::plainText(*model); };
@@ -477,13 +520,13 @@ std::function<std::string()> RichEdit::contentSnapshot() const {
 }
 
 RichEdit::SaveOutcome RichEdit::saveToFile(const QString& path) {
-    const std::string content = contentSnapshot()();
+    std::string content = contentSnapshot()();
     if (!state_.plainTextMode) {
         throwIfFailed(
             files::writeFileAtomic(path.toStdString(), content, files::Links::AsKernelWould));
         return SaveOutcome::Saved;
     }
-    const text::EncodedText encoded = text::encodeText(content, state_.textFormat);
+    const text::EncodedText encoded = text::encodeText(std::move(content), state_.textFormat);
     throwIfFailed(
         files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
     state_.textFormat = encoded.format;

@@ -159,6 +159,24 @@ TEST_F(BridgeFile, PlainTextKeepsLineBreaksAndSpecialCharacters) {
     EXPECT_EQ(readFile("out.txt"), QByteArray("tab\there\xC2\xA0nbsp\nsoft\n"));
 }
 
+// A large text is converted in pieces: a character across the end of a piece, or a line break
+// in it, is saved whole, and a surrogate with no partner at the very end as U+FFFD.
+TEST_F(BridgeFile, LargePlainTextSavesWhole) {
+    const QByteArray emoji = "\xF0\x9F\x98\x80";
+    QByteArray text = QByteArray(32767, 'a') + emoji + "\n";
+    for (int i = 0; i < 4000; ++i)
+        text += "\xE8\xA1\x8C" + QByteArray::number(i) + QByteArray(i % 40, 'x') +
+                (i % 7 == 0 ? emoji : QByteArray()) + "\n";
+    writeFile("in.txt", text);
+    edit.loadFromFile(path("in.txt"));
+    QTextCursor c(edit.document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("soft") + QChar(0xD83D));
+    edit.documentState().plainTextMode = true;
+    EXPECT_EQ(edit.saveToFile(path("out.txt")), SaveOutcome::Saved);
+    EXPECT_EQ(readFile("out.txt"), text + "\nsoft\xEF\xBF\xBD");
+}
+
 TEST_F(BridgeFile, TextNeverReadFromAFileIsSavedAsUtf8WithLf) {
     writeFile("cp932.txt", "\x82\xa0\r\n");
     edit.loadFromFile(path("cp932.txt"));
