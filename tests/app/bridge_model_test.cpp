@@ -164,8 +164,9 @@ TEST(BridgeModel, EveryParagraphMarkTakesItsTextsFormat) {
     const bool expected[] = {false, false, true, true, false, false, true};
     QTextBlock block = qt.firstBlock();
     for (bool markBold : expected) {
+        SCOPED_TRACE(block.blockNumber());
         ASSERT_TRUE(block.isValid());
-        EXPECT_EQ(block.charFormat().fontWeight() >= QFont::Bold, markBold) << block.blockNumber();
+        EXPECT_EQ(block.charFormat().fontWeight() >= QFont::Bold, markBold);
         block = block.next();
     }
     EXPECT_FALSE(block.isValid());

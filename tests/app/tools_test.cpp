@@ -250,11 +250,17 @@ TEST_F(Tools, RedoAndTheToolbarAndHelpKeysWorkWithTheMenusHiddenToo) {
             Qt::Key key;
             QToolButton* Ui::DedidErezar::*button;
             std::uint8_t style;
-        } toggles[] = {
-            {Qt::Key_B, &Ui::DedidErezar::BoldButton, dedid::platform::fsBold},
-            {Qt::Key_I, &Ui::DedidErezar::ItalicButton, dedid::platform::fsItalic},
-            {Qt::Key_U, &Ui::DedidErezar::UnderlineButton, dedid::platform::fsUnderline}};
+        } toggles[] = {{.key = Qt::Key_B,
+                        .button = &Ui::DedidErezar::BoldButton,
+                        .style = dedid::platform::fsBold},
+                       {.key = Qt::Key_I,
+                        .button = &Ui::DedidErezar::ItalicButton,
+                        .style = dedid::platform::fsItalic},
+                       {.key = Qt::Key_U,
+                        .button = &Ui::DedidErezar::UnderlineButton,
+                        .style = dedid::platform::fsUnderline}};
         for (const auto& t : toggles) {
+            SCOPED_TRACE((ui().*t.button)->objectName().toStdString());
             key(t.key, Qt::ControlModifier);
             EXPECT_TRUE((ui().*t.button)->isChecked());
             EXPECT_TRUE(ui().Memo1->selStyle() & t.style);

@@ -67,29 +67,61 @@ TEST_P(SaverRotation, PiecesAndColoursTakeTurns) {
 INSTANTIATE_TEST_SUITE_P(
     SaverRotation, SaverRotation,
     ::testing::Values(
-        RotationCase{"None", false, false, false, "S S S S S S S S S S S S"},
-        RotationCase{"Clock", true, false, false,
-                     "C1:5 C1:0 C1:-5 C1:-10 C1:5 C2:0 C2:-5 C2:-10 C2:5 C3:0 C3:-5 C3:-10 "
+        RotationCase{.name = "None",
+                     .clock = false,
+                     .date = false,
+                     .motto = false,
+                     .ticks = "S S S S S S S S S S S S"},
+        RotationCase{
+            .name = "Clock",
+            .clock = true,
+            .date = false,
+            .motto = false,
+            .ticks = "C1:5 C1:0 C1:-5 C1:-10 C1:5 C2:0 C2:-5 C2:-10 C2:5 C3:0 C3:-5 C3:-10 "
                      "C3:5 C4:0 C4:-5 C4:-10 C4:5 C5:0 C5:-5 C5:-10 C5:5 C1:0 C1:-5"},
         // After each pass one tick goes by without a label.
-        RotationCase{"Date", false, true, false,
-                     "D1:5 D1:0 D1:-5 D1:-10 D1:5 - D2:0 D2:-5 D2:-10 D2:5 - D3:0 D3:-5 D3:-10 "
+        RotationCase{
+            .name = "Date",
+            .clock = false,
+            .date = true,
+            .motto = false,
+            .ticks = "D1:5 D1:0 D1:-5 D1:-10 D1:5 - D2:0 D2:-5 D2:-10 D2:5 - D3:0 D3:-5 D3:-10 "
                      "D3:5 - D4:0 D4:-5 D4:-10 D4:5 - D5:0 D5:-5 D5:-10 D5:5 - D1:0 D1:-5"},
-        RotationCase{"Motto", false, false, true,
-                     "M1:5 M1:0 M1:-5 M1:-10 M1:5 M2:0 M2:-5 M2:-10 M2:5 M3:0 M3:-5 M3:-10 "
+        RotationCase{
+            .name = "Motto",
+            .clock = false,
+            .date = false,
+            .motto = true,
+            .ticks = "M1:5 M1:0 M1:-5 M1:-10 M1:5 M2:0 M2:-5 M2:-10 M2:5 M3:0 M3:-5 M3:-10 "
                      "M3:5 M4:0 M4:-5 M4:-10 M4:5 M5:0 M5:-5 M5:-10 M5:5 M1:0 M1:-5"},
         // The date follows the clock in the same tick; the clock follows the date a tick later.
-        RotationCase{"ClockDate", true, true, false,
-                     "C1:5 C1:0 C1:-5 C1:-10 D2:0 D2:-5 D2:-10 D2:5 C3:0 C3:-5 C3:-10 "
+        RotationCase{
+            .name = "ClockDate",
+            .clock = true,
+            .date = true,
+            .motto = false,
+            .ticks = "C1:5 C1:0 C1:-5 C1:-10 D2:0 D2:-5 D2:-10 D2:5 C3:0 C3:-5 C3:-10 "
                      "D4:0 D4:-5 D4:-10 D4:5 C5:0 C5:-5 C5:-10 D1:0 D1:-5 D1:-10 D1:5 C2:0"},
-        RotationCase{"ClockMotto", true, false, true,
-                     "C1:5 C1:0 C1:-5 C1:-10 C1:5 M2:0 M2:-5 M2:-10 M2:5 C3:0 C3:-5 C3:-10 "
+        RotationCase{
+            .name = "ClockMotto",
+            .clock = true,
+            .date = false,
+            .motto = true,
+            .ticks = "C1:5 C1:0 C1:-5 C1:-10 C1:5 M2:0 M2:-5 M2:-10 M2:5 C3:0 C3:-5 C3:-10 "
                      "C3:5 M4:0 M4:-5 M4:-10 M4:5 C5:0 C5:-5 C5:-10 C5:5 M1:0 M1:-5"},
-        RotationCase{"DateMotto", false, true, true,
-                     "D1:5 D1:0 D1:-5 D1:-10 M2:0 M2:-5 M2:-10 M2:5 D3:0 D3:-5 D3:-10 "
+        RotationCase{
+            .name = "DateMotto",
+            .clock = false,
+            .date = true,
+            .motto = true,
+            .ticks = "D1:5 D1:0 D1:-5 D1:-10 M2:0 M2:-5 M2:-10 M2:5 D3:0 D3:-5 D3:-10 "
                      "M4:0 M4:-5 M4:-10 M4:5 D5:0 D5:-5 D5:-10 M1:0 M1:-5 M1:-10 M1:5 D2:0"},
-        RotationCase{"All", true, true, true,
-                     "C1:5 C1:0 C1:-5 C1:-10 D2:0 D2:-5 D2:-10 M3:0 M3:-5 M3:-10 M3:5 "
+        RotationCase{
+            .name = "All",
+            .clock = true,
+            .date = true,
+            .motto = true,
+            .ticks = "C1:5 C1:0 C1:-5 C1:-10 D2:0 D2:-5 D2:-10 M3:0 M3:-5 M3:-10 M3:5 "
                      "C4:0 C4:-5 C4:-10 D5:0 D5:-5 D5:-10 M1:0 M1:-5 M1:-10 M1:5 C2:0 C2:-5"}),
     [](const auto& test) { return std::string(test.param.name); });
 
