@@ -5,6 +5,7 @@
 #include "core/text/codepage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 #include <utility>
 
@@ -19,10 +20,13 @@ void appendHexByte(std::string& out, unsigned char b) {
     out += kHex[b & 0xF];
 }
 
-// \u takes a signed 16-bit number.
-std::string unicodeWord(char32_t unit) {
-    return "\\u" + std::to_string(unit > 0x7FFF ? static_cast<int>(unit) - 0x10000
-                                                : static_cast<int>(unit));
+// \u takes a signed 16-bit number. Appended in place: the writer gives one for nearly every
+// character of East Asian text.
+void appendUnicodeWord(std::string& out, char32_t unit) {
+    char word[8] = {'\\', 'u'};
+    const int value = unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit);
+    const char* const end = std::to_chars(word + 2, word + sizeof word, value).ptr;
+    out.append(word, static_cast<std::size_t>(end - word));
 }
 
 // Kana, the CJK ideographs and punctuation, and the full-width forms: text that word processors
@@ -146,7 +150,7 @@ void Writer::unicode(char32_t cp, int& uc) {
         body_ += "\\uc" + std::to_string(need);
         uc = need;
     }
-    body_ += unicodeWord(cp);
+    appendUnicodeWord(body_, cp);
     if (bytes.empty()) {
         body_ += '?';
         return;
@@ -398,10 +402,11 @@ void Writer::fontTable(std::string& out) {
                 char32_t cp = text::nextCodePoint(face, k);
                 if (cp >= 0x10000) {
                     cp -= 0x10000;
-                    name += unicodeWord(0xD800 + (cp >> 10));
+                    appendUnicodeWord(name, 0xD800 + (cp >> 10));
                     cp = 0xDC00 + (cp & 0x3FF);
                 }
-                name += unicodeWord(cp) + ' ';
+                appendUnicodeWord(name, cp);
+                name += ' ';
             }
         }
         out += name;
