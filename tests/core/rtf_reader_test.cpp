@@ -697,6 +697,32 @@ TEST(RtfReader, UnknownDestinationInAFieldAtTheStartStaysWithTheField) {
     EXPECT_EQ(read(written), withDefaults(doc)) << written;
 }
 
+// Where the field does not stay one, an unknown destination inside it at the start goes with
+// the header, where reading the written document puts it.
+TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string header;
+        std::string text;
+    } cases[] = {
+        {"cut off", "eee{\\field {\\*\\fld", "{\\*\\fld}", ""},
+        {"cut off, in a font",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}}{\\field{\\fldrslt{\\*\\a x}{\\*\\zz y}t",
+         "{\\*\\a x}{\\*\\zz y}", "t"},
+        {"a link", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\*\\a x}link}}\\par}",
+         "{\\*\\a x}", "link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(doc.headerGroups, c.header);
+        EXPECT_EQ(plainText(doc), c.text);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A destination word after text in its group does not make the group one: the text stays once.
 TEST(RtfReader, DestinationWordAfterTextInItsGroupKeepsNothingTwice) {
     const struct {

@@ -24,6 +24,7 @@ Document Reader::run() {
     Document document = body_.finish(lastParagraph_, fragment_);
     document.lists = lists_.takeLists();
     if (!fragment_) {
+        moveLeadingUnknownToHeader(document);
         // Stated or not: a document that states no paper is on the RTF default's.
         document.pageSetup = PageSetup{std::move(pageWords_)};
         document.headerGroups = std::move(headerGroups_);

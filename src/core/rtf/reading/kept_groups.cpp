@@ -70,7 +70,46 @@ constexpr std::pair<Keyword, KeptKind> kKeptGroupWords[] = {
     {Keyword::KeepOther, KeptKind::Other},
 };
 
+// The group of a destination the reader does not know, alone in `rtf` or inside the group that
+// names its font; empty for any other.
+std::string_view unknownDestinationIn(std::string_view rtf) {
+    if (rtf.starts_with("{\\f") && rtf.ends_with('}')) {
+        std::size_t at = 3;
+        while (at < rtf.size() && rtf[at] >= '0' && rtf[at] <= '9')
+            ++at;
+        if (at > 3 && at < rtf.size() && rtf[at] == '{')
+            rtf = rtf.substr(at, rtf.size() - 1 - at);
+    }
+    if (!rtf.starts_with("{\\*\\"))
+        return {};
+    std::size_t end = 4;
+    while (end < rtf.size() &&
+           ((rtf[end] >= 'a' && rtf[end] <= 'z') || (rtf[end] >= 'A' && rtf[end] <= 'Z')))
+        ++end;
+    return end > 4 && !findKeyword(rtf.substr(4, end - 4)) ? rtf : std::string_view();
+}
+
 } // namespace
+
+// An unknown destination kept at the very start of the text, inside a field that did not stay
+// one (a link, a field cut off), would be read as one of the header's when written back: it is
+// one now.
+void Reader::moveLeadingUnknownToHeader(Document& document) {
+    auto* first = document.blocks.empty() ? nullptr : std::get_if<Paragraph>(&document.blocks[0]);
+    if (!first)
+        return;
+    auto& content = first->content;
+    std::size_t moved = 0;
+    for (; moved < content.size(); ++moved) {
+        const auto* kept = std::get_if<KeptGroup>(&content[moved]);
+        const std::string_view group =
+            kept && kept->kind == KeptKind::Other ? unknownDestinationIn(kept->rtf) : "";
+        if (group.empty())
+            break;
+        headerGroups_ += group;
+    }
+    content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(moved));
+}
 
 std::string Reader::takeGroup() {
     const std::size_t from = state().openedAt;

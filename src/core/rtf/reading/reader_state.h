@@ -59,6 +59,7 @@ private:
     std::string takeGroup();
     void keepGroup(KeptKind kind);
     void keepNoteMark();
+    void moveLeadingUnknownToHeader(Document& document);
     std::string withOuterFont(std::string group);
     // The current group from its opening brace up to the token read last.
     std::string_view groupSoFar();
