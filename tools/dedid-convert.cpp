@@ -57,9 +57,120 @@ std::string hexColor(const rtf::Rgb& c) {
     return buf;
 }
 
-std::string dump(const rtf::Document& doc) {
+void dumpParagraph(std::string& out, const rtf::Paragraph& p, int number) {
     static constexpr const char* kAlign[] = {"left", "center", "right", "justify"};
     static constexpr const char* kTab[] = {"left", "center", "right", "decimal"};
+    out += "paragraph " + std::to_string(number) + ": " + kAlign[static_cast<int>(p.alignment)];
+    auto length = [&](const char* name, int v) {
+        if (v != 0)
+            out += std::string(" ") + name + "=" + std::to_string(v);
+    };
+    length("left-indent", p.leftIndent);
+    length("right-indent", p.rightIndent);
+    length("first-line", p.firstLineIndent);
+    length("space-before", p.spaceBefore);
+    length("space-after", p.spaceAfter);
+    for (const rtf::TabStop& t : p.tabStops)
+        out += " tab=" + std::to_string(t.positionTwips) + "/" + kTab[static_cast<int>(t.kind)];
+    if (p.lineHeight) {
+        const char* kRule[] = {"multiple", "at-least", "exactly"};
+        out += std::string(" line-height=") + kRule[static_cast<int>(p.lineHeight->rule)] + "/" +
+               std::to_string(p.lineHeight->value);
+    }
+    if (p.pageBreakBefore)
+        out += " page-break-before";
+    if (p.listItem) {
+        out +=
+            " item=" + std::to_string(p.listItem->list) + "/" + std::to_string(p.listItem->level);
+        if (!p.listItem->label.empty())
+            out += " label=" + quote(p.listItem->label);
+    }
+    out += '\n';
+    for (const rtf::Inline& item : p.content) {
+        if (const auto* pic = std::get_if<rtf::Picture>(&item)) {
+            out += std::string("  picture ") +
+                   (pic->kind == rtf::PictureKind::Png ? "png" : "jpeg") + " " +
+                   std::to_string(pic->data.size()) + " bytes " + std::to_string(pic->widthPixels) +
+                   "x" + std::to_string(pic->heightPixels) + " px " +
+                   std::to_string(pic->widthTwips) + "x" + std::to_string(pic->heightTwips) +
+                   " twips\n";
+            continue;
+        }
+        if (const auto* kept = std::get_if<rtf::KeptGroup>(&item)) {
+            static const char* const kKinds[] = {"header-footer", "note",  "shape", "object",
+                                                 "picture",       "field", "other"};
+            out += std::string("  kept ") + kKinds[static_cast<int>(kept->kind)] + " " +
+                   std::to_string(kept->rtf.size()) + " bytes";
+            if (!kept->shownText.empty())
+                out += " shows " + quote(kept->shownText);
+            if (kept->widthTwips > 0)
+                out += " " + std::to_string(kept->widthTwips) + "x" +
+                       std::to_string(kept->heightTwips) + " twips";
+            out += '\n';
+            continue;
+        }
+        const auto& run = std::get<rtf::Run>(item);
+        const rtf::CharFormat& f = run.format;
+        out += "  run " + quote(run.text);
+        if (!f.face.empty())
+            out += " face=" + quote(f.face);
+        if (f.sizeHalfPoints)
+            out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
+        if (f.bold)
+            out += " bold";
+        if (f.italic)
+            out += " italic";
+        if (f.underline)
+            out += " underline";
+        if (f.strikeOut)
+            out += " strike";
+        if (f.color)
+            out += " color=" + hexColor(*f.color);
+        if (f.background)
+            out += " background=" + hexColor(*f.background);
+        if (f.vertical == rtf::VerticalAlignment::Superscript)
+            out += " super";
+        else if (f.vertical == rtf::VerticalAlignment::Subscript)
+            out += " sub";
+        if (f.hidden)
+            out += " hidden";
+        if (!f.link.empty())
+            out += " link=\"" + f.link + "\"";
+        out += '\n';
+    }
+}
+
+void dumpBlocks(std::string& out, const std::vector<rtf::Block>& blocks, int& number) {
+    static constexpr const char* kRowAlign[] = {"left", "center", "right"};
+    static constexpr const char* kMerge[] = {"none", "first", "continued"};
+    for (const rtf::Block& block : blocks) {
+        if (const auto* p = std::get_if<rtf::Paragraph>(&block)) {
+            dumpParagraph(out, *p, ++number);
+            continue;
+        }
+        out += "table\n";
+        for (const rtf::Row& row : std::get<rtf::Table>(block).rows) {
+            out += "row: " + std::string(kRowAlign[static_cast<int>(row.alignment)]) +
+                   " left=" + std::to_string(row.leftOffset) + " gap=" + std::to_string(row.gap) +
+                   '\n';
+            for (const rtf::Cell& cell : row.cells) {
+                out += "cell: right=" + std::to_string(cell.rightBoundary);
+                if (cell.horizontalMerge != rtf::CellMerge::None)
+                    out += std::string(" merge=") + kMerge[static_cast<int>(cell.horizontalMerge)];
+                if (cell.verticalMerge != rtf::CellMerge::None)
+                    out += std::string(" vertical-merge=") +
+                           kMerge[static_cast<int>(cell.verticalMerge)];
+                if (cell.shading)
+                    out += " shading=" + hexColor(*cell.shading);
+                out += '\n';
+                dumpBlocks(out, cell.blocks, number);
+            }
+        }
+        out += "end table\n";
+    }
+}
+
+std::string dump(const rtf::Document& doc) {
     std::string out;
     if (doc.pageSetup)
         out += "page " + doc.pageSetup->words + '\n';
@@ -82,87 +193,7 @@ std::string dump(const rtf::Document& doc) {
         }
     }
     int number = 0;
-    rtf::forEachParagraph(doc.blocks, [&](const rtf::Paragraph& p) {
-        out +=
-            "paragraph " + std::to_string(++number) + ": " + kAlign[static_cast<int>(p.alignment)];
-        auto length = [&](const char* name, int v) {
-            if (v != 0)
-                out += std::string(" ") + name + "=" + std::to_string(v);
-        };
-        length("left-indent", p.leftIndent);
-        length("right-indent", p.rightIndent);
-        length("first-line", p.firstLineIndent);
-        length("space-before", p.spaceBefore);
-        length("space-after", p.spaceAfter);
-        for (const rtf::TabStop& t : p.tabStops)
-            out += " tab=" + std::to_string(t.positionTwips) + "/" + kTab[static_cast<int>(t.kind)];
-        if (p.lineHeight) {
-            const char* kRule[] = {"multiple", "at-least", "exactly"};
-            out += std::string(" line-height=") + kRule[static_cast<int>(p.lineHeight->rule)] +
-                   "/" + std::to_string(p.lineHeight->value);
-        }
-        if (p.pageBreakBefore)
-            out += " page-break-before";
-        if (p.listItem) {
-            out += " item=" + std::to_string(p.listItem->list) + "/" +
-                   std::to_string(p.listItem->level);
-            if (!p.listItem->label.empty())
-                out += " label=" + quote(p.listItem->label);
-        }
-        out += '\n';
-        for (const rtf::Inline& item : p.content) {
-            if (const auto* pic = std::get_if<rtf::Picture>(&item)) {
-                out += std::string("  picture ") +
-                       (pic->kind == rtf::PictureKind::Png ? "png" : "jpeg") + " " +
-                       std::to_string(pic->data.size()) + " bytes " +
-                       std::to_string(pic->widthPixels) + "x" + std::to_string(pic->heightPixels) +
-                       " px " + std::to_string(pic->widthTwips) + "x" +
-                       std::to_string(pic->heightTwips) + " twips\n";
-                continue;
-            }
-            if (const auto* kept = std::get_if<rtf::KeptGroup>(&item)) {
-                static const char* const kKinds[] = {"header-footer", "note",  "shape", "object",
-                                                     "picture",       "field", "other"};
-                out += std::string("  kept ") + kKinds[static_cast<int>(kept->kind)] + " " +
-                       std::to_string(kept->rtf.size()) + " bytes";
-                if (!kept->shownText.empty())
-                    out += " shows " + quote(kept->shownText);
-                if (kept->widthTwips > 0)
-                    out += " " + std::to_string(kept->widthTwips) + "x" +
-                           std::to_string(kept->heightTwips) + " twips";
-                out += '\n';
-                continue;
-            }
-            const auto& run = std::get<rtf::Run>(item);
-            const rtf::CharFormat& f = run.format;
-            out += "  run " + quote(run.text);
-            if (!f.face.empty())
-                out += " face=" + quote(f.face);
-            if (f.sizeHalfPoints)
-                out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
-            if (f.bold)
-                out += " bold";
-            if (f.italic)
-                out += " italic";
-            if (f.underline)
-                out += " underline";
-            if (f.strikeOut)
-                out += " strike";
-            if (f.color)
-                out += " color=" + hexColor(*f.color);
-            if (f.background)
-                out += " background=" + hexColor(*f.background);
-            if (f.vertical == rtf::VerticalAlignment::Superscript)
-                out += " super";
-            else if (f.vertical == rtf::VerticalAlignment::Subscript)
-                out += " sub";
-            if (f.hidden)
-                out += " hidden";
-            if (!f.link.empty())
-                out += " link=\"" + f.link + "\"";
-            out += '\n';
-        }
-    });
+    dumpBlocks(out, doc.blocks, number);
     return out;
 }
 

@@ -246,5 +246,34 @@ TEST_F(RtfCorpus, WritingEveryFileAndReadingItBackChangesNothing) {
     }
 }
 
+// Whether a document holds a table, anywhere in its blocks.
+bool holdsTable(const std::vector<Block>& blocks) {
+    for (const Block& block : blocks)
+        if (std::holds_alternative<Table>(block))
+            return true;
+    return false;
+}
+
+// Every file that defines a table row in its text reads with a table, but those whose only
+// tables stand in what is kept whole.
+TEST_F(RtfCorpus, FilesWithTablesReadAsTables) {
+    const std::map<std::string, std::string> kept = {
+        {"abiword-testsuite/abiword-written/9223-table_in_textbox.abw.exp.raw.rtf",
+         "the table is in a text box"},
+        {"rtfpipe/phprtflite/table_in_header.rtf", "the table is in the page header"},
+    };
+    int checked = 0;
+    for (const Entry& e : files) {
+        const std::string content = bytes(e.path);
+        const std::size_t at = content.find("\\trowd");
+        if (!content.starts_with("{\\rtf") || at == std::string::npos ||
+            (at > 0 && content[at - 1] == '\\') || kept.contains(e.path))
+            continue;
+        ++checked;
+        EXPECT_TRUE(holdsTable(read(content).blocks)) << e.path;
+    }
+    EXPECT_GT(checked, 20);
+}
+
 } // namespace
 } // namespace dedid::rtf

@@ -336,7 +336,7 @@ TEST(RtfReader, ALastParagraphWithoutAMarkKeepsItsFormat) {
 TEST(RtfReader, ParagraphMarksAndBreaks) {
     const struct {
         const char* body;
-        std::size_t paragraphs;
+        std::size_t blocks;
         const char* text;
     } cases[] = {
         {"", 0, ""},
@@ -351,13 +351,13 @@ TEST(RtfReader, ParagraphMarksAndBreaks) {
         {"a\\par\\page b\\par", 2, "a\nb"},
         {"a\\sect\\sectd b\\par", 2, "a\nb"},
         {"a\\line b\\par", 1, "a\nb"},
-        // Table cells are separated by tabs; a row is a paragraph.
-        {"\\intbl a\\cell b\\cell\\row\\intbl c\\cell d\\cell\\row", 2, "a\tb\nc\td"},
+        // A table is one block; as text, its rows are lines of cells separated by tabs.
+        {"\\intbl a\\cell b\\cell\\row\\intbl c\\cell d\\cell\\row", 1, "a\tb\nc\td"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         Document doc = readBody(c.body);
-        EXPECT_EQ(doc.blocks.size(), c.paragraphs);
+        EXPECT_EQ(doc.blocks.size(), c.blocks);
         EXPECT_EQ(plainText(doc), c.text);
     }
 }
@@ -416,10 +416,11 @@ TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
         {"a{\\*\\bkmkstart b}{\\*\\bkmkend b}d", "ad"},
         {"a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}d", "alinkd"},
         {"a{\\field{\\fldinst PAGE}{\\fldrslt 3}}d", "a3d"},
-        // A nested table's text is there once; its stand-in for older readers is not, nor its
-        // row's properties (so no text follows the cell, and no tab comes between).
-        {"\\intbl a\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables a\\par}\\cell\\row",
-         "a\n"},
+        // A nested table's text is there once; its stand-in for older readers is not. The outer
+        // cell ends with the empty paragraph its mark ends.
+        {"\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\nestrow}{\\nonesttables "
+         "a\\par}\\itap1\\cell\\row\\pard",
+         "a\n\n"},
         {"a{\\field{\\*\\fldinst HYPERLINK x}{\\*\\fldrslt r}}d", "ard"},
         {"{\\listtext\\f1 1.\\tab}item", "1.\titem"},
         // The label of an item of a list is the list's to show.

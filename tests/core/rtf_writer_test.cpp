@@ -155,52 +155,109 @@ TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
 
 // Documents made of random pieces of every kind, so that the writer meets combinations
 // nobody thought to list.
-Document randomDocument(std::mt19937& rng) {
-    const char* pieces[] = {"a", " ", "日本", "ソ", "\\",     "{",   "}", "\t", "\u2028", "é",
-                            "😀", "1", "①",    "ｶ",  "\u00A0", "x y", "-", ";",  "?"};
-    const char* faces[] = {"", "Arial", "ＭＳ 明朝", "Times New Roman"};
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    Document doc;
-    if (pick(2)) {
-        doc.defaults.face = faces[pick(4)];
-        if (pick(2))
-            doc.defaults.sizeHalfPoints = 8 + pick(60);
-        if (pick(2))
-            doc.defaults.color = Rgb{3, static_cast<std::uint8_t>(pick(256)), 4};
-    }
-    const int lists = pick(3);
-    for (int i = 0; i < lists; ++i) {
-        List& list = doc.lists.emplace_back();
-        const int levels = 1 + pick(4);
-        for (int k = 0; k < levels; ++k) {
-            ListLevel& level = list.levels.emplace_back();
-            level.style = static_cast<NumberStyle>(pick(7));
-            const int others[] = {10, 18, 22, 47};
-            const char* bullets[] = {"•", "◦", "", "-", "→"};
-            const char* texts[] = {"", ".", ")", "(", "第", "\\{", "\x10."};
-            if (level.style == NumberStyle::Other)
-                level.otherStyle = others[pick(4)];
-            if (level.style == NumberStyle::Bullet) {
-                level.bullet = bullets[pick(5)];
-            } else {
-                // A number of a level above, never of its own
-                level.prefix = texts[pick(k > 0 ? 7 : 6)];
-                level.suffix = texts[pick(6)];
-            }
-            level.start = pick(3) * 5;
-            level.leftIndent = pick(3) * 360;
-            level.firstLineIndent = pick(3) * -180;
+class RandomDocuments {
+public:
+    explicit RandomDocuments(unsigned seed) : rng_(seed) {}
+
+    Document next() {
+        Document doc;
+        if (pick(2)) {
+            doc.defaults.face = kFaces[pick(4)];
+            if (pick(2))
+                doc.defaults.sizeHalfPoints = 8 + pick(60);
+            if (pick(2))
+                doc.defaults.color = Rgb{3, static_cast<std::uint8_t>(pick(256)), 4};
         }
+        const int lists = pick(3);
+        for (int i = 0; i < lists; ++i) {
+            List& list = lists_.emplace_back();
+            const int levels = 1 + pick(4);
+            for (int k = 0; k < levels; ++k) {
+                ListLevel& level = list.levels.emplace_back();
+                level.style = static_cast<NumberStyle>(pick(7));
+                const int others[] = {10, 18, 22, 47};
+                const char* bullets[] = {"•", "◦", "", "-", "→"};
+                const char* texts[] = {"", ".", ")", "(", "第", "\\{", "\x10."};
+                if (level.style == NumberStyle::Other)
+                    level.otherStyle = others[pick(4)];
+                if (level.style == NumberStyle::Bullet) {
+                    level.bullet = bullets[pick(5)];
+                } else {
+                    // A number of a level above, never of its own
+                    level.prefix = texts[pick(k > 0 ? 7 : 6)];
+                    level.suffix = texts[pick(6)];
+                }
+                level.start = pick(3) * 5;
+                level.leftIndent = pick(3) * 360;
+                level.firstLineIndent = pick(3) * -180;
+            }
+        }
+        doc.blocks = blocks(0, pick(5), false);
+        doc.lists = std::move(lists_);
+        lists_.clear();
+        return doc;
     }
-    int paragraphs = pick(5);
-    for (int i = 0; i < paragraphs; ++i) {
-        auto& p = std::get<Paragraph>(doc.blocks.emplace_back());
+
+private:
+    static constexpr const char* kFaces[] = {"", "Arial", "ＭＳ 明朝", "Times New Roman"};
+
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+    // `count` blocks at a depth of tables, ending with a paragraph where `inCell`.
+    std::vector<Block> blocks(int depth, int count, bool inCell) {
+        std::vector<Block> out;
+        for (int i = 0; i < count; ++i) {
+            const bool afterTable = !out.empty() && std::holds_alternative<Table>(out.back());
+            if (depth < 3 && !afterTable && pick(6) == 0)
+                out.emplace_back(table(depth + 1));
+            else
+                out.emplace_back(paragraph());
+        }
+        if (inCell && (out.empty() || std::holds_alternative<Table>(out.back())))
+            out.emplace_back(paragraph());
+        return out;
+    }
+
+    Table table(int depth) {
+        Table t;
+        const int rows = 1 + pick(3);
+        for (int r = 0; r < rows; ++r) {
+            Row& row = t.rows.emplace_back();
+            row.leftOffset = pick(3) * -108;
+            row.gap = pick(2) * 108;
+            row.alignment = static_cast<RowAlignment>(pick(3));
+            const int cells = 1 + pick(3);
+            int boundary = row.leftOffset;
+            for (int c = 0; c < cells; ++c) {
+                Cell& cell = row.cells.emplace_back();
+                boundary += 500 + pick(3000);
+                cell.rightBoundary = boundary;
+                cell.horizontalMerge = static_cast<CellMerge>(pick(3));
+                cell.verticalMerge = static_cast<CellMerge>(pick(3));
+                cell.verticalAlignment = static_cast<CellAlignment>(pick(3));
+                for (std::optional<Border>* side :
+                     {&cell.top, &cell.left, &cell.bottom, &cell.right})
+                    if (pick(2))
+                        *side = Border{static_cast<BorderStyle>(pick(4)), pick(3) * 10,
+                                       pick(2) ? std::optional<Rgb>() : Rgb{9, 8, 7}};
+                if (pick(3) == 0)
+                    cell.shading = Rgb{static_cast<std::uint8_t>(pick(256)), 200, 100};
+                cell.blocks = blocks(depth, pick(3), true);
+            }
+        }
+        return t;
+    }
+
+    Paragraph paragraph() {
+        const char* pieces[] = {"a", " ", "日本", "ソ", "\\",     "{",   "}", "\t", "\u2028", "é",
+                                "😀", "1", "①",    "ｶ",  "\u00A0", "x y", "-", ";",  "?"};
+        Paragraph p;
         p.alignment = static_cast<Alignment>(pick(4));
         p.leftIndent = pick(3) * 360;
         p.firstLineIndent = pick(3) * -120;
-        if (lists > 0 && pick(2)) {
-            const int list = pick(lists);
-            const List& chosen = doc.lists[static_cast<std::size_t>(list)];
+        if (!lists_.empty() && pick(2)) {
+            const int list = pick(static_cast<int>(lists_.size()));
+            const List& chosen = lists_[static_cast<std::size_t>(list)];
             const int level = pick(static_cast<int>(chosen.levels.size()));
             const char* labels[] = {"①", "一、", "イ", "x{y}"};
             p.listItem = ListItem{list, level, {}};
@@ -223,7 +280,7 @@ Document randomDocument(std::mt19937& rng) {
                 continue;
             }
             CharFormat f;
-            f.face = faces[pick(4)];
+            f.face = kFaces[pick(4)];
             if (pick(2))
                 f.sizeHalfPoints = 8 + pick(60);
             f.bold = pick(2);
@@ -243,14 +300,17 @@ Document randomDocument(std::mt19937& rng) {
                 text += pieces[pick(static_cast<int>(std::size(pieces)))];
             appendText(p, text, f);
         }
+        return p;
     }
-    return doc;
-}
+
+    std::mt19937 rng_;
+    std::vector<List> lists_; // of the document being made
+};
 
 TEST(RtfWriter, RandomDocumentsComeBackWhole) {
-    std::mt19937 rng(20240601);
+    RandomDocuments random(20240601);
     for (int i = 0; i < 500; ++i) {
-        const Document doc = randomDocument(rng);
+        const Document doc = random.next();
         const std::string rtf = write(doc);
         ASSERT_EQ(read(rtf), withDefaults(doc)) << rtf;
         if (!doc.blocks.empty()) {

@@ -94,31 +94,54 @@ Document withDefaults(Document document) {
     return document;
 }
 
-std::string plainText(const Document& document) {
-    std::string out;
-    bool first = true;
-    forEachParagraph(document.blocks, [&](const Paragraph& p) {
-        if (!first)
+namespace {
+
+void appendPlainText(std::string& out, const Paragraph& p) {
+    for (const Inline& item : p.content) {
+        std::string_view text;
+        if (const auto* run = std::get_if<Run>(&item); run && !run->format.hidden)
+            text = run->text;
+        else if (const auto* kept = std::get_if<KeptGroup>(&item))
+            text = kept->shownText;
+        // U+2028 is E2 80 A8 in UTF-8.
+        std::size_t pos = 0;
+        while (true) {
+            std::size_t hit = text.find("\xE2\x80\xA8", pos);
+            out.append(text.substr(pos, hit - pos));
+            if (hit == std::string_view::npos)
+                break;
             out += '\n';
-        first = false;
-        for (const Inline& item : p.content) {
-            std::string_view text;
-            if (const auto* run = std::get_if<Run>(&item); run && !run->format.hidden)
-                text = run->text;
-            else if (const auto* kept = std::get_if<KeptGroup>(&item))
-                text = kept->shownText;
-            // U+2028 is E2 80 A8 in UTF-8.
-            std::size_t pos = 0;
-            while (true) {
-                std::size_t hit = text.find("\xE2\x80\xA8", pos);
-                out.append(text.substr(pos, hit - pos));
-                if (hit == std::string_view::npos)
-                    break;
+            pos = hit + 3;
+        }
+    }
+}
+
+void appendPlainText(std::string& out, const std::vector<Block>& blocks) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            out += '\n';
+        if (const auto* p = std::get_if<Paragraph>(&blocks[i])) {
+            appendPlainText(out, *p);
+            continue;
+        }
+        const auto& rows = std::get<Table>(blocks[i]).rows;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r > 0)
                 out += '\n';
-                pos = hit + 3;
+            for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
+                if (c > 0)
+                    out += '\t';
+                appendPlainText(out, rows[r].cells[c].blocks);
             }
         }
-    });
+    }
+}
+
+} // namespace
+
+std::string plainText(const Document& document) {
+    std::string out;
+    appendPlainText(out, document.blocks);
     return out;
 }
 

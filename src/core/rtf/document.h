@@ -13,8 +13,10 @@
 //   non-breaking space, U+2011 a non-breaking hyphen, U+00AD an optional hyphen.
 // - All lengths are twips (1/20 point) unless the name says otherwise.
 // - A document is normalised when no run is empty and no two neighbouring runs have the same
-//   format; appendText keeps it so, and the reader gives nothing else. read(write(doc)) ==
-//   withDefaults(doc) holds for every normalised document.
+//   format (appendText keeps it so), every table has rows and every row cells, every cell's
+//   blocks end with a paragraph (the one its cell mark ends), and no table follows a table
+//   (RTF tells two such tables from one by nothing). The reader gives nothing else.
+//   read(write(doc)) == withDefaults(doc) holds for every normalised document.
 
 #include <cstdint>
 #include <optional>
@@ -363,8 +365,9 @@ bool sameParagraphFormat(const Paragraph& a, const Paragraph& b);
 // equal, so that the paragraph stays normalised. Empty text appends nothing.
 void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& format);
 
-// The document as UTF-8 text: its paragraphs joined by '\n' (no '\n' after the last one); a
-// line break inside a paragraph becomes '\n' too. Pictures and hidden text are left out; of
+// The document as UTF-8 text: its blocks joined by '\n' (no '\n' after the last one), a
+// table's rows one a line and their cells joined by '\t'; a line break inside a paragraph
+// becomes '\n' too. Pictures and hidden text are left out; of
 // a kept group, the text it shows stands.
 std::string plainText(const Document& document);
 

@@ -163,7 +163,6 @@ int Reader::currentCodePage() {
 
 void Reader::bodyText() {
     pageBorder_ = false;
-    body_.beforeText();
     bodyContentAt_ = tokens_.offset();
 }
 
@@ -271,7 +270,7 @@ void Reader::finishPicture() {
             picture->widthTwips = shape_.width();
             picture->heightTwips = shape_.height();
         }
-        body_.addPicture(std::move(*picture), currentFormat());
+        body_.addPicture(std::move(*picture));
         bodyContentAt_ = tokens_.offset();
     }
 }
@@ -488,6 +487,14 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
             bodyContentAt_ = tokens_.offset();
         }
         break;
+    case KeywordKind::Table:
+        if (s.destination == Destination::Body) {
+            const bool colored =
+                entry.keyword == Keyword::CellShading || entry.keyword == Keyword::BorderColor;
+            body_.tableWord(entry.keyword, param, colored ? colors_.color(param) : std::nullopt,
+                            s.paragraph, s.nestedRowDefinition);
+        }
+        break;
     case KeywordKind::StyleSheet:
         if (entry.keyword == Keyword::ParagraphStyle)
             styles_.applyParagraphStyle(param, s, fonts_.defaultFont());
@@ -598,6 +605,9 @@ void Reader::destinationWord(Keyword keyword) {
         } else {
             s.destination = Destination::Ignore;
         }
+        break;
+    case Keyword::NestedRowDefinition:
+        s.nestedRowDefinition = true;
         break;
     case Keyword::Skip:
         skipDestination();

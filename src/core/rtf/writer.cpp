@@ -57,7 +57,11 @@ public:
 private:
     int fontIndex(const std::string& face);
     int colorIndex(const Rgb& rgb);
-    void paragraph(const Paragraph& p, bool mark);
+    void blocks(const std::vector<Block>& blocks, std::size_t depth, std::string_view lastMark);
+    void table(const Table& t, std::size_t depth);
+    void rowDefinition(const Row& row);
+    void border(const char* side, const std::optional<Border>& b);
+    void paragraph(const Paragraph& p, std::size_t depth, std::string_view mark);
     void linkBoundary(std::string_view& open, std::string_view next);
     void run(const Run& r);
     void formatWords(const CharFormat& f);
@@ -275,8 +279,90 @@ void Writer::linkBoundary(std::string_view& open, std::string_view next) {
     open = next;
 }
 
-void Writer::paragraph(const Paragraph& p, bool mark) {
+// `lastMark` ends the last block when it is a paragraph ("\\par", a cell's mark, or none);
+// a cell ends with a paragraph, an empty one where its blocks end with a table.
+void Writer::blocks(const std::vector<Block>& blocks, std::size_t depth,
+                    std::string_view lastMark) {
+    const bool cell = depth > 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const bool last = i + 1 == blocks.size();
+        if (const auto* p = std::get_if<Paragraph>(&blocks[i]))
+            paragraph(*p, depth, last ? lastMark : "\\par");
+        else
+            table(std::get<Table>(blocks[i]), depth + 1);
+    }
+    if (cell && (blocks.empty() || !std::holds_alternative<Paragraph>(blocks.back())))
+        paragraph(Paragraph{}, depth, lastMark);
+}
+
+// A table of the document has its row definition before the row's cells; a nested one, as
+// Word reads it, in \nesttableprops just before its row's mark.
+void Writer::table(const Table& t, std::size_t depth) {
+    const bool nested = depth > 1;
+    for (const Row& row : t.rows) {
+        if (!nested) {
+            rowDefinition(row);
+            body_ += '\n';
+        }
+        for (const Cell& cell : row.cells)
+            blocks(cell.blocks, depth, nested ? "\\nestcell" : "\\cell");
+        if (nested) {
+            body_ += "{\\*\\nesttableprops";
+            rowDefinition(row);
+            body_ += "\\nestrow}\n";
+        } else {
+            body_ += "\\row\n";
+        }
+    }
+}
+
+void Writer::border(const char* side, const std::optional<Border>& b) {
+    if (!b)
+        return;
+    static constexpr const char* kStyles[] = {"\\brdrs", "\\brdrdb", "\\brdrdot", "\\brdrdash"};
+    body_ += std::string("\\clbrdr") + side + kStyles[static_cast<int>(b->style)];
+    if (b->widthTwips > 0)
+        body_ += "\\brdrw" + std::to_string(b->widthTwips);
+    if (b->color)
+        body_ += "\\brdrcf" + std::to_string(colorIndex(*b->color));
+}
+
+void Writer::rowDefinition(const Row& row) {
+    body_ += "\\trowd";
+    if (row.gap != 0)
+        body_ += "\\trgaph" + std::to_string(row.gap);
+    if (row.leftOffset != 0)
+        body_ += "\\trleft" + std::to_string(row.leftOffset);
+    if (row.alignment == RowAlignment::Center)
+        body_ += "\\trqc";
+    else if (row.alignment == RowAlignment::Right)
+        body_ += "\\trqr";
+    static constexpr const char* kMerges[][2] = {{"\\clmgf", "\\clmrg"}, {"\\clvmgf", "\\clvmrg"}};
+    for (const Cell& cell : row.cells) {
+        if (cell.horizontalMerge != CellMerge::None)
+            body_ += kMerges[0][cell.horizontalMerge == CellMerge::Continued];
+        if (cell.verticalMerge != CellMerge::None)
+            body_ += kMerges[1][cell.verticalMerge == CellMerge::Continued];
+        if (cell.verticalAlignment == CellAlignment::Center)
+            body_ += "\\clvertalc";
+        else if (cell.verticalAlignment == CellAlignment::Bottom)
+            body_ += "\\clvertalb";
+        border("t", cell.top);
+        border("l", cell.left);
+        border("b", cell.bottom);
+        border("r", cell.right);
+        if (cell.shading)
+            body_ += "\\clcbpat" + std::to_string(colorIndex(*cell.shading));
+        body_ += "\\cellx" + std::to_string(cell.rightBoundary);
+    }
+}
+
+void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view mark) {
     body_ += "\\pard";
+    if (depth > 0)
+        body_ += "\\intbl";
+    if (depth > 1)
+        body_ += "\\itap" + std::to_string(depth);
     switch (p.alignment) {
     case Alignment::Left:
         break;
@@ -346,12 +432,14 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
             body_ += std::get<KeptGroup>(item).rtf;
     }
     linkBoundary(link, {});
-    // Without its mark, as the last paragraph of a piece, the paragraph ends no section.
-    if (!mark) {
+    // Without its mark, as the last paragraph of a piece, the paragraph ends no section; nor
+    // does one in a table.
+    if (mark.empty()) {
         body_ += '\n';
         return;
     }
-    const char* const end = p.sectionAfter ? "\\sect" : "\\par";
+    const bool section = p.sectionAfter && mark == "\\par" && depth == 0;
+    const std::string_view end = section ? std::string_view("\\sect") : mark;
     // An empty paragraph's line is as high as its mark's format; other marks take the
     // document's, which the defaults state.
     const CharFormat markFormat = withDefaults(p.markFormat, defaults_);
@@ -363,7 +451,7 @@ void Writer::paragraph(const Paragraph& p, bool mark) {
     } else {
         body_ += end;
     }
-    if (p.sectionAfter)
+    if (section)
         body_ += p.sectionAfter->words;
     body_ += '\n';
 }
@@ -532,9 +620,7 @@ std::string Writer::run(const Document& document, bool lastMark) {
     // The East Asian language of every text: Japanese, whose fonts and line breaking the
     // editor's users expect.
     body_ += "\\langfe1041\\langfenp1041\n";
-    const auto& blocks = document.blocks;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        paragraph(std::get<Paragraph>(blocks[i]), lastMark || i + 1 < blocks.size());
+    blocks(document.blocks, 0, lastMark ? "\\par" : "");
     std::string out =
         "{\\rtf1\\ansi\\ansicpg" + std::to_string(document.codePage > 0 ? document.codePage : 932);
     if (defaultFont >= 0)

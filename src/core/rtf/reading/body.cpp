@@ -161,6 +161,12 @@ void applySpacingWord(ParagraphState& state, Keyword keyword, int parameter, boo
     case Keyword::ListLevel:
         state.listLevel = parameter;
         break;
+    case Keyword::InTable:
+        state.inTable = true;
+        break;
+    case Keyword::NestingLevel:
+        state.nesting = std::clamp(parameter, 0, kMaxTableDepth);
+        break;
     default:
         break;
     }
@@ -235,13 +241,6 @@ void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, b
     }
 }
 
-void BodyBuilder::beforeText() {
-    if (pendingCellTab_) {
-        pendingCellTab_ = false;
-        runText_ += '\t';
-    }
-}
-
 void BodyBuilder::endRun(const CharFormat& format, const CharFormat& eastAsian) {
     if (format == eastAsian) {
         appendText(paragraph_, runText_, format);
@@ -274,46 +273,78 @@ void BodyBuilder::endRun(const CharFormat& format, const CharFormat& eastAsian) 
     runText_.clear();
 }
 
+namespace {
+
+// The depth of the table that a cell or row mark ends: a nested one's at least 2.
+std::size_t markDepth(const ParagraphState& paragraph, bool nested) {
+    return std::max(paragraph.tableDepth(), std::size_t{nested ? 2u : 1u});
+}
+
+// A nested table's marks mean nothing outside one; \cell without \intbl is a table's still.
+bool nestedMarkOutside(Keyword keyword, const ParagraphState& paragraph) {
+    return (keyword == Keyword::NestedCell || keyword == Keyword::NestedRow) &&
+           paragraph.tableDepth() < 2;
+}
+
+} // namespace
+
 void BodyBuilder::breakWord(Keyword keyword, const ParagraphState& paragraph) {
+    const std::size_t depth = paragraph.tableDepth();
+    if (nestedMarkOutside(keyword, paragraph))
+        return;
     switch (keyword) {
     case Keyword::Paragraph:
-    case Keyword::Row:
-        endParagraph(paragraph);
+        endParagraph(paragraph, depth);
         break;
     case Keyword::SoftBreak:
         if (!paragraph_.content.empty())
-            endParagraph(paragraph);
+            endParagraph(paragraph, depth);
         break;
     case Keyword::SectionBreak:
         endSection(paragraph);
         break;
     case Keyword::PageBreak:
         if (!paragraph_.content.empty())
-            endParagraph(paragraph);
+            endParagraph(paragraph, depth);
         paragraph_.pageBreakBefore = true;
         break;
     case Keyword::Cell:
-        pendingCellTab_ = true;
+    case Keyword::NestedCell: {
+        const std::size_t cellDepth = markDepth(paragraph, keyword == Keyword::NestedCell);
+        endParagraph(paragraph, cellDepth);
+        blocks_.endCell(cellDepth);
+        break;
+    }
+    case Keyword::Row:
+        endRow(paragraph, 1);
+        break;
+    case Keyword::NestedRow:
+        endRow(paragraph, markDepth(paragraph, true));
         break;
     default:
         break;
     }
 }
 
-void BodyBuilder::pendingTab(const CharFormat& format) {
-    if (pendingCellTab_) {
-        pendingCellTab_ = false;
-        appendText(paragraph_, "\t", format);
+void BodyBuilder::endRow(const ParagraphState& paragraph, std::size_t depth) {
+    if (!paragraph_.content.empty()) {
+        // Text after the row's last cell mark is a cell of its own.
+        endParagraph(paragraph, depth);
+        blocks_.endCell(depth);
     }
+    blocks_.endRow(depth);
 }
 
-void BodyBuilder::addPicture(Picture picture, const CharFormat& format) {
-    pendingTab(format);
+void BodyBuilder::tableWord(Keyword keyword, int parameter, std::optional<Rgb> color,
+                            const ParagraphState& paragraph, bool nested) {
+    blocks_.definitionWord(nested ? markDepth(paragraph, true) : 1, keyword, parameter, color);
+}
+
+void BodyBuilder::addPicture(Picture picture) {
     paragraph_.content.emplace_back(std::move(picture));
 }
 
-void BodyBuilder::addKept(KeptGroup group, const CharFormat& format) {
-    pendingTab(format);
+void BodyBuilder::addKept(KeptGroup group) {
     if (group.kind == KeptKind::Note && noteMarkEnd_ == paragraph_.content.size()) {
         noteMarkEnd_.reset();
         std::get<KeptGroup>(paragraph_.content.back()).rtf += group.rtf;
@@ -322,14 +353,13 @@ void BodyBuilder::addKept(KeptGroup group, const CharFormat& format) {
     paragraph_.content.emplace_back(std::move(group));
 }
 
-void BodyBuilder::addNoteMark(KeptGroup mark, const CharFormat& format) {
-    pendingTab(format);
+void BodyBuilder::addNoteMark(KeptGroup mark) {
     paragraph_.content.emplace_back(std::move(mark));
     noteMarkEnd_ = paragraph_.content.size();
 }
 
 BodyBuilder::Mark BodyBuilder::mark() const {
-    Mark m{document_.blocks.size(), paragraph_.content.size(), 0};
+    Mark m{paragraphsEnded_, paragraph_.content.size(), 0};
     if (!paragraph_.content.empty())
         if (const auto* run = std::get_if<Run>(&paragraph_.content.back()))
             m.lastRunLength = run->text.size();
@@ -337,7 +367,7 @@ BodyBuilder::Mark BodyBuilder::mark() const {
 }
 
 bool BodyBuilder::pictureSince(const Mark& at) const {
-    if (document_.blocks.size() != at.blocks)
+    if (paragraphsEnded_ != at.paragraphs)
         return true; // not taken back either way
     for (std::size_t i = at.items; i < paragraph_.content.size(); ++i)
         if (std::holds_alternative<Picture>(paragraph_.content[i]))
@@ -346,7 +376,7 @@ bool BodyBuilder::pictureSince(const Mark& at) const {
 }
 
 std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
-    if (document_.blocks.size() != at.blocks || paragraph_.content.size() < at.items)
+    if (paragraphsEnded_ != at.paragraphs || paragraph_.content.size() < at.items)
         return std::nullopt;
     std::string text;
     auto& content = paragraph_.content;
@@ -373,8 +403,7 @@ void BodyBuilder::endLabelRun(const CharFormat& format) {
     labelText_.clear();
 }
 
-void BodyBuilder::endParagraph(const ParagraphState& p) {
-    pendingCellTab_ = false;
+void BodyBuilder::endParagraph(const ParagraphState& p, std::size_t depth) {
     paragraph_.alignment = p.alignment;
     paragraph_.leftIndent = p.leftIndent;
     paragraph_.rightIndent = p.rightIndent;
@@ -420,22 +449,24 @@ void BodyBuilder::endParagraph(const ParagraphState& p) {
     std::move(paragraph_.content.begin(), paragraph_.content.end(), std::back_inserter(room));
     paragraph_.content.swap(room);
     room.clear();
-    document_.blocks.emplace_back(std::move(paragraph_));
+    blocks_.blocksAt(depth).emplace_back(std::move(paragraph_));
     paragraph_ = {};
+    ++paragraphsEnded_;
     noteMarkEnd_.reset();
     paragraph_.content = std::move(room);
 }
 
 // \sect ends a paragraph even just after another, as a break of its own, as word processors
-// show it.
+// show it; a section ends outside tables.
 void BodyBuilder::endSection(const ParagraphState& p) {
-    endParagraph(p);
-    std::get<Paragraph>(document_.blocks.back()).sectionAfter = PageSetup{};
-    section_ = document_.blocks.size() - 1;
+    endParagraph(p, 0);
+    std::vector<Block>& blocks = blocks_.document();
+    std::get<Paragraph>(blocks.back()).sectionAfter = PageSetup{};
+    section_ = blocks.size() - 1;
 }
 
 bool BodyBuilder::textStarted() const {
-    if (!document_.blocks.empty())
+    if (paragraphsEnded_ > 0)
         return true;
     return std::any_of(paragraph_.content.begin(), paragraph_.content.end(), [](const Inline& i) {
         const auto* kept = std::get_if<KeptGroup>(&i);
@@ -446,13 +477,16 @@ bool BodyBuilder::textStarted() const {
 std::string* BodyBuilder::sectionWords() {
     if (!section_)
         return nullptr;
-    return &std::get<Paragraph>(document_.blocks[*section_]).sectionAfter->words;
+    return &std::get<Paragraph>(blocks_.document()[*section_]).sectionAfter->words;
 }
 
 Document BodyBuilder::finish(const ParagraphState& paragraph, bool keepEmpty) {
-    if (keepEmpty || !paragraph_.content.empty())
-        endParagraph(paragraph);
-    return std::move(document_);
+    // A piece that ends with a table has no empty paragraph after it, which would be a row.
+    if (!paragraph_.content.empty() || (keepEmpty && paragraph.tableDepth() == 0))
+        endParagraph(paragraph, paragraph.tableDepth());
+    Document document;
+    document.blocks = blocks_.finish();
+    return document;
 }
 
 } // namespace dedid::rtf::reading

@@ -1,11 +1,12 @@
 #pragma once
 // The document's own text: the words that change the group's character and paragraph format,
-// and the paragraphs built from the runs of text between them.
+// and the paragraphs built from the runs of text between them, in the tables their cells make.
 
 #include "core/rtf/document.h"
 #include "core/rtf/reading/group_state.h"
 #include "core/rtf/reading/keywords.h"
 #include "core/rtf/reading/list_table.h"
+#include "core/rtf/reading/tables.h"
 
 #include <optional>
 #include <string>
@@ -26,24 +27,22 @@ public:
     // Where the text of the run being read goes.
     std::string& runText() { return runText_; }
     bool hasRunText() const { return !runText_.empty(); }
-    // Text is about to be added to the run.
-    void beforeText();
     // The run's text so far ends with `format`, its East Asian characters with `eastAsian`.
     void endRun(const CharFormat& format, const CharFormat& eastAsian);
 
     // A word of kind Break, with the run before it ended.
     void breakWord(Keyword keyword, const ParagraphState& paragraph);
-    void addPicture(Picture picture, const CharFormat& format);
+    void addPicture(Picture picture);
     // A note kept just after a note's reference mark joins it, so that the editor shows the two
     // as one.
-    void addKept(KeptGroup group, const CharFormat& format);
-    void addNoteMark(KeptGroup mark, const CharFormat& format);
+    void addKept(KeptGroup group);
+    void addNoteMark(KeptGroup mark);
     // Where the text of an item's label goes (\listtext), and the end of a run of it.
     std::string& labelText() { return labelText_; }
     void endLabelRun(const CharFormat& format);
-
-    // The tab between cells comes now, before what follows it.
-    void pendingTab(const CharFormat& format);
+    // A word of kind Table; `nested` in \nesttableprops, `color` the colour its parameter names.
+    void tableWord(Keyword keyword, int parameter, std::optional<Rgb> color,
+                   const ParagraphState& paragraph, bool nested);
 
     // Where the words of the section being read go; null in the first section, whose words are
     // the document's.
@@ -58,11 +57,11 @@ public:
     bool textStarted() const;
 
     // Whether any of the document's text, or a paragraph, has been read.
-    bool started() const { return !document_.blocks.empty() || !paragraph_.content.empty(); }
+    bool started() const { return paragraphsEnded_ > 0 || !paragraph_.content.empty(); }
 
     // A place in the paragraph being read, for taking back what was read after it.
     struct Mark {
-        std::size_t blocks = 0;
+        std::size_t paragraphs = 0; // ended before it
         std::size_t items = 0;
         std::size_t lastRunLength = 0; // of the item before `items`, when it is a run
     };
@@ -74,11 +73,12 @@ public:
     bool pictureSince(const Mark& at) const;
 
     // The document, with a last paragraph that no mark ended: only when it has content,
-    // unless `keepEmpty`.
+    // unless `keepEmpty` and it is outside tables.
     Document finish(const ParagraphState& paragraph, bool keepEmpty);
 
 private:
-    void endParagraph(const ParagraphState& paragraph);
+    void endParagraph(const ParagraphState& paragraph, std::size_t depth);
+    void endRow(const ParagraphState& paragraph, std::size_t depth);
     void endSection(const ParagraphState& paragraph);
 
     ListTable& lists_;
@@ -87,11 +87,10 @@ private:
     // list shows its label itself.
     std::string labelText_;
     Paragraph label_;
-    // Cells are read as text separated by tabs; the tab comes only when more text does.
-    bool pendingCellTab_ = false;
     Paragraph paragraph_;
-    Document document_;
-    std::optional<std::size_t> section_; // the block that ended the last section
+    std::size_t paragraphsEnded_ = 0;
+    BlockBuilder blocks_;
+    std::optional<std::size_t> section_; // the document's block that ended the last section
     // The number of items of the paragraph being read when its last is a note's reference mark.
     std::optional<std::size_t> noteMarkEnd_;
 };

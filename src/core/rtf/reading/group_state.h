@@ -10,6 +10,10 @@
 
 namespace dedid::rtf::reading {
 
+// Tables nested deeper than this are read as at this depth: no real document comes near it,
+// and each level costs a table, a row and a cell.
+inline constexpr int kMaxTableDepth = 16;
+
 // Where the text of a group goes.
 enum class Destination : std::uint8_t {
     Body,
@@ -76,13 +80,22 @@ struct ParagraphState {
     std::optional<int> listNumber; // \ls, which some writers count from 0
     int listLevel = 0;             // \ilvl
     int legacyNumbering = -1;      // the \pn numbering of the reader's list table, or none
+    bool inTable = false;          // \intbl
+    int nesting = 0;               // \itap, at most kMaxTableDepth
+
+    // How deep in tables the paragraph is: 0 outside them, 1 in a cell of a table of the
+    // document, 2 in a table in that cell...
+    std::size_t tableDepth() const {
+        return nesting > 0 ? static_cast<std::size_t>(nesting) : inTable ? 1 : 0;
+    }
 };
 
 struct GroupState {
     bool isDocument = false;  // the group that \rtf opened
     std::size_t openedAt = 0; // the offset of its opening brace in the input
     Destination destination = Destination::Body;
-    int unicodeSkip = 1; // \uc
+    int unicodeSkip = 1;              // \uc
+    bool nestedRowDefinition = false; // in \nesttableprops
     CharacterState character;
     ParagraphState paragraph;
 };

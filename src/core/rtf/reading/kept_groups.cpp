@@ -145,7 +145,7 @@ std::string_view Reader::groupSoFar() {
 
 void Reader::addKept(KeptGroup kept) {
     keptGroups_ = true;
-    body_.addKept(std::move(kept), currentFormat());
+    body_.addKept(std::move(kept));
     bodyContentAt_ = tokens_.offset();
 }
 
@@ -174,13 +174,12 @@ void Reader::keepNoteMark() {
     std::string rtf = state().isDocument || bodyContentAt_ > from ? std::string("{\\chftn}")
                                                                   : std::string(groupSoFar()) + '}';
     keptGroups_ = true;
-    body_.addNoteMark({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0}, currentFormat());
+    body_.addNoteMark({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0});
     bodyContentAt_ = tokens_.offset();
 }
 
 void Reader::openField(bool shape) {
     flushRun();
-    body_.pendingTab(currentFormat());
     fields_.push_back({stack_.size(), body_.mark(), {}, shape});
 }
 

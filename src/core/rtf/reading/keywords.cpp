@@ -44,6 +44,7 @@ constexpr Row kDestinationWords[] = {
     {"pn", Keyword::LegacyNumbering},
     {"pntxtb", Keyword::LegacyTextBefore},
     {"pntxta", Keyword::LegacyTextAfter},
+    {"nesttableprops", Keyword::NestedRowDefinition},
 };
 
 // Groups kept whole as they came, and written back unchanged where they stood.
@@ -80,14 +81,14 @@ constexpr Row kKeptDestinations[] = {
 
 // Destinations left out on purpose, with or without \*: what the writer states in its own way
 // (styles, since every run states its format), what repeats content kept elsewhere (a picture's
-// stand-in for old readers, a nested table's text again for readers without nested tables, an
-// object's data inside the kept object), and the bookkeeping of
+// stand-in for old readers, a nested table's text again for readers without nested tables,
+// AbiWord's own account of the table words beside it, an object's data inside the kept object),
+// and the bookkeeping of
 // word processors (revision-save ids, the generator, theme and data-store parts, font files).
 // Any other destination written with \* is kept whole.
 constexpr std::string_view kSkippedDestinations[] = {
     // the structure of tables and lists, which means nothing outside them; a list level's
     // number places, which its text marks too
-    "nesttableprops",
     "nonesttables",
     "abitableprops",
     "abicellprops",
@@ -106,7 +107,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "bkmkstart",
     "bkmkend",
     "nonshppict",
-    "nonesttables",
     "objdata",
     "objclass",
     "objname",
@@ -199,13 +199,64 @@ constexpr Row kParagraphWords[] = {
     {"sl", Keyword::LineSpacing},         {"slmult", Keyword::LineSpacingMultiple},
     {"sbauto", Keyword::SpaceBeforeAuto}, {"saauto", Keyword::SpaceAfterAuto},
     {"pagebb", Keyword::PageBreakBefore}, {"ls", Keyword::ListNumber},
-    {"ilvl", Keyword::ListLevel},
+    {"ilvl", Keyword::ListLevel},         {"intbl", Keyword::InTable},
+    {"itap", Keyword::NestingLevel},
 };
 
 constexpr Row kBreakWords[] = {
-    {"par", Keyword::Paragraph},    {"page", Keyword::PageBreak}, {"sect", Keyword::SectionBreak},
-    {"column", Keyword::SoftBreak}, {"row", Keyword::Row},        {"nestrow", Keyword::Row},
-    {"cell", Keyword::Cell},        {"nestcell", Keyword::Cell},
+    {"par", Keyword::Paragraph},     {"page", Keyword::PageBreak},
+    {"sect", Keyword::SectionBreak}, {"column", Keyword::SoftBreak},
+    {"row", Keyword::Row},           {"nestrow", Keyword::NestedRow},
+    {"cell", Keyword::Cell},         {"nestcell", Keyword::NestedCell},
+};
+
+constexpr Row kTableWords[] = {
+    {"trowd", Keyword::RowDefaults},
+    {"trleft", Keyword::RowLeft},
+    {"trgaph", Keyword::RowGap},
+    {"trql", Keyword::RowAlignLeft},
+    {"trqc", Keyword::RowAlignCenter},
+    {"trqr", Keyword::RowAlignRight},
+    {"cellx", Keyword::CellBoundary},
+    {"clmgf", Keyword::CellMergeFirst},
+    {"clmrg", Keyword::CellMerged},
+    {"clvmgf", Keyword::CellVerticalMergeFirst},
+    {"clvmrg", Keyword::CellVerticalMerged},
+    {"clvertalt", Keyword::CellAlignTop},
+    {"clvertalc", Keyword::CellAlignCenter},
+    {"clvertalb", Keyword::CellAlignBottom},
+    {"clcbpat", Keyword::CellShading},
+    {"clbrdrt", Keyword::CellBorderTop},
+    {"clbrdrl", Keyword::CellBorderLeft},
+    {"clbrdrb", Keyword::CellBorderBottom},
+    {"clbrdrr", Keyword::CellBorderRight},
+    {"brdrnone", Keyword::BorderNone},
+    {"brdrnil", Keyword::BorderNone},
+    {"brdrtbl", Keyword::BorderNone},
+    {"brdrdb", Keyword::BorderDouble},
+    {"brdrdot", Keyword::BorderDotted},
+    {"brdrdash", Keyword::BorderDashed},
+    {"brdrdashsm", Keyword::BorderDashed},
+    {"brdrdashd", Keyword::BorderDashed},
+    {"brdrdashdd", Keyword::BorderDashed},
+    {"brdrdashdotstr", Keyword::BorderDashed},
+    {"brdrw", Keyword::BorderWidth},
+    {"brdrcf", Keyword::BorderColor},
+};
+
+// The other kinds of line are drawn as one solid line.
+constexpr std::string_view kSingleBorderWords[] = {
+    "brdrs",       "brdrth",       "brdrsh",     "brdrhair",   "brdrtriple",     "brdrtnthsg",
+    "brdrthtnsg",  "brdrtnthtnsg", "brdrtnthmg", "brdrthtnmg", "brdrtnthtnmg",   "brdrtnthlg",
+    "brdrthtnlg",  "brdrtnthtnlg", "brdrwavy",   "brdrwavydb", "brdrdashdotdot", "brdremboss",
+    "brdrengrave", "brdroutset",   "brdrinset",  "brdrframe",
+};
+
+// Borders of what the model has no border for: paragraphs, whole rows, pages, characters.
+constexpr std::string_view kOtherBorderWords[] = {
+    "brdrt",   "brdrb",   "brdrl",   "brdrr",   "brdrbtw", "brdrbar",
+    "box",     "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh",
+    "trbrdrv", "chbrdr",  "pgbrdrt", "pgbrdrb", "pgbrdrl", "pgbrdrr",
 };
 
 constexpr SymbolRow kSymbolWords[] = {
@@ -457,6 +508,9 @@ private:
         addAll(KeywordKind::Character, Keyword::Underline, kUnderlineWords);
         add(KeywordKind::Paragraph, kParagraphWords);
         add(KeywordKind::Break, kBreakWords);
+        add(KeywordKind::Table, kTableWords);
+        addAll(KeywordKind::Table, Keyword::BorderSingle, kSingleBorderWords);
+        addAll(KeywordKind::Table, Keyword::OtherBorder, kOtherBorderWords);
         for (const SymbolRow& r : kSymbolWords)
             visit(r.word, KeywordEntry{KeywordKind::Symbol, Keyword::Character, r.character});
         add(KeywordKind::FontTable, kFontTableWords);

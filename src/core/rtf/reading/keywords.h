@@ -13,7 +13,8 @@ enum class KeywordKind : std::uint8_t {
     Destination, // starts a group whose content goes somewhere else, or nowhere
     Character,   // changes the character format of the group
     Paragraph,   // changes the paragraph format of the group
-    Break,       // ends a paragraph or a cell
+    Break,       // ends a paragraph, a cell or a row
+    Table,       // a row's or a cell's definition
     Symbol,      // stands for one character
     FontTable,
     ColorTable,
@@ -57,12 +58,13 @@ enum class Keyword : std::uint8_t {
     KeepInHeader, // kept with the document's header: \info, the note separators
     Field,
     FieldInstruction,
-    ListTable,        // \listtable, \listoverridetable
-    LevelText,        // a list level's text, its number's place in it marked
-    ListLabel,        // \listtext, \pntext: an item's label for readers without lists
-    LegacyNumbering,  // \pn
-    LegacyTextBefore, // \pntxtb
-    LegacyTextAfter,  // \pntxta
+    ListTable,           // \listtable, \listoverridetable
+    LevelText,           // a list level's text, its number's place in it marked
+    ListLabel,           // \listtext, \pntext: an item's label for readers without lists
+    LegacyNumbering,     // \pn
+    LegacyTextBefore,    // \pntxtb
+    LegacyTextAfter,     // \pntxta
+    NestedRowDefinition, // \nesttableprops: a nested table's row definition and its end
     // Character
     Font,
     Plain,
@@ -110,15 +112,47 @@ enum class Keyword : std::uint8_t {
     SpaceBeforeAuto,
     SpaceAfterAuto,
     PageBreakBefore,
-    ListNumber, // \ls: the list override the paragraph is an item of
-    ListLevel,  // \ilvl
+    ListNumber,   // \ls: the list override the paragraph is an item of
+    ListLevel,    // \ilvl
+    InTable,      // \intbl
+    NestingLevel, // \itap
     // Break
     Paragraph,
     SoftBreak,    // \column: a paragraph break unless one has just been made
     SectionBreak, // \sect: the end of a paragraph and of its section
     PageBreak,    // \page: the same, and the next paragraph starts a page
     Row,
+    NestedRow,
     Cell,
+    NestedCell,
+    // Table
+    RowDefaults,
+    RowLeft,
+    RowGap,
+    RowAlignLeft,
+    RowAlignCenter,
+    RowAlignRight,
+    CellBoundary, // \cellx: the cell defined so far ends here
+    CellMergeFirst,
+    CellMerged,
+    CellVerticalMergeFirst,
+    CellVerticalMerged,
+    CellAlignTop,
+    CellAlignCenter,
+    CellAlignBottom,
+    CellShading,
+    CellBorderTop,
+    CellBorderLeft,
+    CellBorderBottom,
+    CellBorderRight,
+    OtherBorder, // a paragraph's or a row's border, which the border words after it describe
+    BorderNone,
+    BorderSingle,
+    BorderDouble,
+    BorderDotted,
+    BorderDashed,
+    BorderWidth,
+    BorderColor,
     // Symbol
     Character,
     // FontTable

@@ -1,0 +1,200 @@
+#include "core/rtf/reading/tables.h"
+
+#include <algorithm>
+
+namespace dedid::rtf::reading {
+namespace {
+
+// A cell that no \cellx defines ends this far after the one before it.
+constexpr int kUndefinedCellWidth = 1440;
+
+// No writer means a line wider than this (Word draws none past 75).
+constexpr int kMaxBorderWidth = 255;
+
+} // namespace
+
+std::vector<Block>& BlockBuilder::blocksAt(std::size_t depth) {
+    while (open_.size() > depth)
+        close();
+    while (open_.size() < depth)
+        open_.emplace_back();
+    return depth == 0 ? document_ : open_.back().blocks;
+}
+
+void BlockBuilder::endCell(std::size_t depth) {
+    std::vector<Block>& blocks = blocksAt(depth);
+    Cell& cell = open_.back().cells.emplace_back();
+    cell.blocks = std::move(blocks);
+    blocks.clear();
+    // A cell ends with the paragraph that its mark ends, also where a nested table came last.
+    if (cell.blocks.empty() || !std::holds_alternative<Paragraph>(cell.blocks.back()))
+        cell.blocks.emplace_back(Paragraph{});
+}
+
+void BlockBuilder::endRow(std::size_t depth) {
+    blocksAt(depth);
+    if (!open_.back().blocks.empty())
+        endCell(depth); // paragraphs after the last cell mark
+    std::vector<Cell>& cells = open_.back().cells;
+    if (cells.empty())
+        return;
+    const Row& defined = definition(depth).row;
+    Row row;
+    row.leftOffset = defined.leftOffset;
+    row.gap = defined.gap;
+    row.alignment = defined.alignment;
+    int boundary = defined.leftOffset;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        Cell& cell = cells[i];
+        if (i < defined.cells.size()) {
+            std::vector<Block> blocks = std::move(cell.blocks);
+            cell = defined.cells[i];
+            cell.blocks = std::move(blocks);
+        } else {
+            cell.rightBoundary = boundary + kUndefinedCellWidth;
+        }
+        boundary = cell.rightBoundary;
+    }
+    row.cells = std::move(cells);
+    cells.clear();
+    open_.back().table.rows.push_back(std::move(row));
+}
+
+void BlockBuilder::close() {
+    // A row that the file left without its mark still counts.
+    endRow(open_.size());
+    Table table = std::move(open_.back().table);
+    open_.pop_back();
+    if (!table.rows.empty())
+        (open_.empty() ? document_ : open_.back().blocks).emplace_back(std::move(table));
+}
+
+BlockBuilder::Definition& BlockBuilder::definition(std::size_t depth) {
+    if (definitions_.size() < depth)
+        definitions_.resize(depth);
+    return definitions_[depth - 1];
+}
+
+std::optional<Border>* BlockBuilder::border(Definition& d) {
+    switch (d.side) {
+    case Side::Top:
+        return &d.next.top;
+    case Side::Left:
+        return &d.next.left;
+    case Side::Bottom:
+        return &d.next.bottom;
+    case Side::Right:
+        return &d.next.right;
+    case Side::None:
+        break;
+    }
+    return nullptr;
+}
+
+void BlockBuilder::definitionWord(std::size_t depth, Keyword keyword, int parameter,
+                                  std::optional<Rgb> color) {
+    Definition& d = definition(depth);
+    Cell& next = d.next;
+    std::optional<Border>* side = border(d);
+    Border* line = side && *side ? &**side : nullptr;
+    const auto startBorder = [&](Side s) {
+        d.side = s;
+        *border(d) = Border{};
+    };
+    switch (keyword) {
+    case Keyword::RowDefaults:
+        d = Definition{};
+        break;
+    case Keyword::RowLeft:
+        d.row.leftOffset = parameter;
+        break;
+    case Keyword::RowGap:
+        d.row.gap = parameter;
+        break;
+    case Keyword::RowAlignLeft:
+        d.row.alignment = RowAlignment::Left;
+        break;
+    case Keyword::RowAlignCenter:
+        d.row.alignment = RowAlignment::Center;
+        break;
+    case Keyword::RowAlignRight:
+        d.row.alignment = RowAlignment::Right;
+        break;
+    case Keyword::CellBoundary:
+        next.rightBoundary = parameter;
+        d.row.cells.push_back(std::move(next));
+        next = Cell{};
+        d.side = Side::None;
+        break;
+    case Keyword::CellMergeFirst:
+        next.horizontalMerge = CellMerge::First;
+        break;
+    case Keyword::CellMerged:
+        next.horizontalMerge = CellMerge::Continued;
+        break;
+    case Keyword::CellVerticalMergeFirst:
+        next.verticalMerge = CellMerge::First;
+        break;
+    case Keyword::CellVerticalMerged:
+        next.verticalMerge = CellMerge::Continued;
+        break;
+    case Keyword::CellAlignTop:
+        next.verticalAlignment = CellAlignment::Top;
+        break;
+    case Keyword::CellAlignCenter:
+        next.verticalAlignment = CellAlignment::Center;
+        break;
+    case Keyword::CellAlignBottom:
+        next.verticalAlignment = CellAlignment::Bottom;
+        break;
+    case Keyword::CellShading:
+        next.shading = color;
+        break;
+    case Keyword::CellBorderTop:
+        startBorder(Side::Top);
+        break;
+    case Keyword::CellBorderLeft:
+        startBorder(Side::Left);
+        break;
+    case Keyword::CellBorderBottom:
+        startBorder(Side::Bottom);
+        break;
+    case Keyword::CellBorderRight:
+        startBorder(Side::Right);
+        break;
+    case Keyword::OtherBorder:
+        d.side = Side::None;
+        break;
+    case Keyword::BorderNone:
+        if (side)
+            side->reset();
+        break;
+    case Keyword::BorderSingle:
+    case Keyword::BorderDouble:
+    case Keyword::BorderDotted:
+    case Keyword::BorderDashed:
+        if (line)
+            line->style = keyword == Keyword::BorderDouble   ? BorderStyle::Double
+                          : keyword == Keyword::BorderDotted ? BorderStyle::Dotted
+                          : keyword == Keyword::BorderDashed ? BorderStyle::Dashed
+                                                             : BorderStyle::Single;
+        break;
+    case Keyword::BorderWidth:
+        if (line)
+            line->widthTwips = std::clamp(parameter, 0, kMaxBorderWidth);
+        break;
+    case Keyword::BorderColor:
+        if (line)
+            line->color = color;
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<Block> BlockBuilder::finish() {
+    blocksAt(0);
+    return std::move(document_);
+}
+
+} // namespace dedid::rtf::reading
