@@ -1,6 +1,8 @@
 #include "platform/DocumentBridge.h"
 
 #include "platform/Colors.h"
+#include "platform/TableBridge.h"
+#include "platform/Twips.h"
 #include "platform/Utf8.h"
 
 #include "core/rtf/list_numbering.h"
@@ -19,6 +21,7 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -29,16 +32,7 @@
 namespace dedid::platform {
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0; // 1440 twips and 96 pixels to the inch
-constexpr int kSingleLine = 240;        // a line height's multiple of one line, in 240ths
-
-double pixels(int twips) {
-    return twips / kTwipsPerPixel;
-}
-
-int twips(double pixels) {
-    return qRound(pixels * kTwipsPerPixel);
-}
+constexpr int kSingleLine = 240; // a line height's multiple of one line, in 240ths
 
 // A picture keeps the bytes it came with, so that saving writes back the same file rather than
 // a re-encoding of what Qt decoded; Qt itself draws the decoded image held as a resource.
@@ -91,6 +85,11 @@ enum PictureProperty {
     // The tab stop, in twips, that takes a label's text to the item's left indent, where the
     // item had none of its own there.
     kLabelTabStop,
+    // A block that Qt keeps before or after a table, where the model has no paragraph.
+    kSpacer,
+    // The mark format of a cell's first paragraph: Qt's format of that block's mark is the
+    // cell's own.
+    kCellMark,
 };
 
 // QString::fromUtf8 drops a byte-order mark at the start, which inside a document is a character
@@ -857,10 +856,11 @@ void makeRoomLeft(QTextDocument& document, double room) {
 // Paragraphs of one run that take the paragraph and character format of the one before (the
 // lines of a plain-text file) go to Qt as one text with paragraph separators: Qt splits it into
 // the very same blocks, without a call and a format lookup for each.
-double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool formatFirstBlock,
-                        std::vector<int> listIndexes) {
+//
+// `inCell`: the cursor's block is a cell's first, whose character format is the cell's.
+double insertBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
+                    bool formatFirstBlock, ListInserter& lists, bool inCell = false) {
     double widest = 0;
-    ListInserter lists(model.lists, std::move(listIndexes));
     const rtf::Paragraph* joinable = nullptr; // the paragraph the next ones may join
     QString joined;
     const auto flush = [&] {
@@ -868,8 +868,29 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
             cursor.insertText(joined, toQt(*singleFormat(*joinable)));
         joined.clear();
     };
-    bool first = true;
-    rtf::forEachParagraph(model.blocks, [&](const rtf::Paragraph& p) {
+    QTextBlockFormat spacer;
+    spacer.setProperty(kSpacer, true);
+    bool first = true;                   // the next paragraph goes into the cursor's block
+    bool formatBlock = formatFirstBlock; // and gives it its format
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (const auto* table = std::get_if<rtf::Table>(&blocks[i])) {
+            flush();
+            joinable = nullptr;
+            // Qt has a block before a table and one after it, where the model may have none.
+            if (first && formatBlock)
+                cursor.setBlockFormat(spacer);
+            insertTable(cursor, *table,
+                        [&](QTextCursor& at, const std::vector<rtf::Block>& content) {
+                            widest = std::max(widest, insertBlocks(at, content, true, lists, true));
+                        });
+            if (i + 1 == blocks.size() && formatFirstBlock)
+                cursor.setBlockFormat(spacer);
+            first = true;
+            formatBlock = true;
+            inCell = false;
+            continue;
+        }
+        const rtf::Paragraph& p = std::get<rtf::Paragraph>(blocks[i]);
         const rtf::CharFormat* format = p.listItem ? nullptr : singleFormat(p);
         // Each section break is a format of its own, made by toQt.
         if (joinable && format && !p.sectionAfter && *format == *singleFormat(*joinable) &&
@@ -877,28 +898,32 @@ double insertParagraphs(QTextCursor& cursor, const rtf::Document& model, bool fo
             joined += QChar::ParagraphSeparator;
             if (!p.content.empty())
                 joined += toQString(std::get<rtf::Run>(p.content.front()).text);
-            return;
+            continue;
         }
         flush();
         lists.next(p);
-        const bool ownBlock = !first || formatFirstBlock;
+        const bool ownBlock = !first || formatBlock;
         if (ownBlock)
             widest = std::max(widest, lists.overhang(p));
         const QTextCharFormat mark = markFormat(p);
         if (!first) {
             cursor.insertBlock(lists.blockFormat(p, toQt(p)), mark);
-        } else if (formatFirstBlock) {
-            cursor.setBlockFormat(lists.blockFormat(p, toQt(p)));
-            cursor.setBlockCharFormat(mark);
+        } else if (formatBlock) {
+            QTextBlockFormat b = lists.blockFormat(p, toQt(p));
+            if (inCell)
+                b.setProperty(kCellMark, mark);
+            else
+                cursor.setBlockCharFormat(mark);
+            cursor.setBlockFormat(b);
         }
         if (ownBlock)
             lists.addItem(cursor, p, mark);
         insertContent(cursor, p);
         // A first paragraph put into the cursor's block has that block's format, not its own:
         // nothing may join it.
-        joinable = format && !p.sectionAfter && (!first || formatFirstBlock) ? &p : nullptr;
+        joinable = format && !p.sectionAfter && (!first || formatBlock) ? &p : nullptr;
         first = false;
-    });
+    }
     flush();
     return widest;
 }
@@ -950,7 +975,8 @@ void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
     target.clear();
     std::vector<int> same(model.lists.size());
     std::iota(same.begin(), same.end(), 0);
-    const double room = insertParagraphs(cursor, model, true, std::move(same));
+    ListInserter lists(model.lists, std::move(same));
+    const double room = insertBlocks(cursor, model.blocks, true, lists);
     QTextFrameFormat frame = target.rootFrame()->frameFormat();
     frame.setLeftMargin(target.documentMargin() + room);
     setDocumentParts(frame, model);
@@ -982,7 +1008,8 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
         document.rootFrame()->setFrameFormat(frame);
     }
     const QTextBlock start = cursor.block();
-    const double room = insertParagraphs(cursor, model, false, std::move(indexes));
+    ListInserter inserter(model.lists, std::move(indexes));
+    const double room = insertBlocks(cursor, model.blocks, false, inserter);
     keepSectionEnd(start, cursor);
     if (document.rootFrame()->frameFormat().leftMargin() < document.documentMargin() + room)
         makeRoomLeft(document, room);
@@ -1019,6 +1046,134 @@ rtf::Document documentModel(const QTextDocument& source) {
     return documentModel(source, 0, source.characterCount() - 1);
 }
 
+namespace {
+
+// Takes a document's blocks into a model, with the lists that Qt made added to its lists.
+struct DocumentReader {
+    const QTextDocument& source;
+    rtf::Document& out;
+    std::unordered_map<const QTextList*, int> qtLists; // lists that Qt made, in the model
+
+    rtf::Paragraph paragraph(const QTextBlock& block, int from, int to);
+    void appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::iterator it, int from, int to);
+};
+
+rtf::Paragraph DocumentReader::paragraph(const QTextBlock& block, int from, int to) {
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    rtf::Paragraph p = toModel(blockFormat);
+    if (!endsSection(block))
+        p.sectionAfter.reset();
+    std::string label; // of an item that Qt does not number
+    if (const QTextList* list = block.textList()) {
+        const QTextListFormat f = list->format();
+        if (f.hasProperty(kListIndex)) {
+            p.listItem = rtf::ListItem{f.intProperty(kListIndex), f.intProperty(kListLevel), {}};
+        } else {
+            auto [at, added] = qtLists.try_emplace(list, static_cast<int>(out.lists.size()));
+            if (added)
+                out.lists.push_back(rtf::List{{levelOfQtList(f)}});
+            p.listItem = rtf::ListItem{at->second, 0, {}};
+        }
+    } else if (blockFormat.hasProperty(kListIndex)) {
+        p.listItem = rtf::ListItem{
+            blockFormat.intProperty(kListIndex), blockFormat.intProperty(kListLevel), {}};
+    }
+    if (p.listItem && blockFormat.hasProperty(kItemFirstLineIndent))
+        p.firstLineIndent = blockFormat.intProperty(kItemFirstLineIndent);
+    if (blockFormat.hasProperty(kLabelTabStop) && !p.tabStops.empty())
+        p.tabStops.erase(p.tabStops.begin());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = std::max(fragment.position(), from);
+        const int end = std::min(fragment.position() + fragment.length(), to);
+        if (start >= end)
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.boolProperty(kListLabel)) {
+            label += fragment.text().toStdString();
+            continue;
+        }
+        if (format.isImageFormat()) {
+            // Neighbouring pictures of one format share a fragment, one character each.
+            if (const auto kept = keptGroup(format.toImageFormat())) {
+                p.content.insert(p.content.end(), static_cast<std::size_t>(end - start), *kept);
+                continue;
+            }
+            const std::optional<rtf::Picture> picture = toModel(format.toImageFormat(), source);
+            if (picture)
+                p.content.insert(p.content.end(), static_cast<std::size_t>(end - start), *picture);
+            continue;
+        }
+        // Straight from the fragment's text to UTF-8, without a copy of the part between.
+        const QString text = fragment.text();
+        const QByteArray utf8 =
+            QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
+        rtf::appendText(p, byteView(utf8), toModel(format));
+    }
+    if (p.listItem) {
+        const rtf::ListLevel* level = rtf::levelOf(out.lists, *p.listItem);
+        if (!level)
+            p.listItem.reset();
+        else if (level->style == rtf::NumberStyle::Other)
+            p.listItem->label = label.substr(0, label.find_last_not_of('\t') + 1);
+    }
+    if (p.content.empty()) {
+        p.markFormat =
+            toModel(blockFormat.hasProperty(kCellMark)
+                        ? blockFormat.property(kCellMark).value<QTextFormat>().toCharFormat()
+                        : block.charFormat());
+        p.markFormat.link.clear(); // a link ends with its text
+    }
+    return p;
+}
+
+// Whether the item after `it` is a table.
+bool tableFollows(QTextFrame::iterator it) {
+    ++it;
+    return !it.atEnd() && qobject_cast<QTextTable*>(it.currentFrame());
+}
+
+// The blocks from `it` to the end of its frame or cell, between two positions.
+void DocumentReader::appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::iterator it,
+                                  int from, int to) {
+    bool afterTable = false;
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            const bool within = frame->lastPosition() >= from && frame->firstPosition() <= to;
+            afterTable = false;
+            auto* table = qobject_cast<QTextTable*>(frame);
+            if (!within)
+                continue;
+            if (!table) {
+                appendBlocks(blocks, frame->begin(), from, to);
+                continue;
+            }
+            // A piece of one cell is a piece of its text.
+            if (const QTextTableCell cell = table->cellAt(from);
+                cell.isValid() && cell == table->cellAt(to)) {
+                appendBlocks(blocks, cell.begin(), from, to);
+                continue;
+            }
+            blocks.emplace_back(tableModel(*table, [&](const QTextTableCell& cell) {
+                std::vector<rtf::Block> content;
+                appendBlocks(content, cell.begin(), cell.firstPosition(), cell.lastPosition());
+                return content;
+            }));
+            afterTable = true;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const bool within = block.position() + block.length() > from && block.position() <= to;
+        const bool spacer = block.length() == 1 && block.blockFormat().hasProperty(kSpacer) &&
+                            (afterTable || tableFollows(it));
+        afterTable = false;
+        if (within && !spacer)
+            blocks.emplace_back(paragraph(block, from, to));
+    }
+}
+
+} // namespace
+
 rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     rtf::Document out;
     getDocumentParts(source.rootFrame()->frameFormat(), out);
@@ -1026,75 +1181,8 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     out.defaults.face = font.family().toStdString();
     if (font.pointSizeF() > 0)
         out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
-    std::unordered_map<const QTextList*, int> qtLists; // lists that Qt made, in the model
-    for (QTextBlock block = source.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        const QTextBlockFormat blockFormat = block.blockFormat();
-        rtf::Paragraph p = toModel(blockFormat);
-        if (!endsSection(block))
-            p.sectionAfter.reset();
-        std::string label; // of an item that Qt does not number
-        if (const QTextList* list = block.textList()) {
-            const QTextListFormat f = list->format();
-            if (f.hasProperty(kListIndex)) {
-                p.listItem =
-                    rtf::ListItem{f.intProperty(kListIndex), f.intProperty(kListLevel), {}};
-            } else {
-                auto [at, added] = qtLists.try_emplace(list, static_cast<int>(out.lists.size()));
-                if (added)
-                    out.lists.push_back(rtf::List{{levelOfQtList(f)}});
-                p.listItem = rtf::ListItem{at->second, 0, {}};
-            }
-        } else if (blockFormat.hasProperty(kListIndex)) {
-            p.listItem = rtf::ListItem{
-                blockFormat.intProperty(kListIndex), blockFormat.intProperty(kListLevel), {}};
-        }
-        if (p.listItem && blockFormat.hasProperty(kItemFirstLineIndent))
-            p.firstLineIndent = blockFormat.intProperty(kItemFirstLineIndent);
-        if (blockFormat.hasProperty(kLabelTabStop) && !p.tabStops.empty())
-            p.tabStops.erase(p.tabStops.begin());
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = std::max(fragment.position(), from);
-            const int end = std::min(fragment.position() + fragment.length(), to);
-            if (start >= end)
-                continue;
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.boolProperty(kListLabel)) {
-                label += fragment.text().toStdString();
-                continue;
-            }
-            if (format.isImageFormat()) {
-                // Neighbouring pictures of one format share a fragment, one character each.
-                if (const auto kept = keptGroup(format.toImageFormat())) {
-                    p.content.insert(p.content.end(), static_cast<std::size_t>(end - start), *kept);
-                    continue;
-                }
-                const std::optional<rtf::Picture> picture = toModel(format.toImageFormat(), source);
-                if (picture)
-                    p.content.insert(p.content.end(), static_cast<std::size_t>(end - start),
-                                     *picture);
-                continue;
-            }
-            // Straight from the fragment's text to UTF-8, without a copy of the part between.
-            const QString text = fragment.text();
-            const QByteArray utf8 =
-                QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
-            rtf::appendText(p, byteView(utf8), toModel(format));
-        }
-        if (p.listItem) {
-            const rtf::ListLevel* level = rtf::levelOf(out.lists, *p.listItem);
-            if (!level)
-                p.listItem.reset();
-            else if (level->style == rtf::NumberStyle::Other)
-                p.listItem->label = label.substr(0, label.find_last_not_of('\t') + 1);
-        }
-        if (p.content.empty()) {
-            p.markFormat = toModel(block.charFormat());
-            p.markFormat.link.clear(); // a link ends with its text
-        }
-        out.blocks.emplace_back(std::move(p));
-    }
+    DocumentReader reader{source, out, {}};
+    reader.appendBlocks(out.blocks, source.rootFrame()->begin(), from, to);
     return out;
 }
 

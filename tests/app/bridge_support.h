@@ -106,22 +106,62 @@ inline std::string difference(const rtf::Paragraph& a, const rtf::Paragraph& e) 
     return {};
 }
 
-// Compares paragraph by paragraph, so that a failure names the first paragraph that differs and
-// how, rather than printing two whole documents as bytes.
+// The first difference between two sequences of blocks, with where it is ("" for none).
+inline std::string firstDifference(const std::vector<rtf::Block>& actual,
+                                   const std::vector<rtf::Block>& expected) {
+    if (actual.size() != expected.size())
+        return "block count " + std::to_string(actual.size()) + " vs " +
+               std::to_string(expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] == expected[i])
+            continue;
+        const std::string at = "block " + std::to_string(i);
+        const auto* a = std::get_if<rtf::Paragraph>(&actual[i]);
+        const auto* e = std::get_if<rtf::Paragraph>(&expected[i]);
+        if (a && e) {
+            rtf::Document shown;
+            shown.blocks = {*e};
+            return at + " (" + rtf::plainText(shown) + "): " + difference(*a, *e);
+        }
+        if (a || e)
+            return at + ": paragraph vs table";
+        const auto& ar = std::get<rtf::Table>(actual[i]).rows;
+        const auto& er = std::get<rtf::Table>(expected[i]).rows;
+        if (ar.size() != er.size())
+            return at + ": row count " + std::to_string(ar.size()) + " vs " +
+                   std::to_string(er.size());
+        for (std::size_t r = 0; r < ar.size(); ++r) {
+            const std::string row = at + " row " + std::to_string(r);
+            if (ar[r].leftOffset != er[r].leftOffset || ar[r].gap != er[r].gap ||
+                ar[r].alignment != er[r].alignment)
+                return row + ": row format";
+            if (ar[r].cells.size() != er[r].cells.size())
+                return row + ": cell count " + std::to_string(ar[r].cells.size()) + " vs " +
+                       std::to_string(er[r].cells.size());
+            for (std::size_t c = 0; c < ar[r].cells.size(); ++c) {
+                rtf::Cell ac = ar[r].cells[c], ec = er[r].cells[c];
+                const std::string cell = row + " cell " + std::to_string(c);
+                if (std::string inner = firstDifference(ac.blocks, ec.blocks); !inner.empty())
+                    return cell + ", " + inner;
+                ac.blocks.clear();
+                ec.blocks.clear();
+                if (ac != ec)
+                    return cell + ": cell format";
+            }
+        }
+    }
+    return {};
+}
+
+// Compares block by block, so that a failure names the first block that differs and how,
+// rather than printing two whole documents as bytes.
 inline void expectSameDocument(const rtf::Document& actual, const rtf::Document& expected,
                                const std::string& what) {
     SCOPED_TRACE(what);
     EXPECT_TRUE(actual.lists == expected.lists) << "the lists differ";
-    ASSERT_EQ(actual.blocks.size(), expected.blocks.size());
-    for (std::size_t i = 0; i < actual.blocks.size(); ++i) {
-        const rtf::Paragraph& a = std::get<rtf::Paragraph>(actual.blocks[i]);
-        const rtf::Paragraph& e = std::get<rtf::Paragraph>(expected.blocks[i]);
-        if (a == e)
-            continue;
-        ADD_FAILURE() << "paragraph " << i << " (" << rtf::plainText(doc({e}))
-                      << "): " << difference(a, e);
-        return;
-    }
+    if (const std::string difference = firstDifference(actual.blocks, expected.blocks);
+        !difference.empty())
+        ADD_FAILURE() << difference;
 }
 
 // The number of pixels of one colour that a widget shows.

@@ -1,0 +1,33 @@
+#pragma once
+// The tables of the model as QTextTable: the part of the bridge that lays out rows and cells.
+// What goes into the cells, the bridge itself does, through the callbacks.
+//
+// Qt's table is a grid: its columns are every cell boundary of every row, a cell spans the
+// columns up to its own boundary, the cells merged across (\clmgf/\clmrg) one cell, and the
+// cells merged down (\clvmgf/\clvmrg) one cell of several rows. Each cell of Qt keeps the model
+// cells it stands for, so that a table comes back as it came; a cell that Qt made (a row added
+// by Tab) comes back from its own format and the column widths.
+
+#include "core/rtf/document.h"
+
+#include <functional>
+#include <vector>
+
+class QTextCursor;
+class QTextTable;
+class QTextTableCell;
+
+namespace dedid::platform {
+
+// Inserts `table` at the cursor, calling `fill` with a cursor at the start of each of Qt's
+// cells and the blocks to put there; `fill` leaves the character format of the cell's first
+// block as it is, since it is the cell's own format. The cursor ends in the block after the
+// table.
+void insertTable(QTextCursor& cursor, const rtf::Table& table,
+                 const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill);
+
+// The table as a model, with `blocks` giving what each of Qt's cells holds.
+rtf::Table tableModel(const QTextTable& table,
+                      const std::function<std::vector<rtf::Block>(const QTextTableCell&)>& blocks);
+
+} // namespace dedid::platform
