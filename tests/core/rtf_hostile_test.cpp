@@ -190,6 +190,24 @@ TEST(RtfHostile, TabStopsAreBounded) {
     EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).tabStops.size(), kMaxTabStops);
 }
 
+// Each override is a list of its own: a long level named by many overrides must not make a
+// document many times the file's size.
+TEST(RtfHostile, ListOverridesAreBounded) {
+    std::string rtf = "{\\rtf1{\\*\\listtable{\\list";
+    for (int level = 0; level < 9; ++level)
+        rtf += "{\\listlevel\\levelnfc0{\\leveltext\\'ff\\'00" + std::string(254, 'x') + ";}}";
+    rtf += "\\listid1}}{\\*\\listoverridetable";
+    for (int i = 1; i <= 20000; ++i)
+        rtf += "{\\listoverride\\listid1\\ls" + std::to_string(i) + "}";
+    rtf += "}\\pard\\ls2047 first\\par\\pard\\ls2048 past{\\pntext 1.}\\par}";
+    const Document doc = read(rtf);
+    EXPECT_EQ(doc.lists.size(), 2047u);
+    ASSERT_EQ(doc.blocks.size(), 2u);
+    EXPECT_TRUE(std::get<rtf::Paragraph>(doc.blocks[0]).listItem);
+    EXPECT_FALSE(std::get<rtf::Paragraph>(doc.blocks[1]).listItem);
+    EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[0]).leftIndent, 0);
+}
+
 TEST(RtfHostile, RandomBytesNeverBreakTheReader) {
     std::mt19937 rng(7);
     // Bytes of every value, and bytes drawn from RTF's own alphabet, which reach far more of

@@ -11,6 +11,19 @@ namespace {
 constexpr std::size_t kMaxLevelText = 255;
 // Word's highest first number.
 constexpr int kMaxStart = 32767;
+// Word's most lists in a document. Each override copies a list, so that without a bound a small
+// file could make a large document.
+constexpr std::size_t kMaxLists = 2047;
+
+// A text of the older words no longer than a level's.
+void cutToLevelText(std::string& text) {
+    if (text.size() <= kMaxLevelText)
+        return;
+    std::size_t end = kMaxLevelText;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
 
 // The style of \levelnfc's number; a level without a number (255) shows its text as a bullet.
 NumberStyle styleOf(int levelStyle) {
@@ -186,7 +199,8 @@ void ListTable::finishOverride() {
     overrideDepth_ = 0;
     const auto definition = std::find_if(definitions_.begin(), definitions_.end(),
                                          [&](const Definition& d) { return d.id == override_.id; });
-    if (definition == definitions_.end() || overrides_.contains(override_.number))
+    if (definition == definitions_.end() || overrides_.contains(override_.number) ||
+        lists_.size() >= kMaxLists)
         return;
     List list = definition->list;
     for (auto& [at, level] : override_.levels)
@@ -246,6 +260,8 @@ void ListTable::legacyWord(Keyword keyword, int parameter) {
 int ListTable::closeLegacy() {
     legacyDepth_ = 0;
     ListLevel& level = legacy_.level;
+    cutToLevelText(level.prefix);
+    cutToLevelText(level.suffix);
     if (level.style == NumberStyle::Bullet) {
         level.bullet = level.prefix + level.suffix;
         if (level.bullet.empty())
@@ -287,6 +303,8 @@ std::optional<ListItem> ListTable::item(const ParagraphState& paragraph) {
         if (list.levels[index] == legacy.level)
             return ListItem{legacyList_, legacy.index, {}};
     }
+    if (lists_.size() >= kMaxLists)
+        return std::nullopt;
     legacyList_ = static_cast<int>(lists_.size());
     lists_.push_back(List{std::vector<ListLevel>(index + 1, legacy.level)});
     return ListItem{legacyList_, legacy.index, {}};
