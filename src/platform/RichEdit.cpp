@@ -26,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextFragment>
+#include <QTextTable>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -611,7 +612,37 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         e->ignore();
         return;
     }
+    if (tabBetweenCells(*e))
+        return;
     QTextEdit::keyPressEvent(e);
+}
+
+// In a table, Tab goes to the next cell and Shift+Tab to the one before, as in a word
+// processor, and Tab in the last cell adds a row; elsewhere Tab is a tab character.
+bool RichEdit::tabBetweenCells(const QKeyEvent& e) {
+    const bool back = e.key() == Qt::Key_Backtab;
+    if ((e.key() != Qt::Key_Tab && !back) ||
+        (e.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) || isReadOnly())
+        return false;
+    const QTextCursor cursor = textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    int row = cell.row();
+    int column = back ? cell.column() - 1 : cell.column() + cell.columnSpan();
+    if (back && column < 0) {
+        if (row == 0)
+            return true;
+        --row;
+        column = table->columns() - 1;
+    } else if (!back && column >= table->columns()) {
+        column = 0;
+        if (++row >= table->rows())
+            table->appendRows(1);
+    }
+    setTextCursor(table->cellAt(row, column).firstCursorPosition());
+    return true;
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {

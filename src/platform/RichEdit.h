@@ -129,6 +129,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool tabBetweenCells(const QKeyEvent& e);
     // Text typed through an input method (Japanese through fcitx or ibus) comes as these events,
     // not as key presses, and counts as typing all the same.
     void inputMethodEvent(QInputMethodEvent* e) override;

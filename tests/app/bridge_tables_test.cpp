@@ -1,0 +1,171 @@
+// Tables between the model and Qt: rows and cells as a QTextTable, cells merged across and
+// down as Qt's spans, the table kept whole through the clipboard, and Tab between cells.
+
+#include "bridge_support.h"
+
+#include "core/rtf/reader.h"
+#include "platform/DocumentBridge.h"
+#include "platform/RichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using namespace bridge_support;
+using dedid::platform::documentModel;
+using dedid::platform::RichEdit;
+using dedid::platform::setDocumentModel;
+
+rtf::Document readBody(const std::string& body) {
+    return rtf::read("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\n" + body + "}");
+}
+
+// The first table of the document's root frame.
+QTextTable* firstTable(QTextDocument& document) {
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            return table;
+    return nullptr;
+}
+
+TEST(BridgeTables, TablesShowAsQtTablesAndComeBack) {
+    const struct {
+        const char* name;
+        const char* body;
+        int rows;
+        int columns;
+    } cases[] = {
+        {"two by two",
+         "a\\par\\trowd\\trgaph108\\trleft-108\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\pard"
+         "\\intbl\\qr b\\cell\\row\\intbl c\\cell d\\cell\\row\\pard after\\par",
+         2, 2},
+        {"first and last in the document", "\\trowd\\cellx1000\\intbl a\\cell\\row", 1, 1},
+        {"rows of other boundaries",
+         "\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\cellx2000\\cellx3000\\intbl c\\cell d\\cell\\row\\pard x\\par",
+         2, 3},
+        {"merged across",
+         "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell\\cell b\\cell\\row"
+         "\\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl c\\cell d\\cell e\\cell\\row\\pard "
+         "x\\par",
+         2, 3},
+        {"merged down",
+         "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\qc\\cell d\\cell\\row\\pard x\\par",
+         2, 2},
+        {"borders, shading and alignment",
+         "\\trowd\\trqc\\clvertalc\\clbrdrt\\brdrs\\brdrw10\\brdrcf1\\clbrdrb\\brdrdb"
+         "\\clcbpat1\\cellx1000\\clvertalb\\clbrdrl\\brdrdot\\cellx2000\\intbl a\\cell b\\cell"
+         "\\row\\pard x\\par",
+         1, 2},
+        {"nested",
+         "\\trowd\\cellx5000\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops"
+         "\\trowd\\cellx2000\\cellx4000\\nestrow}\\pard\\intbl z\\cell\\row\\pard after\\par",
+         1, 1},
+        {"nested first in its cell",
+         "\\trowd\\cellx5000\\pard\\intbl\\itap2 x\\nestcell{\\*\\nesttableprops\\trowd"
+         "\\cellx4000\\nestrow}\\pard\\intbl\\cell\\row\\pard after\\par",
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rtf::Document model = readBody(c.body);
+        QTextDocument qt;
+        setDocumentModel(qt, model);
+        QTextTable* table = firstTable(qt);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->rows(), c.rows);
+        EXPECT_EQ(table->columns(), c.columns);
+        expectSameDocument(documentModel(qt), model, c.name);
+    }
+}
+
+// The cells merged in the model are one cell of Qt, spanning the columns and rows they cover.
+TEST(BridgeTables, MergedCellsSpan) {
+    QTextDocument qt;
+    setDocumentModel(
+        qt, readBody("\\trowd\\clmgf\\clvmgf\\cellx1000\\clmrg\\clvmgf\\cellx2000\\cellx3000"
+                     "\\intbl a\\cell\\cell b\\cell\\row"
+                     "\\trowd\\clmgf\\clvmrg\\cellx1000\\clmrg\\clvmrg\\cellx2000\\cellx3000"
+                     "\\intbl\\cell\\cell c\\cell\\row\\pard x\\par"));
+    QTextTable* table = firstTable(qt);
+    ASSERT_TRUE(table);
+    const QTextTableCell merged = table->cellAt(0, 0);
+    EXPECT_EQ(merged.rowSpan(), 2);
+    EXPECT_EQ(merged.columnSpan(), 2);
+    EXPECT_EQ(table->cellAt(1, 1), merged);
+    EXPECT_NE(table->cellAt(1, 2), merged);
+}
+
+class BridgeTablesEditing : public ::testing::Test {
+protected:
+    void SetUp() override { QApplication::clipboard()->clear(); }
+    RichEdit edit;
+};
+
+// Tab goes to the next cell, Shift+Tab to the one before, and Tab in the last cell adds a row
+// that comes back with the columns' boundaries.
+TEST_F(BridgeTablesEditing, TabMovesBetweenCells) {
+    setDocumentModel(*edit.document(),
+                     readBody("\\trowd\\cellx1000\\cellx2500\\intbl a\\cell b\\cell\\row"
+                              "\\pard after\\par"));
+    QTextTable* table = firstTable(*edit.document());
+    ASSERT_TRUE(table);
+    edit.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    const auto cellNow = [&] { return table->cellAt(edit.textCursor()); };
+
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    EXPECT_EQ(cellNow(), table->cellAt(0, 1));
+    QTest::keyClick(&edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(cellNow(), table->cellAt(0, 0));
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    ASSERT_EQ(table->rows(), 2);
+    EXPECT_EQ(cellNow(), table->cellAt(1, 0));
+    QTest::keyClicks(&edit, "c");
+
+    const rtf::Document back = documentModel(*edit.document());
+    ASSERT_FALSE(back.blocks.empty());
+    const auto* model = std::get_if<rtf::Table>(&back.blocks.front());
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->rows.size(), 2u);
+    ASSERT_EQ(model->rows[1].cells.size(), 2u);
+    EXPECT_EQ(model->rows[1].cells[0].rightBoundary, 1000);
+    EXPECT_EQ(model->rows[1].cells[1].rightBoundary, 2500);
+    EXPECT_EQ(rtf::plainText(back), "a\tb\nc\t\nafter");
+}
+
+// A table copied whole pastes as a table.
+TEST_F(BridgeTablesEditing, ACopiedTablePastesAsATable) {
+    const rtf::Document model =
+        readBody("before\\par\\trowd\\clcbpat1\\cellx1000\\cellx2000\\intbl a\\cell b\\cell"
+                 "\\row\\pard after\\par");
+    setDocumentModel(*edit.document(), model);
+    edit.selectAll();
+    edit.copy();
+
+    RichEdit other;
+    other.paste();
+    const rtf::Document pasted = documentModel(*other.document());
+    EXPECT_EQ(rtf::plainText(pasted), rtf::plainText(model));
+    ASSERT_GE(pasted.blocks.size(), 2u);
+    const auto* table = std::get_if<rtf::Table>(&pasted.blocks[1]);
+    ASSERT_TRUE(table);
+    const rtf::Table& copied = std::get<rtf::Table>(model.blocks[1]);
+    ASSERT_EQ(table->rows.size(), 1u);
+    ASSERT_EQ(table->rows[0].cells.size(), 2u);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(table->rows[0].cells[c].rightBoundary, copied.rows[0].cells[c].rightBoundary);
+        EXPECT_EQ(table->rows[0].cells[c].shading, copied.rows[0].cells[c].shading);
+    }
+}
+
+} // namespace
