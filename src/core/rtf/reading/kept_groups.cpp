@@ -254,7 +254,9 @@ void Reader::fieldOrKeptWord(Keyword keyword) {
         break;
     case Keyword::Field:
     case Keyword::WatchShape:
-        if (s.destination == Destination::Body)
+        // Kept from its group's opening brace, a field or shape after text of its group would
+        // keep that text twice.
+        if (s.destination == Destination::Body && !leftOutAsLate())
             openField(keyword == Keyword::WatchShape);
         break;
     case Keyword::FieldInstruction:
