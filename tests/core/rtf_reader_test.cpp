@@ -740,6 +740,8 @@ TEST(RtfReader, DestinationWordAfterTextInItsGroupKeepsNothingTwice) {
         {"{\\rtf1{\\fonttbl{f\\info x}}u\\par}", "u"},
         {"{\\rtf1{\\colortbl;\\red1;}{\\*\\k}{\\cf1 u}{\\colortbl;}\\par}", "u"},
         {"{e\\shp}", "e"},
+        {"{\\fonttbl\\}\\f\\*\\u}", ""},
+        {"{\\rtf1{\\fonttbl{\\f0 A;}\\footnote n}{\\colortbl;\\info x}u\\par}", "u"},
         {"{\\rtf1{t\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}u\\par}", "tu"},
     };
     for (const auto& c : cases) {

@@ -151,7 +151,7 @@ void Reader::addKept(KeptGroup kept) {
 
 void Reader::keepGroup(KeptKind kind) {
     flushRun();
-    if (state().isDocument)
+    if (!groupMayBeTaken())
         return;
     if (leftOutAsLate())
         return;
@@ -207,20 +207,29 @@ void Reader::closeField() {
     addKept(std::move(kept));
 }
 
+// A destination word straight in the document's group or a table's own (which no writer makes)
+// cannot take the rest of the document, or the table, with it.
+bool Reader::groupMayBeTaken() const {
+    const GroupState& s = stack_.back();
+    if (s.isDocument)
+        return false;
+    const bool table = s.destination == Destination::FontTable ||
+                       s.destination == Destination::ColorTable ||
+                       s.destination == Destination::StyleSheet;
+    return !table || stack_[stack_.size() - 2].destination == s.destination;
+}
+
 void Reader::skipDestination() {
     flushRun();
-    // A destination word straight in the document group (which no writer makes) cannot take
-    // the rest of the document with it.
-    if (state().isDocument)
-        return;
-    takeGroup();
+    if (groupMayBeTaken())
+        takeGroup();
 }
 
 // A destination word after text, a mark, an object or a page set-up word of its own group
 // comes too late to make the group one: kept whole, the group would give them twice. The rest of
 // the group is left out.
 bool Reader::leftOutAsLate() {
-    if (state().isDocument || bodyContentAt_ <= state().openedAt)
+    if (!groupMayBeTaken() || bodyContentAt_ <= state().openedAt)
         return false;
     flushRun();
     takeGroup();
@@ -249,7 +258,7 @@ void Reader::fieldOrKeptWord(Keyword keyword) {
     switch (keyword) {
     case Keyword::KeepInHeader:
         flushRun();
-        if (!s.isDocument && !leftOutAsLate())
+        if (groupMayBeTaken() && !leftOutAsLate())
             headerGroups_ += takeGroup();
         break;
     case Keyword::Field:

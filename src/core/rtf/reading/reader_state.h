@@ -60,6 +60,7 @@ private:
     void keepGroup(KeptKind kind);
     void keepNoteMark();
     void moveLeadingUnknownToHeader(Document& document);
+    bool groupMayBeTaken() const;
     std::string withOuterFont(std::string group);
     // The current group from its opening brace up to the token read last.
     std::string_view groupSoFar();
