@@ -261,19 +261,22 @@ int main(int argc, char** argv) {
         std::cerr << "dedid-convert: " << argv[3] << ": " << reason(read.status) << '\n';
         return 1;
     }
-    const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
+    // Taking a large model apart costs a good share of a conversion, and the process ends right
+    // after: the model stays reachable to the end and goes with the process's memory.
+    static const rtf::LoadedDocument* const loaded =
+        new rtf::LoadedDocument(rtf::loadDocument(read.bytes));
+    const rtf::Document& model = loaded->document;
     if (pdf)
-        return writePdf(argc, argv, loaded.document, argv[4]);
-    std::string out;
+        return writePdf(argc, argv, model, argv[4]);
+    const auto put = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
     if (to == "text") {
-        out = rtf::plainText(loaded.document);
-        if (!loaded.document.blocks.empty())
-            out += '\n';
+        rtf::plainText(model, put);
+        if (!model.blocks.empty())
+            put("\n");
     } else if (to == "rtf") {
-        out = rtf::write(loaded.document);
+        put(rtf::write(model));
     } else {
-        out = dump(loaded.document);
+        put(dump(model));
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

@@ -116,24 +116,30 @@ void appendPlainText(std::string& out, const Paragraph& p) {
     }
 }
 
+void appendPlainText(std::string& out, const std::vector<Block>& blocks);
+
+void appendPlainText(std::string& out, const Block& block) {
+    if (const auto* p = std::get_if<Paragraph>(&block)) {
+        appendPlainText(out, *p);
+        return;
+    }
+    const auto& rows = std::get<Table>(block).rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out += '\n';
+        for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
+            if (c > 0)
+                out += '\t';
+            appendPlainText(out, rows[r].cells[c].blocks);
+        }
+    }
+}
+
 void appendPlainText(std::string& out, const std::vector<Block>& blocks) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0)
             out += '\n';
-        if (const auto* p = std::get_if<Paragraph>(&blocks[i])) {
-            appendPlainText(out, *p);
-            continue;
-        }
-        const auto& rows = std::get<Table>(blocks[i]).rows;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (r > 0)
-                out += '\n';
-            for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
-                if (c > 0)
-                    out += '\t';
-                appendPlainText(out, rows[r].cells[c].blocks);
-            }
-        }
+        appendPlainText(out, blocks[i]);
     }
 }
 
@@ -143,6 +149,23 @@ std::string plainText(const Document& document) {
     std::string out;
     appendPlainText(out, document.blocks);
     return out;
+}
+
+void plainText(const Document& document, const std::function<void(std::string_view)>& write) {
+    // A megabyte or so at a time: few calls, and the text is never all in memory.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string piece;
+    for (std::size_t i = 0; i < document.blocks.size(); ++i) {
+        if (i > 0)
+            piece += '\n';
+        appendPlainText(piece, document.blocks[i]);
+        if (piece.size() >= kPiece) {
+            write(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty())
+        write(piece);
 }
 
 Document fromPlainText(std::string_view utf8, const CharFormat& format) {

@@ -19,6 +19,7 @@
 //   read(write(doc)) == withDefaults(doc) holds for every normalised document.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -370,6 +371,10 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
 // becomes '\n' too. Pictures and hidden text are left out; of
 // a kept group, the text it shows stands.
 std::string plainText(const Document& document);
+
+// The same text handed to `write` in pieces of whole blocks, for a caller that writes it out
+// and need not hold all of it at once.
+void plainText(const Document& document, const std::function<void(std::string_view)>& write);
 
 // The inverse for plain text: one paragraph per '\n'-separated line (so "" gives one empty
 // paragraph), every run in `format`.
