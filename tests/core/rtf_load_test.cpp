@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace dedid::rtf {
 namespace {
@@ -44,6 +45,31 @@ TEST(RtfLoad, PlainTextHasOneParagraphPerLineAndNoFormat) {
     EXPECT_TRUE(std::get<rtf::Paragraph>(loaded.document.blocks[3]).content.empty());
     EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(loaded.document.blocks[2]).content[0]),
               (rtf::Run{"b", {}}));
+}
+
+// Handed out in pieces, as a converter writes it, the text is the same as whole, wherever the
+// pieces break: lines of a few megabytes make several pieces.
+TEST(RtfLoad, PlainTextInPiecesJoinsToTheWholeText) {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += std::string(1000, 'x') + '\n';
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a table and a line break", "{\\rtf1 a\\par\\trowd\\cellx1000\\cellx2000\\intbl b\\cell c"
+                                     "\\par d\\cell\\row\\pard g\\line h\\par}"},
+        {"nothing", ""},
+        {"empty lines", "\n\n"},
+        {"megabytes of lines", lines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = loadDocument(c.bytes).document;
+        std::string joined;
+        plainText(doc, [&](std::string_view piece) { joined += piece; });
+        EXPECT_EQ(joined, plainText(doc));
+    }
 }
 
 TEST(RtfLoad, ReadsAFixtureFromDisk) {

@@ -24,6 +24,12 @@ printf '%s' "$rtf" >"$written"
 printf '%s' "$rtf" | "$convert" --to text /dev/stdin >/dev/null 2>&1 && fail "a pipe was read"
 "$convert" --to dump "$fixture" | grep -q 'face="ＭＳ 明朝"' || fail "dump shows no face"
 
+# A full disk fails the conversion, a large text (written straight through) as a small one.
+{ printf '{\\rtf1 '; head -c 3000000 /dev/zero | tr '\0' a; printf '}'; } >"$pdfs/large.rtf"
+for input in "$fixture" "$pdfs/large.rtf"; do
+    "$convert" --to text "$input" >/dev/full 2>/dev/null && fail "text of $input to a full disk"
+done
+
 err=$("$convert" --to text /nonexistent/file 2>&1 >/dev/null)
 code=$?
 [ $code -eq 1 ] || fail "unreadable file gave exit status $code"
