@@ -1,0 +1,253 @@
+#include "platform/RichEdit.h"
+
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "platform/DocumentBridge.h"
+#include "platform/Utf8.h"
+
+#include <QBuffer>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+// The editor's side of the clipboard, the primary selection and drag and drop.
+
+namespace dedid::platform {
+namespace {
+
+// The names under which programs offer RTF on the clipboard, the one taken first on paste first.
+const QString kRtfMimeTypes[] = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+
+bool isRtfMimeType(const QString& type) {
+    return std::find(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes), type) !=
+           std::end(kRtfMimeTypes);
+}
+
+// Qt's raw text with its paragraph and line separators as '\n', as text files have them.
+QString withLineFeeds(QString text) {
+    return text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+// The selection as the clipboard, the X11 primary selection and a drag offer it: RTF beside
+// Qt's own formats (HTML, Markdown, ODF, text). Qt asks for one at every change of the
+// selection, to own the primary selection, and most are never pasted, so only a copy of the
+// selection is taken at once and each format is made from it when a program asks for it. The
+// copy keeps what was selected whatever happens to the document afterwards: for text shown as
+// plain text it is the text alone (all of it has one format), which is quick even for
+// megabytes; for rich text Qt's fragment.
+class SelectionMimeData : public QMimeData {
+public:
+    SelectionMimeData(QString text, QTextCharFormat format)
+        : text_(std::move(text)), format_(std::move(format)) {}
+    SelectionMimeData(QTextDocumentFragment fragment, std::optional<QTextBlockFormat> firstBlock,
+                      const QTextDocument& source)
+        : fragment_(std::move(fragment)), firstBlock_(std::move(firstBlock)) {
+        copyDocumentParts(source, parts_);
+    }
+
+    // What text without a format of its own is shown in where it was copied: the editor's font
+    // and its text colour as the RTF states it.
+    void setDefaults(const QFont& font, std::optional<rtf::Rgb> color) {
+        font_ = font;
+        color_ = color;
+    }
+
+    QStringList formats() const override {
+        QStringList all(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes));
+        all << QStringLiteral("text/html") << QStringLiteral("text/markdown")
+            << QStringLiteral("application/vnd.oasis.opendocument.text")
+            << QStringLiteral("text/plain");
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        if (isRtfMimeType(type)) {
+            if (rtf_.isEmpty()) {
+                rtf::Document model = documentModel(document());
+                model.defaults.color = color_;
+                const std::string bytes = rtf::writeFragment(model);
+                rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            }
+            return rtf_;
+        }
+        if (type == QLatin1String("text/plain")) {
+            if (fragment_)
+                return fragment_->toPlainText();
+            return withLineFeeds(text_);
+        }
+        if (type == QLatin1String("text/html"))
+            return fragment().toHtml().toUtf8();
+        if (type == QLatin1String("text/markdown"))
+            return fragment().toMarkdown().toUtf8();
+        if (type == QLatin1String("application/vnd.oasis.opendocument.text")) {
+            QBuffer buffer;
+            QTextDocumentWriter(&buffer, "ODF").write(fragment());
+            return buffer.data();
+        }
+        return {};
+    }
+
+private:
+    // The selection as a document of its own, made once.
+    const QTextDocument& document() const {
+        if (!document_) {
+            document_ = std::make_unique<QTextDocument>();
+            document_->setDefaultFont(font_);
+            copyDocumentParts(parts_, *document_);
+            QTextCursor c(document_.get());
+            if (fragment_) {
+                c.insertFragment(*fragment_);
+                c.movePosition(QTextCursor::Start);
+                if (firstBlock_) {
+                    // A fragment leaves out the format of the paragraph it starts in...
+                    c.setBlockFormat(*firstBlock_);
+                } else {
+                    // ...unless it starts a list's item, whose format it puts on an empty
+                    // block before it.
+                    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                }
+            } else {
+                c.insertText(text_, format_);
+            }
+        }
+        return *document_;
+    }
+    const QTextDocumentFragment& fragment() const {
+        if (!fragment_) {
+            QTextCursor all(const_cast<QTextDocument*>(&document()));
+            all.select(QTextCursor::Document);
+            fragment_ = QTextDocumentFragment(all);
+        }
+        return *fragment_;
+    }
+
+    QString text_;
+    QTextCharFormat format_;
+    mutable std::optional<QTextDocumentFragment> fragment_;
+    std::optional<QTextBlockFormat> firstBlock_;
+    QTextDocument parts_; // holds nothing but the copied document's parts that are not text
+    QFont font_;
+    std::optional<rtf::Rgb> color_;
+    mutable std::unique_ptr<QTextDocument> document_;
+    mutable QByteArray rtf_;
+};
+
+// The image the clipboard offers; a null image when it offers none (asked for only then, since
+// on X each ask is a round trip to the program that owns the clipboard).
+QImage offeredImage(const QMimeData& source) {
+    return source.hasImage() ? qvariant_cast<QImage>(source.imageData()) : QImage();
+}
+
+} // namespace
+
+QMimeData* RichEdit::createMimeDataFromSelection() const {
+    const QTextCursor c = textCursor();
+    const QTextBlock first = document()->findBlock(c.selectionStart());
+    std::optional<QTextBlockFormat> firstBlock;
+    if (!first.textList() || first.position() != c.selectionStart())
+        firstBlock = portableBlockFormat(first);
+    auto* mime = showsPlainText_
+                     ? new SelectionMimeData(c.selectedText(), selectionFormat())
+                     : new SelectionMimeData(QTextDocumentFragment(c), firstBlock, *document());
+    mime->setDefaults(document()->defaultFont(), writtenTextColor());
+    return mime;
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const {
+    for (const QString& type : kRtfMimeTypes) {
+        if (source->hasFormat(type))
+            return true;
+    }
+    return QTextEdit::canInsertFromMimeData(source) || (source->hasImage() && acceptRichText());
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source) {
+    // A clipboard or selection that no client owns offers no format at all, and Qt 6.4's own
+    // paste then takes the first of none.
+    if (source == nullptr || source->formats().isEmpty() || isReadOnly())
+        return;
+    const auto rtfType = std::find_if(std::begin(kRtfMimeTypes), std::end(kRtfMimeTypes),
+                                      [&](const QString& type) { return source->hasFormat(type); });
+    // With the plain-text mode off, formatted text pasted into a text file's text keeps its
+    // formats, and the document is rich text from then on.
+    if (!state_.plainTextMode && (rtfType != std::end(kRtfMimeTypes) || source->hasHtml()))
+        showAsPlainText(false);
+    QTextCursor c = textCursor();
+    // A document shown as plain text takes the text alone: the text offered when there is any.
+    if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
+        const QByteArray bytes = source->data(*rtfType);
+        const rtf::Document pasted = rtf::readFragment(byteView(bytes));
+        if (showsPlainText_)
+            c.insertText(toQString(rtf::plainText(pasted)));
+        else
+            insertDocument(c, pasted);
+    } else if (source->hasHtml() && acceptRichText()) {
+        insertDocument(c, documentFromHtml(source->html(), offeredImage(*source)));
+    } else if (source->hasText()) {
+        // Not Qt's own import, which would also take Markdown and read the pictures it names.
+        c.insertFragment(QTextDocumentFragment::fromPlainText(source->text()));
+    } else if (source->hasImage() && acceptRichText()) {
+        insertDocument(c, documentFromImage(offeredImage(*source)));
+    } else {
+        return;
+    }
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+namespace {
+
+// The local files a drag carries, when it carries nothing else.
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (!droppedFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragEnterEvent(e);
+}
+
+void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (!droppedFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragMoveEvent(e);
+}
+
+void RichEdit::dropEvent(QDropEvent* e) {
+    const QStringList files = droppedFiles(e->mimeData());
+    if (files.isEmpty()) {
+        QTextEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    emit filesDropped(files);
+}
+
+} // namespace dedid::platform
