@@ -573,6 +573,11 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
          KeptKind::Object, "", 2000, 1000},
         {"metafile", "{\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1440\\pichgoal720 0102}",
          KeptKind::Picture, "", 1440, 720},
+        // The properties left out before the type take nothing of the group's own.
+        {"metafile after its properties",
+         "{\\pict{\\*\\picprop{\\sp{\\sn shapeType}{\\sv 75}}}\\picwgoal1440\\pichgoal720"
+         "\\emfblip{\\*\\blipuid 1c0f} 0102}",
+         KeptKind::Picture, "", 1440, 720},
         {"page field", "{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\b 3}}}", KeptKind::Field, "3",
          0, 0},
         {"ruby",

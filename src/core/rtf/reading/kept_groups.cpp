@@ -219,10 +219,15 @@ bool Reader::groupMayBeTaken() const {
     return !table || stack_[stack_.size() - 2].destination == s.destination;
 }
 
+// What is left out is not in the document: the group around it may still be one to keep whole,
+// as a picture is after its properties.
 void Reader::skipDestination() {
     flushRun();
-    if (groupMayBeTaken())
-        takeGroup();
+    if (!groupMayBeTaken())
+        return;
+    const std::size_t contentAt = bodyContentAt_;
+    takeGroup();
+    bodyContentAt_ = contentAt;
 }
 
 // A destination word after text, a mark, an object or a page set-up word of its own group
