@@ -582,6 +582,23 @@ void Reader::destinationWord(Keyword keyword) {
     case Keyword::UnicodeText:
         s.destination = Destination::Body;
         break;
+    case Keyword::NestedRowDefinition:
+        s.nestedRowDefinition = true;
+        break;
+    case Keyword::Skip:
+        skipDestination();
+        break;
+    default:
+        if (!listDestinationWord(keyword))
+            fieldOrKeptWord(keyword);
+        break;
+    }
+}
+
+// The destinations of lists, in their tables and in the body; false for any other word.
+bool Reader::listDestinationWord(Keyword keyword) {
+    GroupState& s = state();
+    switch (keyword) {
     case Keyword::ListTable:
         s.destination = Destination::ListTable;
         break;
@@ -606,16 +623,10 @@ void Reader::destinationWord(Keyword keyword) {
             s.destination = Destination::Ignore;
         }
         break;
-    case Keyword::NestedRowDefinition:
-        s.nestedRowDefinition = true;
-        break;
-    case Keyword::Skip:
-        skipDestination();
-        break;
     default:
-        fieldOrKeptWord(keyword);
-        break;
+        return false;
     }
+    return true;
 }
 
 } // namespace reading

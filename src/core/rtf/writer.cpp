@@ -62,6 +62,9 @@ private:
     void rowDefinition(const Row& row);
     void border(const char* side, const std::optional<Border>& b);
     void paragraph(const Paragraph& p, std::size_t depth, std::string_view mark);
+    void paragraphFormat(const Paragraph& p, std::size_t depth);
+    void tabStops(const std::vector<TabStop>& stops);
+    void paragraphEnd(const Paragraph& p, std::size_t depth, std::string_view mark);
     void linkBoundary(std::string_view& open, std::string_view next);
     void run(const Run& r);
     void formatWords(const CharFormat& f);
@@ -358,6 +361,23 @@ void Writer::rowDefinition(const Row& row) {
 }
 
 void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view mark) {
+    paragraphFormat(p, depth);
+    std::string_view link; // of the hyperlink field open now
+    for (const Inline& item : p.content) {
+        const auto* r = std::get_if<Run>(&item);
+        linkBoundary(link, r ? std::string_view(r->format.link) : std::string_view());
+        if (r)
+            run(*r);
+        else if (const auto* pic = std::get_if<Picture>(&item))
+            picture(*pic);
+        else
+            body_ += std::get<KeptGroup>(item).rtf;
+    }
+    linkBoundary(link, {});
+    paragraphEnd(p, depth, mark);
+}
+
+void Writer::paragraphFormat(const Paragraph& p, std::size_t depth) {
     body_ += "\\pard";
     if (depth > 0)
         body_ += "\\intbl";
@@ -395,7 +415,20 @@ void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view m
     }
     if (p.pageBreakBefore)
         body_ += "\\pagebb";
-    for (const TabStop& t : p.tabStops) {
+    tabStops(p.tabStops);
+    if (isItem) {
+        body_ += "\\ls" + std::to_string(p.listItem->list + 1) + "\\ilvl" +
+                 std::to_string(p.listItem->level);
+        // The label for readers that do not know lists.
+        body_ += "{\\listtext ";
+        int uc = 1;
+        text(numbering_->next(*p.listItem), uc);
+        body_ += "\\tab}";
+    }
+}
+
+void Writer::tabStops(const std::vector<TabStop>& stops) {
+    for (const TabStop& t : stops) {
         switch (t.kind) {
         case TabKind::Left:
             break;
@@ -411,27 +444,9 @@ void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view m
         }
         body_ += "\\tx" + std::to_string(t.positionTwips);
     }
-    if (isItem) {
-        body_ += "\\ls" + std::to_string(p.listItem->list + 1) + "\\ilvl" +
-                 std::to_string(p.listItem->level);
-        // The label for readers that do not know lists.
-        body_ += "{\\listtext ";
-        int uc = 1;
-        text(numbering_->next(*p.listItem), uc);
-        body_ += "\\tab}";
-    }
-    std::string_view link; // of the hyperlink field open now
-    for (const Inline& item : p.content) {
-        const auto* r = std::get_if<Run>(&item);
-        linkBoundary(link, r ? std::string_view(r->format.link) : std::string_view());
-        if (r)
-            run(*r);
-        else if (const auto* pic = std::get_if<Picture>(&item))
-            picture(*pic);
-        else
-            body_ += std::get<KeptGroup>(item).rtf;
-    }
-    linkBoundary(link, {});
+}
+
+void Writer::paragraphEnd(const Paragraph& p, std::size_t depth, std::string_view mark) {
     // Without its mark, as the last paragraph of a piece, the paragraph ends no section; nor
     // does one in a table.
     if (mark.empty()) {

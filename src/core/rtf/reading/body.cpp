@@ -65,27 +65,9 @@ void applyScriptWord(CharacterState& state, Keyword keyword, int parameter, bool
     }
 }
 
-} // namespace
-
-void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, bool on,
-                        std::optional<int> defaultFont) {
+// The words of the text's look: its style, colours and position; false for any other word.
+bool applyLookWord(CharacterState& state, Keyword keyword, int parameter, bool on) {
     switch (keyword) {
-    case Keyword::Font:
-        state.font = parameter;
-        if (state.associated == ScriptKind::DoubleByte)
-            state.eastAsian.font = parameter; // Word's \dbch\fN before East Asian text
-        break;
-    case Keyword::Plain:
-        state = CharacterState{};
-        if (defaultFont)
-            state.font = *defaultFont;
-        break;
-    case Keyword::FontSize:
-        if (parameter > 0)
-            state.size = std::min(parameter, kMaxFontSize);
-        else
-            state.size.reset();
-        break;
     case Keyword::Bold:
         state.bold = on;
         break;
@@ -126,7 +108,35 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
         state.hidden = on;
         break;
     default:
-        applyScriptWord(state, keyword, parameter, on);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, bool on,
+                        std::optional<int> defaultFont) {
+    switch (keyword) {
+    case Keyword::Font:
+        state.font = parameter;
+        if (state.associated == ScriptKind::DoubleByte)
+            state.eastAsian.font = parameter; // Word's \dbch\fN before East Asian text
+        break;
+    case Keyword::Plain:
+        state = CharacterState{};
+        if (defaultFont)
+            state.font = *defaultFont;
+        break;
+    case Keyword::FontSize:
+        if (parameter > 0)
+            state.size = std::min(parameter, kMaxFontSize);
+        else
+            state.size.reset();
+        break;
+    default:
+        if (!applyLookWord(state, keyword, parameter, on))
+            applyScriptWord(state, keyword, parameter, on);
         break;
     }
 }

@@ -54,6 +54,7 @@ private:
     // A character, paragraph, break or style word in the document's text.
     void bodyWord(const KeywordEntry& entry, int parameter, bool on);
     void destinationWord(Keyword keyword);
+    bool listDestinationWord(Keyword keyword);
     void skipDestination();
     // Takes the rest of the group whole, as it stands from its opening brace, and pops it.
     std::string takeGroup();
