@@ -1,5 +1,7 @@
 #include "core/rtf/writer.h"
 
+#include "core/rtf/writing/writer_state.h"
+
 #include "core/rtf/field.h"
 #include "core/rtf/list_numbering.h"
 #include "core/text/codepage.h"
@@ -9,16 +11,20 @@
 #include <unordered_map>
 #include <utility>
 
-namespace dedid::rtf {
+namespace dedid::rtf::writing {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+
+} // namespace
 
 void appendHexByte(std::string& out, unsigned char b) {
     out += "\\'";
     out += kHex[b >> 4];
     out += kHex[b & 0xF];
 }
+
+namespace {
 
 // \u takes a signed 16-bit number. Appended in place: the writer gives one for nearly every
 // character of East Asian text.
@@ -50,49 +56,7 @@ bool holdsJapanese(std::string_view utf8) {
 constexpr int kJapaneseCharset = 128;
 constexpr int kMaxFontNumber = 32767;
 
-class Writer {
-public:
-    std::string run(const Document& document, bool lastMark);
-
-private:
-    int fontIndex(const std::string& face);
-    int colorIndex(const Rgb& rgb);
-    void blocks(const std::vector<Block>& blocks, std::size_t depth, std::string_view lastMark);
-    void table(const Table& t, std::size_t depth);
-    void rowDefinition(const Row& row);
-    void border(const char* side, const std::optional<Border>& b);
-    void paragraph(const Paragraph& p, std::size_t depth, std::string_view mark);
-    void paragraphFormat(const Paragraph& p, std::size_t depth);
-    void tabStops(const std::vector<TabStop>& stops);
-    void paragraphEnd(const Paragraph& p, std::size_t depth, std::string_view mark);
-    void linkBoundary(std::string_view& open, std::string_view next);
-    void run(const Run& r);
-    void formatWords(const CharFormat& f);
-    void picture(const Picture& p);
-    void faceWords(const std::string& face);
-    void text(std::string_view utf8, int& uc);
-    void unicode(char32_t cp, int& uc);
-    const std::string& fallback(char32_t cp);
-    void useTables(const Document& document);
-    void fontTable(std::string& out);
-    void colorTable(std::string& out);
-    std::string listTables(const std::vector<List>& lists);
-    void listLevel(const ListLevel& level, int index);
-
-    std::string body_;
-    DefaultFormat defaults_;
-    std::vector<TableFont> faces_;
-    std::unordered_map<std::string, int> faceIndex_;
-    int nextFont_ = 0;
-    bool colorTableGiven_ = false;
-    std::optional<Rgb> firstColor_; // entry 0: the automatic colour, unless a table said else
-    std::vector<std::optional<Rgb>> colors_; // from entry 1
-    std::unordered_map<char32_t, std::string> fallbacks_;
-    text::Converter toCp932_{"CP932", "UTF-8"};
-    text::Converter fromCp932_{"UTF-8", "CP932"};
-    const std::vector<List>* lists_ = nullptr;
-    std::optional<ListNumbering> numbering_;
-};
+} // namespace
 
 int Writer::fontIndex(const std::string& face) {
     auto [it, added] = faceIndex_.try_emplace(face, nextFont_);
@@ -298,68 +262,6 @@ void Writer::blocks(const std::vector<Block>& blocks, std::size_t depth,
         paragraph(Paragraph{}, depth, lastMark);
 }
 
-// A table of the document has its row definition before the row's cells; a nested one, as
-// Word reads it, in \nesttableprops just before its row's mark.
-void Writer::table(const Table& t, std::size_t depth) {
-    const bool nested = depth > 1;
-    for (const Row& row : t.rows) {
-        if (!nested) {
-            rowDefinition(row);
-            body_ += '\n';
-        }
-        for (const Cell& cell : row.cells)
-            blocks(cell.blocks, depth, nested ? "\\nestcell" : "\\cell");
-        if (nested) {
-            body_ += "{\\*\\nesttableprops";
-            rowDefinition(row);
-            body_ += "\\nestrow}\n";
-        } else {
-            body_ += "\\row\n";
-        }
-    }
-}
-
-void Writer::border(const char* side, const std::optional<Border>& b) {
-    if (!b)
-        return;
-    static constexpr const char* kStyles[] = {"\\brdrs", "\\brdrdb", "\\brdrdot", "\\brdrdash"};
-    body_ += std::string("\\clbrdr") + side + kStyles[static_cast<int>(b->style)];
-    if (b->widthTwips > 0)
-        body_ += "\\brdrw" + std::to_string(b->widthTwips);
-    if (b->color)
-        body_ += "\\brdrcf" + std::to_string(colorIndex(*b->color));
-}
-
-void Writer::rowDefinition(const Row& row) {
-    body_ += "\\trowd";
-    if (row.gap != 0)
-        body_ += "\\trgaph" + std::to_string(row.gap);
-    if (row.leftOffset != 0)
-        body_ += "\\trleft" + std::to_string(row.leftOffset);
-    if (row.alignment == RowAlignment::Center)
-        body_ += "\\trqc";
-    else if (row.alignment == RowAlignment::Right)
-        body_ += "\\trqr";
-    static constexpr const char* kMerges[][2] = {{"\\clmgf", "\\clmrg"}, {"\\clvmgf", "\\clvmrg"}};
-    for (const Cell& cell : row.cells) {
-        if (cell.horizontalMerge != CellMerge::None)
-            body_ += kMerges[0][cell.horizontalMerge == CellMerge::Continued];
-        if (cell.verticalMerge != CellMerge::None)
-            body_ += kMerges[1][cell.verticalMerge == CellMerge::Continued];
-        if (cell.verticalAlignment == CellAlignment::Center)
-            body_ += "\\clvertalc";
-        else if (cell.verticalAlignment == CellAlignment::Bottom)
-            body_ += "\\clvertalb";
-        border("t", cell.top);
-        border("l", cell.left);
-        border("b", cell.bottom);
-        border("r", cell.right);
-        if (cell.shading)
-            body_ += "\\clcbpat" + std::to_string(colorIndex(*cell.shading));
-        body_ += "\\cellx" + std::to_string(cell.rightBoundary);
-    }
-}
-
 void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view mark) {
     paragraphFormat(p, depth);
     std::string_view link; // of the hyperlink field open now
@@ -534,87 +436,6 @@ void Writer::colorTable(std::string& out) {
     out += "}\n";
 }
 
-// RTF's number for a level's style.
-int levelStyleNumber(const ListLevel& level) {
-    switch (level.style) {
-    case NumberStyle::Bullet:
-        return 23;
-    case NumberStyle::Decimal:
-        return 0;
-    case NumberStyle::UpperRoman:
-        return 1;
-    case NumberStyle::LowerRoman:
-        return 2;
-    case NumberStyle::UpperLetter:
-        return 3;
-    case NumberStyle::LowerLetter:
-        return 4;
-    case NumberStyle::Other:
-        break;
-    }
-    return level.otherStyle;
-}
-
-void Writer::listLevel(const ListLevel& level, int index) {
-    const std::string style = std::to_string(levelStyleNumber(level));
-    body_ += "{\\listlevel\\levelnfc" + style + "\\levelnfcn" + style +
-             "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" + std::to_string(level.start);
-    const std::string shown =
-        level.style == NumberStyle::Bullet
-            ? level.bullet
-            : level.prefix + static_cast<char>(kFirstLevelNumber + index) + level.suffix;
-    // The text's length comes first, then the text, with each level's number as a byte of its
-    // own, whose places \levelnumbers gives.
-    std::string numbers;
-    int length = 0;
-    for (std::size_t i = 0; i < shown.size();) {
-        ++length;
-        if (levelNumberOf(shown[i++]) >= 0)
-            appendHexByte(numbers, static_cast<unsigned char>(length));
-        else
-            while (i < shown.size() && (static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80)
-                ++i;
-    }
-    body_ += "{\\leveltext";
-    appendHexByte(body_, static_cast<unsigned char>(std::min(length, 255)));
-    int uc = 1;
-    for (std::size_t from = 0; from < shown.size();) {
-        std::size_t to = from;
-        while (to < shown.size() && levelNumberOf(shown[to]) < 0)
-            ++to;
-        text(std::string_view(shown).substr(from, to - from), uc);
-        if (to < shown.size())
-            appendHexByte(body_, static_cast<unsigned char>(levelNumberOf(shown[to])));
-        from = to + 1;
-    }
-    body_ += ";}{\\levelnumbers" + numbers + ";}\\fi" + std::to_string(level.firstLineIndent) +
-             "\\li" + std::to_string(level.leftIndent) + "\\lin" +
-             std::to_string(level.leftIndent) + '}';
-}
-
-// The list table and the override table that paragraphs name with \ls: list i is \listid and
-// \ls i + 1. Written through the body, whose text writing it shares.
-std::string Writer::listTables(const std::vector<List>& lists) {
-    if (lists.empty())
-        return {};
-    std::string body = std::exchange(body_, "{\\*\\listtable");
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const std::string id = std::to_string(i + 1);
-        body_ += "\n{\\list\\listtemplateid" + id;
-        const std::vector<ListLevel>& levels = lists[i].levels;
-        for (std::size_t at = 0; at < levels.size() && at < kMaxListLevels; ++at)
-            listLevel(levels[at], static_cast<int>(at));
-        body_ += "{\\listname ;}\\listid" + id + '}';
-    }
-    body_ += "}\n{\\*\\listoverridetable";
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const std::string id = std::to_string(i + 1);
-        body_ += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
-    }
-    body_ += "}\n";
-    return std::exchange(body_, std::move(body));
-}
-
 std::string Writer::run(const Document& document, bool lastMark) {
     defaults_ = document.defaults;
     useTables(document);
@@ -655,14 +476,16 @@ std::string Writer::run(const Document& document, bool lastMark) {
     return out;
 }
 
-} // namespace
+} // namespace dedid::rtf::writing
+
+namespace dedid::rtf {
 
 std::string write(const Document& document) {
-    return Writer().run(document, true);
+    return writing::Writer().run(document, true);
 }
 
 std::string writeFragment(const Document& document) {
-    return Writer().run(document, false);
+    return writing::Writer().run(document, false);
 }
 
 } // namespace dedid::rtf
