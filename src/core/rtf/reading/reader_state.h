@@ -1,6 +1,7 @@
 #pragma once
 // The reader's state while it reads one input. Its members are defined by what they read:
-// reader.cpp dispatches the tokens and reads the body, kept_groups.cpp takes the groups that are
+// reader.cpp dispatches the tokens and the control words, text_runs.cpp takes text to where it
+// goes and makes the body's runs with their formats, kept_groups.cpp takes the groups that are
 // kept whole, and the fields, whose result decides how they are kept.
 
 #include "core/rtf/document.h"

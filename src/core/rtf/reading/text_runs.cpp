@@ -1,0 +1,128 @@
+#include "core/rtf/reading/reader_state.h"
+
+namespace dedid::rtf::reading {
+
+std::string* Reader::sink() {
+    const GroupState& s = state();
+    if (s.destination == Destination::FontTable)
+        return &fonts_.nameText();
+    if (s.destination == Destination::Body)
+        return &body_.runText();
+    if (s.destination == Destination::FieldInstruction && !fields_.empty())
+        return &fields_.back().instruction;
+    if (s.destination == Destination::ListLabel)
+        return &body_.labelText();
+    if (s.destination == Destination::LegacyNumberText)
+        return &lists_.legacyText();
+    return nullptr;
+}
+
+int Reader::currentCodePage() {
+    const GroupState& s = state();
+    const CharacterState& c = s.character;
+    // Bytes after \dbch are in the East Asian font's code page.
+    int font = s.destination == Destination::FontTable ? fonts_.definingFont()
+               : c.associated == ScriptKind::DoubleByte && c.eastAsian.font >= 0 ? c.eastAsian.font
+                                                                                 : c.font;
+    return fonts_.codePage(font, decoder_.documentCodePage());
+}
+
+void Reader::bodyText() {
+    pageBorder_ = false;
+    bodyContentAt_ = tokens_.offset();
+}
+
+void Reader::addBytes(std::string_view bytes) {
+    if (state().destination == Destination::LevelText) {
+        lists_.levelBytes(bytes);
+        return;
+    }
+    std::string* out = sink();
+    if (!out)
+        return;
+    if (out == &body_.runText())
+        bodyText();
+    decoder_.addBytes(*out, bytes, currentCodePage());
+}
+
+void Reader::addCodePoint(char32_t codePoint) {
+    if (state().destination == Destination::LevelText) {
+        lists_.levelCodePoint(codePoint);
+        return;
+    }
+    std::string* out = sink();
+    decoder_.flushBytes(out);
+    if (!out) {
+        decoder_.dropSurrogate();
+        return;
+    }
+    if (out == &body_.runText())
+        bodyText();
+    decoder_.addCodePoint(*out, codePoint,
+                          TextDecoder::isGlyphCodePoint(codePoint) ? currentCodePage() : 0);
+}
+
+void Reader::flushRun() {
+    decoder_.flush(sink());
+    if (state().destination == Destination::ListLabel) {
+        body_.endLabelRun(currentFormat());
+        return;
+    }
+    if (!body_.hasRunText())
+        return;
+    // Filled in place, so that the strings of the formats keep their room from run to run.
+    fillFormat(runFormat_);
+    if (state().character.eastAsian == EastAsianState{}) {
+        body_.endRun(runFormat_, runFormat_);
+    } else {
+        fillEastAsianFormat(eastAsianRunFormat_, runFormat_);
+        body_.endRun(runFormat_, eastAsianRunFormat_);
+    }
+}
+
+CharFormat Reader::currentFormat() {
+    CharFormat f;
+    fillFormat(f);
+    return f;
+}
+
+void Reader::fillFormat(CharFormat& f) {
+    const CharacterState& c = state().character;
+    f.face = fonts_.face(c.font);
+    f.sizeHalfPoints = c.size;
+    f.bold = c.bold;
+    f.italic = c.italic;
+    f.underline = c.underline;
+    f.strikeOut = c.strikeOut;
+    f.color = colors_.color(c.color);
+    f.background = colors_.color(c.background);
+    f.vertical = c.vertical;
+    f.hidden = c.hidden;
+    if (c.link >= 0)
+        f.link = links_[static_cast<std::size_t>(c.link)];
+    else
+        f.link.clear();
+}
+
+// An empty paragraph is as high as its mark's format, which is all it has.
+void Reader::keepMarkFormat() {
+    if (!body_.paragraphEmpty())
+        return;
+    CharFormat mark = currentFormat();
+    mark.link.clear(); // a link ends with its text
+    body_.setMarkFormat(std::move(mark));
+}
+
+void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
+    const EastAsianState& e = state().character.eastAsian;
+    f = regular;
+    if (e.font >= 0)
+        if (const std::string& face = fonts_.face(e.font); !face.empty())
+            f.face = face;
+    if (e.size)
+        f.sizeHalfPoints = e.size;
+    f.bold = e.bold.value_or(f.bold);
+    f.italic = e.italic.value_or(f.italic);
+}
+
+} // namespace dedid::rtf::reading
