@@ -317,16 +317,30 @@ int columnWidth(const QTextLength& length, int columns) {
     return kUnfixedTableTwips / std::max(columns, 1);
 }
 
-} // namespace
+// A cell that Qt made, from the column widths: one model cell for each column it spans, merged.
+std::vector<rtf::Cell> cellsFromColumns(const QTextTableCell& cell, const std::vector<int>& widths,
+                                        int leftOffset, int column, int rowOffset) {
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    const int span = std::max(1, cell.columnSpan());
+    std::vector<rtf::Cell> cells;
+    int boundary = leftOffset;
+    for (int k = 0; k < column; ++k)
+        boundary += widths[static_cast<std::size_t>(k)];
+    for (int k = 0; k < span; ++k) {
+        rtf::Cell model = cellFromFormat(f);
+        boundary += widths[static_cast<std::size_t>(column + k)];
+        model.rightBoundary = boundary;
+        if (span > 1)
+            model.horizontalMerge = k == 0 ? rtf::CellMerge::First : rtf::CellMerge::Continued;
+        if (cell.rowSpan() > 1)
+            model.verticalMerge =
+                rowOffset == 0 ? rtf::CellMerge::First : rtf::CellMerge::Continued;
+        cells.push_back(std::move(model));
+    }
+    return cells;
+}
 
-void insertTable(QTextCursor& cursor, const rtf::Table& table,
-                 const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill) {
-    if (table.rows.empty())
-        return;
-    const Grid grid = gridOf(table);
-    const int columns = static_cast<int>(grid.ends.size());
-    if (columns == 0)
-        return;
+QTextTableFormat tableFormat(const rtf::Table& table, const Grid& grid) {
     QTextTableFormat format;
     format.setBorder(0);
     format.setBorderCollapse(true);
@@ -350,7 +364,50 @@ void insertTable(QTextCursor& cursor, const rtf::Table& table,
     case rtf::RowAlignment::Left:
         break;
     }
-    QTextTable* qt = cursor.insertTable(static_cast<int>(table.rows.size()), columns, format);
+    return format;
+}
+
+void fillCells(QTextTable& qt, const rtf::Table& table, const Grid& grid,
+               const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill) {
+    // The content after the cells are merged, so that no cell merged away leaves its empty
+    // block in the one it joins.
+    for (std::size_t r = 0; r < grid.rows.size(); ++r) {
+        for (const Segment& s : grid.rows[r]) {
+            if (s.covered)
+                continue;
+            const rtf::Row& model = table.rows[r];
+            std::vector<rtf::Block> blocks = model.cells[s.firstCell].blocks;
+            // What the merged cells hold joins the first one's, unless it is nothing.
+            const auto take = [&](const rtf::Row& merged, const Segment& part, std::size_t first) {
+                for (std::size_t i = first; i < part.firstCell + part.cellCount; ++i)
+                    if (!holdsNothing(merged.cells[i].blocks))
+                        blocks.insert(blocks.end(), merged.cells[i].blocks.begin(),
+                                      merged.cells[i].blocks.end());
+            };
+            take(model, s, s.firstCell + 1);
+            for (int k = 1; k < s.rows; ++k) {
+                const std::size_t below = r + static_cast<std::size_t>(k);
+                const Segment& part = segmentAt(grid.rows[below], s.firstColumn);
+                take(table.rows[below], part, part.firstCell);
+            }
+            QTextCursor at = qt.cellAt(static_cast<int>(r), s.firstColumn).firstCursorPosition();
+            fill(at, blocks);
+        }
+    }
+}
+
+} // namespace
+
+void insertTable(QTextCursor& cursor, const rtf::Table& table,
+                 const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill) {
+    if (table.rows.empty())
+        return;
+    const Grid grid = gridOf(table);
+    const int columns = static_cast<int>(grid.ends.size());
+    if (columns == 0)
+        return;
+    QTextTable* qt =
+        cursor.insertTable(static_cast<int>(table.rows.size()), columns, tableFormat(table, grid));
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
         for (const Segment& s : grid.rows[r]) {
             if (s.covered)
@@ -374,31 +431,7 @@ void insertTable(QTextCursor& cursor, const rtf::Table& table,
             cell.setFormat(f);
         }
     }
-    // The content after the cells are merged, so that no cell merged away leaves its empty
-    // block in the one it joins.
-    for (std::size_t r = 0; r < grid.rows.size(); ++r) {
-        for (const Segment& s : grid.rows[r]) {
-            if (s.covered)
-                continue;
-            const rtf::Row& model = table.rows[r];
-            std::vector<rtf::Block> blocks = model.cells[s.firstCell].blocks;
-            // What the merged cells hold joins the first one's, unless it is nothing.
-            const auto take = [&](const rtf::Row& merged, const Segment& part, std::size_t first) {
-                for (std::size_t i = first; i < part.firstCell + part.cellCount; ++i)
-                    if (!holdsNothing(merged.cells[i].blocks))
-                        blocks.insert(blocks.end(), merged.cells[i].blocks.begin(),
-                                      merged.cells[i].blocks.end());
-            };
-            take(model, s, s.firstCell + 1);
-            for (int k = 1; k < s.rows; ++k) {
-                const std::size_t below = r + static_cast<std::size_t>(k);
-                const Segment& part = segmentAt(grid.rows[below], s.firstColumn);
-                take(table.rows[below], part, part.firstCell);
-            }
-            QTextCursor at = qt->cellAt(static_cast<int>(r), s.firstColumn).firstCursorPosition();
-            fill(at, blocks);
-        }
-    }
+    fillCells(*qt, table, grid, fill);
     cursor = qt->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextCharacter);
 }
@@ -448,22 +481,7 @@ rtf::Table tableModel(const QTextTable& qt,
             if (stored) {
                 cells = std::move(stored->cells);
             } else {
-                // From the column widths: one cell merged across the columns it spans.
-                int boundary = row.leftOffset;
-                for (int k = 0; k < c; ++k)
-                    boundary += widths[static_cast<std::size_t>(k)];
-                for (int k = 0; k < span; ++k) {
-                    rtf::Cell model = cellFromFormat(f);
-                    boundary += widths[static_cast<std::size_t>(c + k)];
-                    model.rightBoundary = boundary;
-                    if (span > 1)
-                        model.horizontalMerge =
-                            k == 0 ? rtf::CellMerge::First : rtf::CellMerge::Continued;
-                    if (cell.rowSpan() > 1)
-                        model.verticalMerge =
-                            offset == 0 ? rtf::CellMerge::First : rtf::CellMerge::Continued;
-                    cells.push_back(std::move(model));
-                }
+                cells = cellsFromColumns(cell, widths, row.leftOffset, c, offset);
                 if (!formatted && c == 0)
                     row.gap = twips(f.leftPadding());
             }
