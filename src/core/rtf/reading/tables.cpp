@@ -94,74 +94,95 @@ std::optional<Border>* BlockBuilder::border(Definition& d) {
 void BlockBuilder::definitionWord(std::size_t depth, Keyword keyword, int parameter,
                                   std::optional<Rgb> color) {
     Definition& d = definition(depth);
+    if (!rowWord(d, keyword, parameter) && !cellWord(d, keyword, parameter, color))
+        borderWord(d, keyword, parameter, color);
+}
+
+bool BlockBuilder::rowWord(Definition& d, Keyword keyword, int parameter) {
+    switch (keyword) {
+    case Keyword::RowDefaults:
+        d = Definition{};
+        return true;
+    case Keyword::RowLeft:
+        d.row.leftOffset = parameter;
+        return true;
+    case Keyword::RowGap:
+        d.row.gap = parameter;
+        return true;
+    case Keyword::RowAlignLeft:
+        d.row.alignment = RowAlignment::Left;
+        return true;
+    case Keyword::RowAlignCenter:
+        d.row.alignment = RowAlignment::Center;
+        return true;
+    case Keyword::RowAlignRight:
+        d.row.alignment = RowAlignment::Right;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BlockBuilder::cellWord(Definition& d, Keyword keyword, int parameter,
+                            std::optional<Rgb> color) {
     Cell& next = d.next;
-    std::optional<Border>* side = border(d);
-    Border* line = side && *side ? &**side : nullptr;
     const auto startBorder = [&](Side s) {
         d.side = s;
         *border(d) = Border{};
     };
     switch (keyword) {
-    case Keyword::RowDefaults:
-        d = Definition{};
-        break;
-    case Keyword::RowLeft:
-        d.row.leftOffset = parameter;
-        break;
-    case Keyword::RowGap:
-        d.row.gap = parameter;
-        break;
-    case Keyword::RowAlignLeft:
-        d.row.alignment = RowAlignment::Left;
-        break;
-    case Keyword::RowAlignCenter:
-        d.row.alignment = RowAlignment::Center;
-        break;
-    case Keyword::RowAlignRight:
-        d.row.alignment = RowAlignment::Right;
-        break;
     case Keyword::CellBoundary:
         next.rightBoundary = parameter;
         d.row.cells.push_back(std::move(next));
         next = Cell{};
         d.side = Side::None;
-        break;
+        return true;
     case Keyword::CellMergeFirst:
         next.horizontalMerge = CellMerge::First;
-        break;
+        return true;
     case Keyword::CellMerged:
         next.horizontalMerge = CellMerge::Continued;
-        break;
+        return true;
     case Keyword::CellVerticalMergeFirst:
         next.verticalMerge = CellMerge::First;
-        break;
+        return true;
     case Keyword::CellVerticalMerged:
         next.verticalMerge = CellMerge::Continued;
-        break;
+        return true;
     case Keyword::CellAlignTop:
         next.verticalAlignment = CellAlignment::Top;
-        break;
+        return true;
     case Keyword::CellAlignCenter:
         next.verticalAlignment = CellAlignment::Center;
-        break;
+        return true;
     case Keyword::CellAlignBottom:
         next.verticalAlignment = CellAlignment::Bottom;
-        break;
+        return true;
     case Keyword::CellShading:
         next.shading = color;
-        break;
+        return true;
     case Keyword::CellBorderTop:
         startBorder(Side::Top);
-        break;
+        return true;
     case Keyword::CellBorderLeft:
         startBorder(Side::Left);
-        break;
+        return true;
     case Keyword::CellBorderBottom:
         startBorder(Side::Bottom);
-        break;
+        return true;
     case Keyword::CellBorderRight:
         startBorder(Side::Right);
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BlockBuilder::borderWord(Definition& d, Keyword keyword, int parameter,
+                              std::optional<Rgb> color) {
+    std::optional<Border>* side = border(d);
+    Border* line = side && *side ? &**side : nullptr;
+    switch (keyword) {
     case Keyword::OtherBorder:
         d.side = Side::None;
         break;

@@ -53,6 +53,10 @@ private:
     void close();
     Definition& definition(std::size_t depth);
     static std::optional<Border>* border(Definition& d);
+    // The words of a row definition, by what they describe; each says whether the word was its.
+    static bool rowWord(Definition& d, Keyword keyword, int parameter);
+    static bool cellWord(Definition& d, Keyword keyword, int parameter, std::optional<Rgb> color);
+    static void borderWord(Definition& d, Keyword keyword, int parameter, std::optional<Rgb> color);
 
     std::vector<Block> document_;
     std::vector<Open> open_;              // open_[d - 1] at depth d
