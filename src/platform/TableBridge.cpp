@@ -31,17 +31,13 @@ struct Segment {
 };
 
 QVariant encodeColor(const std::optional<rtf::Rgb>& color) {
-    if (!color)
-        return {};
-    return (color->red << 16) | (color->green << 8) | color->blue;
+    return color ? QVariant(colorFromRgb(*color)) : QVariant();
 }
 
 std::optional<rtf::Rgb> decodeColor(const QVariant& value) {
     if (!value.isValid())
         return std::nullopt;
-    const int v = value.toInt();
-    return rtf::Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                    static_cast<std::uint8_t>(v)};
+    return rgbFromColor(value.value<QColor>());
 }
 
 QVariant encodeBorder(const std::optional<rtf::Border>& border) {
