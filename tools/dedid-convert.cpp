@@ -1,24 +1,14 @@
 // dedid-convert --to text|rtf|dump FILE
-// dedid-convert --to pdf FILE OUT.pdf
 // Reads FILE as the editor does (rich text when it starts with "{\rtf", else plain text) and
-// writes it to standard output as UTF-8 text, as the editor's RTF, or as a dump of the model; or
-// to OUT.pdf as the editor prints it.
+// writes it to standard output as UTF-8 text, as the editor's RTF, or as a dump of the model.
+// dedid-pdf writes the PDF.
 
-#include "core/files/files.h"
+#include "input.h"
+
 #include "core/rtf/load.h"
 #include "core/rtf/writer.h"
-#include "platform/DocumentBridge.h"
-#include "platform/FileErrors.h"
-#include "platform/Fonts.h"
-#include "platform/Printing.h"
-
-#include <QFileInfo>
-#include <QFont>
-#include <QGuiApplication>
-#include <QTextDocument>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -197,77 +187,31 @@ std::string dump(const rtf::Document& doc) {
     return out;
 }
 
-// A conversion shows nothing and holds the document about twice over, so it takes files far
-// larger than the editor opens.
-constexpr std::size_t kConvertCap = std::size_t{1} << 30;
-
-// The editor's own words are Japanese and live with its window; this is a tool's message.
-std::string reason(const files::Status& status) {
-    switch (status.failure) {
-    case files::Failure::NotRegularFile:
-        return "not a regular file";
-    case files::Failure::TooLarge:
-        return "larger than " + std::to_string(kConvertCap >> 20) + " MB";
-    default:
-        return std::strerror(status.error);
-    }
-}
-
 int usage() {
-    std::cerr << "使い方: dedid-convert --to text|rtf|dump FILE\n"
-                 "       dedid-convert --to pdf FILE OUT.pdf\n";
+    std::cerr << "使い方: dedid-convert --to text|rtf|dump FILE\n";
     return 2;
-}
-
-// RTF's own default size, for a document that names none.
-constexpr int kDefaultHalfPoints = 24;
-
-// The document's default face and size stand for the editor's font, which text without a face
-// or size of its own is shown in.
-int writePdf(int argc, char** argv, const rtf::Document& model, const char* out) {
-    // Laying text out needs fonts, not a display: a conversion runs where there is none.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    platform::installFontSubstitutions();
-    QFont font(model.defaults.face.empty() ? platform::kDefaultFace
-                                           : QString::fromStdString(model.defaults.face));
-    font.setPointSizeF(model.defaults.sizeHalfPoints.value_or(kDefaultHalfPoints) / 2.0);
-    QTextDocument document;
-    document.setDefaultFont(font);
-    platform::setDocumentModel(document, model);
-    const QString path = QString::fromLocal8Bit(out);
-    try {
-        platform::writePdf(document, path, QFileInfo(QString::fromLocal8Bit(argv[3])).fileName());
-    } catch (const platform::FileError& e) {
-        std::cerr << "dedid-convert: " << e.what() << '\n';
-        return 1;
-    }
-    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || std::string_view(argv[1]) != "--to")
+    if (argc < 3 || std::string_view(argv[1]) != "--to")
         return usage();
-    std::string_view to = argv[2];
-    const bool pdf = to == "pdf";
-    if (argc != (pdf ? 5 : 4) || (!pdf && to != "text" && to != "rtf" && to != "dump"))
-        return usage();
-    const files::ReadResult read =
-        files::readFile(argv[3], kConvertCap, files::Links::AsKernelWould);
-    if (!read.status.ok()) {
-        std::cerr << "dedid-convert: " << argv[3] << ": " << reason(read.status) << '\n';
-        return 1;
+    const std::string_view to = argv[2];
+    if (to == "pdf") {
+        std::cerr << "dedid-convert: PDF は dedid-pdf が書き出します: dedid-pdf FILE OUT.pdf\n";
+        return 2;
     }
+    if (argc != 4 || (to != "text" && to != "rtf" && to != "dump"))
+        return usage();
+    const std::optional<std::string> bytes = tools::readInput("dedid-convert", argv[3]);
+    if (!bytes)
+        return 1;
     // Taking a large model apart costs a good share of a conversion, and the process ends right
     // after: the model stays reachable to the end and goes with the process's memory.
     static const rtf::LoadedDocument* const loaded =
-        new rtf::LoadedDocument(rtf::loadDocument(read.bytes));
+        new rtf::LoadedDocument(rtf::loadDocument(*bytes));
     const rtf::Document& model = loaded->document;
-    if (pdf)
-        return writePdf(argc, argv, model, argv[4]);
     const auto put = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
     if (to == "text") {
         rtf::plainText(model, put);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# dedid-convert reads a file as the editor would and writes text, RTF, a dump or a PDF; a file it
-# cannot read or write gives a message on standard error and exit status 1.
+# dedid-convert reads a file as the editor would and writes text, RTF or a dump, and dedid-pdf a
+# PDF; a file they cannot read or write gives a message on standard error and exit status 1.
 # Arguments: BUILD_DIR SOURCE_DIR.
 set -uo pipefail
 convert="$1/bin/dedid-convert"
+pdf="$1/bin/dedid-pdf"
 fixture="$2/tests/fixtures/rtf/ja-trail-bytes.rtf"
 status=0
 fail() {
@@ -35,21 +36,30 @@ code=$?
 [ $code -eq 1 ] || fail "unreadable file gave exit status $code"
 case "$err" in *"/nonexistent/file"*) ;; *) fail "unreadable file message does not name it: $err" ;; esac
 "$convert" --to html "$fixture" >/dev/null 2>&1 && fail "unknown target accepted"
-"$convert" --to pdf "$fixture" >/dev/null 2>&1 && fail "a PDF without a file to write accepted"
+# The converter needs no toolkit: the PDF is another tool's, which the converter names.
+ldd "$convert" | grep -q libQt && fail "dedid-convert loads Qt"
+err=$("$convert" --to pdf "$fixture" "$pdfs/out.pdf" 2>&1 >/dev/null) && fail "--to pdf accepted"
+case "$err" in *dedid-pdf*) ;; *) fail "--to pdf does not name dedid-pdf: $err" ;; esac
+[ -e "$pdfs/out.pdf" ] && fail "--to pdf wrote a file"
+"$pdf" "$fixture" >/dev/null 2>&1 && fail "a PDF without a file to write accepted"
 
 # The PDF's text is text, Japanese included, that a reader finds and copies; rich text and plain
 # text alike, on A4.
 printf '日本語の行を印刷する。\nsecond line\n' >"$pdfs/plain.txt"
 for input in "$fixture" "$pdfs/plain.txt"; do
     name=$(basename "$input")
-    "$convert" --to pdf "$input" "$pdfs/$name.pdf" 2>/dev/null || fail "no PDF of $name"
+    "$pdf" "$input" "$pdfs/$name.pdf" 2>/dev/null || fail "no PDF of $name"
     want=$("$convert" --to text "$input")
     got=$(pdftotext -layout "$pdfs/$name.pdf" - | tr -d '\f' | sed -e 's/[[:space:]]*$//' -e '/^$/d')
     [ "$got" = "$want" ] || fail "PDF text of $name: '$got', not '$want'"
     pdfinfo "$pdfs/$name.pdf" | grep -q '(A4)' || fail "PDF of $name is not on A4"
 done
-err=$("$convert" --to pdf "$fixture" /nonexistent/out.pdf 2>&1 >/dev/null)
+err=$("$pdf" "$fixture" /nonexistent/out.pdf 2>&1 >/dev/null)
 code=$?
 [ $code -eq 1 ] || fail "unwritable PDF gave exit status $code"
 case "$err" in *"/nonexistent/out.pdf"*) ;; *) fail "unwritable PDF message does not name it: $err" ;; esac
+err=$("$pdf" /nonexistent/file "$pdfs/out.pdf" 2>&1 >/dev/null)
+code=$?
+[ $code -eq 1 ] || fail "unreadable file for a PDF gave exit status $code"
+case "$err" in *"/nonexistent/file"*) ;; *) fail "unreadable file for a PDF: $err" ;; esac
 exit $status

@@ -7,7 +7,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
-for f in bin/dedid-erezar bin/dedid-convert \
+for f in bin/dedid-erezar bin/dedid-convert bin/dedid-pdf \
     share/dedid-erezar/help/index.html \
     share/applications/io.github.dedid_erezar.DedidErezar.desktop \
     share/metainfo/io.github.dedid_erezar.DedidErezar.metainfo.xml \
