@@ -381,8 +381,16 @@ TEST(RtfReader, SpecialCharacters) {
         {"\\u20013\\'3f x", "中 x"},
         {"\\uc0\\u20013 \\u22269 x", "中国x"},
         {"\\uc2\\u20013\\'92\\'86x", "中x"},
-        // A control word in the fallback counts as one character.
+        // A control word in the fallback counts as one character, and so do a symbol, a byte of
+        // \bin and a \' with one digit; a line end and a \' with none count for nothing.
         {"\\u8220\\ldblquote x", "“x"},
+        {"\\uc2\\u20013\\~\\bin2 ??x", "中x"},
+        {"\\uc2\\u20013 a\r\nbc", "中c"},
+        {"\\uc2\\u20013\\'\\'3fxy", "中y"},
+        {"\\u20013\\'3x", "中x"},
+        {"\\uc2\\u20013\\\nab", "中b"},
+        // A group's end ends a fallback that is not through.
+        {"{\\uc3\\u20013 a}b", "中b"},
         // A lone surrogate is not a character.
         {"\\u-10174?x", "\uFFFDx"},
         {"\\u65?\\u20013?", "A中"},

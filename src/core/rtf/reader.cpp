@@ -39,7 +39,6 @@ Document Reader::run() {
 
 void Reader::token(Token& t) {
     if (t.kind == TokenKind::GroupOpen || t.kind == TokenKind::GroupClose) {
-        decoder_.endFallback();
         if (t.kind == TokenKind::GroupOpen)
             openGroup();
         else
@@ -48,7 +47,7 @@ void Reader::token(Token& t) {
     }
     // Outside every group is not part of the document. Groups after a stray brace that
     // closed the document early still are: writers that lose count of braces go on.
-    if (stack_.size() <= 1 || decoder_.skipFallback(t))
+    if (stack_.size() <= 1)
         return;
     if (t.kind != TokenKind::ControlWord && t.kind != TokenKind::ControlSymbol)
         starred_ = false;
@@ -229,7 +228,8 @@ void Reader::controlWord(const Token& t) {
     // \uN is most of the control words of an East Asian document; spare it the table.
     if (t.text == "u" && !starred_) {
         addCodePoint(static_cast<char32_t>(t.parameter < 0 ? t.parameter + 65536 : t.parameter));
-        decoder_.startFallback(state().unicodeSkip);
+        // Taken off at once: the tokens of the fallback would only be counted and dropped.
+        tokens_.skipFallback(state().unicodeSkip);
         return;
     }
     // A page border's style, width, spacing and colour: words of paragraph borders too.

@@ -1,8 +1,13 @@
 #pragma once
 // Splits RTF bytes into tokens. It never recurses and never fails: any byte sequence, however
 // broken, gives a finite sequence of tokens ending with End, in time linear in its length.
+//
+// The hot steps are defined here, so that the reader's loop takes each token in registers rather
+// than through a call and a token in memory.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace dedid::rtf {
@@ -38,11 +43,48 @@ struct Token {
     unsigned char byte = 0;     // HexByte
 };
 
+namespace tokenizing {
+
+// What each byte is to the tokenizer, looked up once per byte.
+enum ByteClass : std::uint8_t { kOther, kLetter, kDigit, kStop };
+struct ByteClasses {
+    std::uint8_t table[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 'a'; c <= 'z'; ++c)
+            table[c] = kLetter;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            table[c] = kLetter;
+        for (int c = '0'; c <= '9'; ++c)
+            table[c] = kDigit;
+        // Bytes that end a text token.
+        for (char c : {'\\', '{', '}', '\r', '\n'})
+            table[static_cast<unsigned char>(c)] = kStop;
+    }
+    std::uint8_t operator[](char c) const { return table[static_cast<unsigned char>(c)]; }
+};
+inline constexpr ByteClasses kClasses{};
+
+} // namespace tokenizing
+
 class Tokenizer {
 public:
     explicit Tokenizer(std::string_view input) : input_(input) {}
 
     Token next();
+
+    // Consumes the fallback of a \uN: the next `count` bytes of text, \'hh, control words,
+    // symbols or binary runs, stopping early at a brace (which ends a fallback) or at the end.
+    void skipFallback(int count) {
+        // Nearly every fallback is one \'hh, as most writers give it.
+        if (count == 1 && input_.size() - pos_ >= 4 && input_[pos_] == '\\' &&
+            input_[pos_ + 1] == '\'' && hexDigitValue(input_[pos_ + 2]) >= 0 &&
+            hexDigitValue(input_[pos_ + 3]) >= 0) {
+            pos_ += 4;
+            return;
+        }
+        if (count > 0)
+            skipFallbackParts(count);
+    }
 
     // Consumes the rest of the group that is open now, through its closing brace (or to the
     // end of the input), far faster than tokenizing it: for picture and object data. Returns
@@ -56,11 +98,128 @@ public:
     std::size_t offset() const { return pos_; }
 
 private:
+    static Token token(TokenKind kind, std::string_view text = {}) {
+        Token t;
+        t.kind = kind;
+        t.text = text;
+        return t;
+    }
+
+    // After "\'": up to two hex digits; false when there is none.
+    bool hexByte(unsigned char& byte);
     Token controlWord();
+    void skipFallbackParts(int count);
 
     std::string_view input_;
     std::size_t pos_ = 0;
     std::size_t wholeEnd_ = 0;
 };
+
+inline Token Tokenizer::next() {
+    while (pos_ < input_.size()) {
+        char c = input_[pos_];
+        switch (c) {
+        case '{':
+            ++pos_;
+            return token(TokenKind::GroupOpen);
+        case '}':
+            ++pos_;
+            return token(TokenKind::GroupClose);
+        case '\r':
+        case '\n':
+            ++pos_; // line ends in RTF carry no meaning
+            continue;
+        case '\\':
+            if (pos_ + 1 >= input_.size()) {
+                pos_ = input_.size();
+                return token(TokenKind::End);
+            }
+            if (tokenizing::kClasses[input_[pos_ + 1]] == tokenizing::kLetter)
+                return controlWord();
+            {
+                char symbol = input_[pos_ + 1];
+                pos_ += 2;
+                if (symbol == '\r' || symbol == '\n') // a backslash before a line end is \par
+                    return token(TokenKind::ControlWord, "par");
+                if (symbol == '\'') {
+                    Token t = token(TokenKind::HexByte);
+                    if (!hexByte(t.byte))
+                        continue; // "\'" with no hex digit: nothing to keep
+                    return t;
+                }
+                return token(TokenKind::ControlSymbol, input_.substr(pos_ - 1, 1));
+            }
+        default: {
+            const char* const begin = input_.data() + pos_;
+            const char* const end = input_.data() + input_.size();
+            const char* p = begin + 1; // this byte is no stop
+            while (p != end && tokenizing::kClasses[*p] != tokenizing::kStop)
+                ++p;
+            pos_ += static_cast<std::size_t>(p - begin);
+            return token(TokenKind::Text,
+                         std::string_view(begin, static_cast<std::size_t>(p - begin)));
+        }
+        }
+    }
+    return token(TokenKind::End);
+}
+
+inline bool Tokenizer::hexByte(unsigned char& byte) {
+    int value = 0;
+    int digits = 0;
+    while (digits < 2 && pos_ < input_.size()) {
+        int h = hexDigitValue(input_[pos_]);
+        if (h < 0)
+            break;
+        value = value * 16 + h;
+        ++digits;
+        ++pos_;
+    }
+    byte = static_cast<unsigned char>(value);
+    return digits > 0;
+}
+
+inline Token Tokenizer::controlWord() {
+    const char* const end = input_.data() + input_.size();
+    const char* const word = input_.data() + pos_ + 1; // after the backslash
+    const char* p = word;
+    while (p != end && tokenizing::kClasses[*p] == tokenizing::kLetter)
+        ++p;
+    Token t =
+        token(TokenKind::ControlWord, std::string_view(word, static_cast<std::size_t>(p - word)));
+    bool negative = false;
+    if (end - p >= 2 && *p == '-' && tokenizing::kClasses[p[1]] == tokenizing::kDigit) {
+        negative = true;
+        ++p;
+    }
+    if (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit) {
+        // Every digit is consumed, however many, but the value saturates at 32 bits.
+        std::int64_t value = 0;
+        constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+        for (; p != end && tokenizing::kClasses[*p] == tokenizing::kDigit; ++p) {
+            if (value < limit)
+                value = value * 10 + (*p - '0');
+        }
+        if (value > limit)
+            value = limit;
+        value = negative ? -value : value;
+        if (value > std::numeric_limits<std::int32_t>::max())
+            value = std::numeric_limits<std::int32_t>::max();
+        t.hasParameter = true;
+        t.parameter = static_cast<std::int32_t>(value);
+    }
+    if (p != end && *p == ' ')
+        ++p; // the delimiter belongs to the word
+    pos_ = static_cast<std::size_t>(p - input_.data());
+    if (t.hasParameter && t.parameter > 0 && t.text == "bin") {
+        // The length comes from the file; it can never reach past the real end.
+        std::size_t length =
+            std::min<std::size_t>(static_cast<std::size_t>(t.parameter), input_.size() - pos_);
+        t.kind = TokenKind::Binary;
+        t.text = input_.substr(pos_, length);
+        pos_ += length;
+    }
+    return t;
+}
 
 } // namespace dedid::rtf

@@ -125,32 +125,6 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-        return;
-    }
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-        cp = 0xFFFD;
-    char bytes[4];
-    std::size_t n;
-    if (cp < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        n = 1;
-    } else if (cp < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        n = 2;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        n = 3;
-    }
-    bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    out.append(bytes, n);
-}
-
 std::optional<std::string> codePageCharset(int codePage) {
     // Code pages whose iconv name is not simply "CP" and the number. The Mac double-byte code
     // pages are taken by the Windows code page of the same script, whose tables are supersets

@@ -33,7 +33,28 @@ std::string legacyLineToUtf8(std::string_view bytes);
 char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
 
 // Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
-void appendUtf8(std::string& out, char32_t codePoint);
+// Inline, and byte by byte: the RTF reader appends most East Asian text a character at a time,
+// and a call into the string's general append costs more than the bytes.
+inline void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+        return;
+    }
+    if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    } else {
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            cp = 0xFFFD;
+        if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+}
 
 // The iconv name of a Windows or Mac code page number as documents give it (932, 1252, 10001,
 // 20932, 65001, ...); nothing when iconv has no table for it.

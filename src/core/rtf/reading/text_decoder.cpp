@@ -40,7 +40,7 @@ void TextDecoder::addBytes(std::string& out, std::string_view bytes, int codePag
     pendingBytes_.append(bytes);
 }
 
-void TextDecoder::addCodePoint(std::string& out, char32_t cp, int codePage) {
+void TextDecoder::addOtherCodePoint(std::string& out, char32_t cp, int codePage) {
     if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_) {
         cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00);
         highSurrogate_ = 0;
@@ -61,9 +61,7 @@ void TextDecoder::addCodePoint(std::string& out, char32_t cp, int codePage) {
     text::appendUtf8(out, cp);
 }
 
-void TextDecoder::flushBytes(std::string* out) {
-    if (pendingBytes_.empty())
-        return;
+void TextDecoder::flushPendingBytes(std::string* out) {
     if (out)
         decodeInto(*out, pendingBytes_, pendingCodePage_);
     pendingBytes_.clear();
@@ -74,17 +72,6 @@ void TextDecoder::flush(std::string* out) {
     if (out)
         endSurrogate(*out);
     highSurrogate_ = 0;
-}
-
-bool TextDecoder::skipFallbackPart(Token& t) {
-    if (t.kind != TokenKind::Text) {
-        --fallbackLeft_;
-        return true;
-    }
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(fallbackLeft_), t.text.size());
-    fallbackLeft_ -= static_cast<int>(n);
-    t.text.remove_prefix(n);
-    return t.text.empty();
 }
 
 text::Converter& TextDecoder::converter(int codePage) {
