@@ -5,7 +5,7 @@
 # on an X server of its own, so cases never see each other's clipboard or windows.
 # Arguments: BUILD_DIR SOURCE_DIR. SMOKE_CASES=REGEX runs only the cases whose names match;
 # SMOKE_TRACE=1 traces every command of a case into its log; SMOKE_JOBS=N runs N cases at a time
-# (the number of cores, at most 4).
+# (the number of cores, at most 4); SMOKE_DISPLAY=:N runs them one at a time on that display.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -28,6 +28,7 @@ done
 # Cases run side by side, each on its own display.
 jobs=${SMOKE_JOBS:-$(nproc)}
 [ "$jobs" -le 4 ] || jobs=4
+[ -z "${SMOKE_DISPLAY:-}" ] || jobs=1
 
 # Makes a case's fresh folder: make_case_dir DIR
 make_case_dir() {

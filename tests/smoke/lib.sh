@@ -39,10 +39,11 @@ wait_for() {
     done
 }
 
-# Starts Xvfb on a display it picks itself, then openbox, and waits until both serve. A display
-# number that another server has just given up may still answer for that server a moment (its
-# abstract socket outlives its lock file); then the window manager cannot stay, and it all
-# starts again on a new display.
+# Starts Xvfb on a display it picks itself (or on $SMOKE_DISPLAY, for one who is given a display
+# number of their own), then openbox, and waits until both serve. A display number that another
+# server has just given up may still answer for that server a moment (its abstract socket
+# outlives its lock file); then the window manager cannot stay, and it all starts again on a new
+# display.
 start_display() {
     local attempt
     for attempt in 1 2 3; do
@@ -59,10 +60,17 @@ start_display() {
 try_display() {
     local fd_file="$case_dir/.display" deadline=$((SECONDS + smoke_timeout))
     : >"$fd_file"
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" >>"$case_dir/x.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for "the X server" grep -q '[0-9]' "$fd_file"
-    export DISPLAY=:$(tr -dc 0-9 <"$fd_file")
+    if [ -n "${SMOKE_DISPLAY:-}" ]; then
+        Xvfb "$SMOKE_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >>"$case_dir/x.log" 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=$SMOKE_DISPLAY
+        wait_for "the X server on $DISPLAY" xdpyinfo
+    else
+        Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" >>"$case_dir/x.log" 2>&1 &
+        xvfb_pid=$!
+        wait_for "the X server" grep -q '[0-9]' "$fd_file"
+        export DISPLAY=:$(tr -dc 0-9 <"$fd_file")
+    fi
     openbox --sm-disable >>"$case_dir/wm.log" 2>&1 &
     wm_pid=$!
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
