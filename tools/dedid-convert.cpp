@@ -173,8 +173,8 @@ std::string dump(const rtf::Document& doc) {
         out += "list " + std::to_string(i) + '\n';
         for (const rtf::ListLevel& l : doc.lists[i].levels) {
             out += std::string("  level ") + kStyle[static_cast<int>(l.style)];
-            if (l.style == rtf::NumberStyle::Other)
-                out += "/" + std::to_string(l.otherStyle);
+            if (l.declaredStyle)
+                out += "/" + std::to_string(*l.declaredStyle);
             if (l.style == rtf::NumberStyle::Bullet)
                 out += " " + quote(l.bullet);
             out += " start=" + std::to_string(l.start) + " text=" + quote(l.prefix) + "+" +

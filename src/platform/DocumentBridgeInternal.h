@@ -54,7 +54,7 @@ enum Property {
     // A list level as the model has it, on the format of each QTextList that shows it, and the
     // document's lists, each a list of such levels, on its root frame.
     kLevelStyle,
-    kLevelOtherStyle,
+    kLevelDeclaredStyle,
     kLevelBullet,
     kLevelStart,
     kLevelPrefix,

@@ -61,7 +61,8 @@ QTextListFormat toQt(const rtf::ListLevel& level) {
         f.setNumberSuffix(toQString(level.suffix));
     }
     f.setProperty(kLevelStyle, static_cast<int>(level.style));
-    f.setProperty(kLevelOtherStyle, level.otherStyle);
+    if (level.declaredStyle)
+        f.setProperty(kLevelDeclaredStyle, *level.declaredStyle);
     f.setProperty(kLevelBullet, toQString(level.bullet));
     f.setProperty(kLevelStart, level.start);
     f.setProperty(kLevelPrefix, toQString(level.prefix));
@@ -75,7 +76,8 @@ rtf::ListLevel levelOf(const QTextFormat& f) {
     rtf::ListLevel level;
     level.style = static_cast<rtf::NumberStyle>(
         std::clamp(f.intProperty(kLevelStyle), 0, static_cast<int>(rtf::NumberStyle::Other)));
-    level.otherStyle = f.intProperty(kLevelOtherStyle);
+    if (f.hasProperty(kLevelDeclaredStyle))
+        level.declaredStyle = f.intProperty(kLevelDeclaredStyle);
     level.bullet = f.stringProperty(kLevelBullet).toStdString();
     level.start = f.intProperty(kLevelStart);
     level.prefix = f.stringProperty(kLevelPrefix).toStdString();

@@ -53,19 +53,22 @@ rtf::Paragraph item(std::string text, int list, int level, std::string label = {
 }
 
 // Every way a list shows: Qt's bullets and numbers, a numbering that starts again under each
-// item of the level above, and labels that Qt cannot draw.
+// item of the level above, and labels that Qt cannot draw. The disc is a decimal level whose
+// text is a bullet, as some writers make them.
 rtf::Document lists() {
+    rtf::ListLevel disc = bullet("•");
+    disc.declaredStyle = 0;
     rtf::ListLevel from3 = level(rtf::NumberStyle::UpperLetter, "(", ")");
     from3.start = 3;
     rtf::ListLevel kanji = level(rtf::NumberStyle::Other, "", "、");
-    kanji.otherStyle = 10;
+    kanji.declaredStyle = 10;
     const std::string parent(1, rtf::kFirstLevelNumber);
     rtf::Document d = doc({item("disc", 0, 0), item("circle", 0, 1), item("dash", 0, 2),
                            item("one", 1, 0), item("one a", 1, 1), item("one b", 1, 1),
                            item("two", 1, 0), item("two a", 1, 1), item("two a i", 1, 2),
                            item("C", 1, 3), item("kanji", 2, 0, "一、"), para({run("after")})});
     d.lists = {
-        {{bullet("•"), bullet("◦"), bullet("–")}},
+        {{disc, bullet("◦"), bullet("–")}},
         {{level(rtf::NumberStyle::Decimal, "", "."), level(rtf::NumberStyle::LowerLetter, "", ")"),
           level(rtf::NumberStyle::LowerRoman, parent + "-", ""), from3}},
         {{kanji}},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,47 @@ TEST(RtfLists, ReadsEveryLevelOfTheTableThroughItsOverrides) {
     byte.leftIndent = 1080;
     EXPECT_EQ(doc.lists[1].levels, (std::vector<ListLevel>{bullet, byte}));
     ListLevel circled = numbered(NumberStyle::Other, "", ".", 400, -400);
-    circled.otherStyle = 18;
+    circled.declaredStyle = 18;
     EXPECT_EQ(doc.lists[2].levels, std::vector<ListLevel>{circled});
     ASSERT_EQ(doc.lists[3].levels.size(), 2u);
     EXPECT_EQ(doc.lists[3].levels[0].start, 5);
     EXPECT_EQ(doc.lists[3].levels[1], doc.lists[0].levels[1]);
+}
+
+// A level's text decides whether its items show a number; the number style it declares is
+// kept where that text shows none, for the word processors that count by it.
+TEST(RtfLists, ALevelKeepsTheNumberStyleItDeclares) {
+    const struct {
+        const char* level;
+        NumberStyle style;
+        const char* bullet;
+        std::optional<int> declared;
+        const char* written;
+    } cases[] = {
+        {"\\levelnfc0{\\leveltext\\'01\\u8226 ?;}", NumberStyle::Bullet, "•", 0, "0"},
+        {"\\levelnfc23{\\leveltext\\'01\\u8226 ?;}", NumberStyle::Bullet, "•", {}, "23"},
+        {"\\levelnfc255{\\leveltext\\'01-;}", NumberStyle::Bullet, "-", 255, "255"},
+        {"\\levelnfc18{\\leveltext\\'01*;}", NumberStyle::Bullet, "*", 18, "18"},
+        {"\\levelnfc18{\\leveltext\\'02\\'00.;}", NumberStyle::Other, "•", 18, "18"},
+        {"\\levelnfc4{\\leveltext\\'02\\'00.;}", NumberStyle::LowerLetter, "•", {}, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        const Document doc =
+            read(std::string("{\\rtf1{\\*\\listtable{\\list{\\listlevel") + c.level +
+                 "}\\listid1}}{\\*\\listoverridetable"
+                 "{\\listoverride\\listid1\\ls1}}\\pard\\ls1 x\\par}");
+        ASSERT_EQ(doc.lists.size(), 1u);
+        ASSERT_EQ(doc.lists[0].levels.size(), 1u);
+        const ListLevel& level = doc.lists[0].levels[0];
+        EXPECT_EQ(level.style, c.style);
+        EXPECT_EQ(level.bullet, c.bullet);
+        EXPECT_EQ(level.declaredStyle, c.declared);
+        const std::string rtf = write(doc);
+        const std::string style = c.written;
+        EXPECT_NE(rtf.find("\\levelnfc" + style + "\\levelnfcn" + style), std::string::npos) << rtf;
+        EXPECT_EQ(read(rtf).lists, doc.lists);
+    }
 }
 
 TEST(RtfLists, ParagraphsBecomeItemsAndTheirLabelsAreNotText) {
@@ -249,7 +286,7 @@ Document listDocument() {
                           numbered(NumberStyle::LowerLetter, "", "", 0, 0),
                           numbered(NumberStyle::UpperRoman, "{", "}\\;", 0, 0)}});
     ListLevel kanji = numbered(NumberStyle::Other, "", "、", 0, 0);
-    kanji.otherStyle = 10;
+    kanji.declaredStyle = 10;
     doc.lists.push_back({{kanji}});
     doc.lists.push_back({}); // no item names it
     const struct {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -179,9 +180,12 @@ public:
                 const char* bullets[] = {"•", "◦", "", "-", "→"};
                 const char* texts[] = {"", ".", ")", "(", "第", "\\{", "\x10."};
                 if (level.style == NumberStyle::Other)
-                    level.otherStyle = others[pick(4)];
+                    level.declaredStyle = others[pick(4)];
                 if (level.style == NumberStyle::Bullet) {
                     level.bullet = bullets[pick(5)];
+                    // Declared as decimal or as no number, with no number in its text
+                    const std::optional<int> declared[] = {std::nullopt, 0, 255};
+                    level.declaredStyle = declared[pick(3)];
                 } else {
                     // A number of a level above, never of its own
                     level.prefix = texts[pick(k > 0 ? 7 : 6)];

@@ -159,7 +159,11 @@ constexpr int levelNumberOf(char c) {
 
 struct ListLevel {
     NumberStyle style = NumberStyle::Bullet;
-    int otherStyle = 0;       // Other: RTF's number for the style (\levelnfc), written back
+    // RTF's number for the style (\levelnfc) where the style does not imply it, written back:
+    // an Other level's, and a bullet's that the document declared as a number (a decimal level
+    // whose text is "•" shows a bullet, and stays decimal for word processors). Unset for the
+    // style's own; an Other level without one is written as decimal.
+    std::optional<int> declaredStyle;
     std::string bullet = "•"; // Bullet: the character shown, UTF-8
     int start = 1;            // the first item's number
     // A numbered level's text before the item's number, and after it; never its own number.

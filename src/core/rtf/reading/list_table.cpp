@@ -25,6 +25,9 @@ void cutToLevelText(std::string& text) {
     text.resize(end);
 }
 
+// \levelnfc of a bullet.
+constexpr int kBulletStyle = 23;
+
 // The style of \levelnfc's number; a level without a number (255) shows its text as a bullet.
 NumberStyle styleOf(int levelStyle) {
     switch (levelStyle) {
@@ -38,7 +41,7 @@ NumberStyle styleOf(int levelStyle) {
         return NumberStyle::UpperLetter;
     case 4:
         return NumberStyle::LowerLetter;
-    case 23:
+    case kBulletStyle:
     case 255:
         return NumberStyle::Bullet;
     default:
@@ -77,7 +80,6 @@ void readLevelText(const std::string& text, int own, ListLevel& level) {
             if (levelNumberOf(c) < 0)
                 shown += c;
         level.style = NumberStyle::Bullet;
-        level.otherStyle = 0;
         level.bullet = std::move(shown);
         level.prefix.clear();
         level.suffix.clear();
@@ -181,9 +183,14 @@ void ListTable::finishLevel(TextDecoder& decoder, int codePage) {
     decoder.flush(&text);
     levelText_.clear();
     level_.style = styleOf(levelStyle_);
-    if (level_.style == NumberStyle::Other)
-        level_.otherStyle = levelStyle_;
-    const auto read = [&](int own) { readLevelText(text, own, level_); };
+    const auto read = [&](int own) {
+        readLevelText(text, own, level_);
+        // A level whose text shows no number is a bullet, whatever number style it declares;
+        // that style is kept for the word processors that number by it.
+        if (level_.style == NumberStyle::Other ||
+            (level_.style == NumberStyle::Bullet && levelStyle_ != kBulletStyle))
+            level_.declaredStyle = levelStyle_;
+    };
     if (overrideDepth_ > 0) {
         if (override_.level >= 0) {
             read(override_.level);

@@ -9,6 +9,8 @@ namespace {
 
 // RTF's number for a level's style.
 int levelStyleNumber(const ListLevel& level) {
+    if (level.declaredStyle)
+        return *level.declaredStyle;
     switch (level.style) {
     case NumberStyle::Bullet:
         return 23;
@@ -25,7 +27,7 @@ int levelStyleNumber(const ListLevel& level) {
     case NumberStyle::Other:
         break;
     }
-    return level.otherStyle;
+    return 0;
 }
 
 } // namespace
