@@ -196,9 +196,9 @@ protected:
     }
 };
 
-} // namespace
-
-void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
+// Replaces the whole content of `target` with `model` and then what `more` inserts at the end.
+template <class More>
+void replaceDocument(QTextDocument& target, const rtf::Document& model, More more) {
     const bool undo = target.isUndoRedoEnabled();
     // Without undo recording the load is faster, and the history starts empty as after opening.
     target.setUndoRedoEnabled(false);
@@ -211,12 +211,31 @@ void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
     std::iota(same.begin(), same.end(), 0);
     ListInserter lists(model.lists, std::move(same));
     const double room = insertBlocks(cursor, model.blocks, true, lists);
+    more(cursor);
     QTextFrameFormat frame = target.rootFrame()->frameFormat();
     frame.setLeftMargin(target.documentMargin() + room);
     setDocumentParts(frame, model);
     target.rootFrame()->setFrameFormat(frame);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undo);
+}
+
+} // namespace
+
+void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
+    replaceDocument(target, model, [](QTextCursor&) {});
+}
+
+void setDocumentText(QTextDocument& target, std::string_view utf8) {
+    // An empty text's model holds the formats of every line of any text; its lines go to Qt as
+    // one text with paragraph separators, as they would from the model, which for a text of
+    // megabytes costs more in lines and their copies than Qt takes to split the text.
+    const rtf::CharFormat format;
+    replaceDocument(target, rtf::fromPlainText({}, format), [&](QTextCursor& cursor) {
+        QString text = toQString(utf8);
+        text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+        cursor.insertText(text, toQt(format));
+    });
 }
 
 void insertDocument(QTextCursor& cursor, const rtf::Document& model) {

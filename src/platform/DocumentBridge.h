@@ -16,6 +16,7 @@
 #include "core/rtf/document.h"
 
 #include <optional>
+#include <string_view>
 
 class QImage;
 class QString;
@@ -29,6 +30,9 @@ namespace dedid::platform {
 // Replaces the whole content of `target` with `model`, in one edit block and without undo
 // history: the document's undo and redo stacks are empty afterwards.
 void setDocumentModel(QTextDocument& target, const rtf::Document& model);
+// The same for the model rtf::fromPlainText makes of a text ('\n' line ends), made from the
+// text without the model.
+void setDocumentText(QTextDocument& target, std::string_view utf8);
 
 // Inserts `model` at the cursor (replacing its selection) as one undoable edit. The first
 // paragraph's content joins the block at the cursor and each further paragraph starts a new

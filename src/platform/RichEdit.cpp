@@ -343,27 +343,41 @@ void RichEdit::setSelPitch(Pitch pitch) {
 
 RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
     // Everything that can fail happens before the editor is touched.
-    const files::ReadResult read =
+    files::ReadResult read =
         files::readFile(path.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
     throwIfFailed(read.status);
-    const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
-    setContent(loaded);
-    return {loaded.plainText, loaded.textFormat, loaded.lossy};
+    if (rtf::isRichText(read.bytes)) {
+        const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
+        setContent(loaded);
+        return {loaded.plainText, loaded.textFormat, loaded.lossy};
+    }
+    // A text file goes in as its text: a model of its lines would take more time and memory
+    // than Qt does.
+    const text::DecodedText decoded = text::decodeText(read.bytes);
+    read.bytes = {};
+    replaceContent(true, decoded.format, [&] { setDocumentText(*document(), decoded.utf8); });
+    return {true, decoded.format, decoded.lossy};
 }
 
 void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
+    replaceContent(loaded.plainText, loaded.textFormat,
+                   [&] { setDocumentModel(*document(), loaded.document); });
+}
+
+void RichEdit::replaceContent(bool plainText, const text::TextFormat& format,
+                              const std::function<void()>& fill) {
     // No cursor of the editor's rides along to the end while the document fills (Qt's own
     // setPlainText does the same): putting it back at the start would then lay out the whole
     // document at once, where Qt otherwise lays out what is shown and the rest a step at a
     // time from its timer.
     setTextCursor(QTextCursor());
-    if (loaded.plainText != showsPlainText_) {
+    if (plainText != showsPlainText_) {
         // Emptied first, so that the new layout is not set over the old text.
         document()->clear();
-        showAsPlainText(loaded.plainText);
+        showAsPlainText(plainText);
     }
-    setDocumentModel(*document(), loaded.document);
-    state_.textFormat = loaded.textFormat;
+    fill();
+    state_.textFormat = format;
     setTextCursor(QTextCursor(document()));
 }
 

@@ -150,6 +150,9 @@ private:
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     void showAsPlainText(bool on);
+    // Empties the editor and has `fill` put the new content in, shown as plain text or not.
+    void replaceContent(bool plainText, const text::TextFormat& format,
+                        const std::function<void()>& fill);
     // Lays the text out at the zoom's resolution.
     void applyZoom();
 

@@ -213,6 +213,36 @@ TEST(BridgeModel, LoadReplacesContentWithoutUndoHistory) {
     EXPECT_TRUE(qt.isUndoRedoEnabled());
 }
 
+// A text file's text goes to Qt as itself, not through a model of its lines: the document must
+// be the very one the model makes, formats of every block and character included.
+TEST(BridgeModel, TextGoesInAsTheModelOfItsLinesWould) {
+    const char* const texts[] = {
+        "", "one line", "\n", "a\n\nb\n", "\n\nlead", "末尾\n改行\n", "tab\tand\u2028sep"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        QTextDocument fromModel;
+        setDocumentModel(fromModel, rtf::fromPlainText(text));
+        QTextDocument fromText;
+        QTextCursor(&fromText).insertText(QStringLiteral("old text"));
+        dedid::platform::setDocumentText(fromText, text);
+        EXPECT_EQ(fromText.toRawText(), fromModel.toRawText());
+        EXPECT_FALSE(fromText.isUndoAvailable());
+        EXPECT_EQ(fromText.rootFrame()->frameFormat(), fromModel.rootFrame()->frameFormat());
+        ASSERT_EQ(fromText.blockCount(), fromModel.blockCount());
+        for (QTextBlock a = fromText.begin(), b = fromModel.begin(); a.isValid();
+             a = a.next(), b = b.next()) {
+            EXPECT_EQ(a.blockFormat(), b.blockFormat()) << a.blockNumber();
+            EXPECT_EQ(a.charFormat(), b.charFormat()) << a.blockNumber();
+            for (int i = 0; i < a.length() - 1; ++i) {
+                QTextCursor at(&fromText), from(&fromModel);
+                at.setPosition(a.position() + i + 1);
+                from.setPosition(b.position() + i + 1);
+                EXPECT_EQ(at.charFormat(), from.charFormat()) << a.blockNumber() << ":" << i;
+            }
+        }
+    }
+}
+
 TEST(BridgeModel, HtmlFormatsComeOutAsTheModelsOwn) {
     QTextDocument qt;
     qt.setHtml(QStringLiteral(

@@ -6,7 +6,7 @@ namespace dedid::rtf {
 
 LoadedDocument loadDocument(std::string_view bytes) {
     LoadedDocument loaded;
-    if (bytes.starts_with("{\\rtf")) {
+    if (isRichText(bytes)) {
         loaded.document = read(bytes);
         return loaded;
     }
@@ -16,6 +16,10 @@ LoadedDocument loadDocument(std::string_view bytes) {
     loaded.textFormat = decoded.format;
     loaded.lossy = decoded.lossy;
     return loaded;
+}
+
+bool isRichText(std::string_view bytes) {
+    return bytes.starts_with("{\\rtf");
 }
 
 } // namespace dedid::rtf

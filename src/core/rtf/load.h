@@ -17,5 +17,7 @@ struct LoadedDocument {
 };
 
 LoadedDocument loadDocument(std::string_view bytes);
+// Whether loadDocument reads the content as rich text.
+bool isRichText(std::string_view bytes);
 
 } // namespace dedid::rtf
