@@ -830,6 +830,11 @@ TEST(RtfReader, PageSetUpAndHeaderGroupsAreKeptAsTheyCame) {
     ASSERT_TRUE(headed.pageSetup);
     EXPECT_EQ(headed.pageSetup->words, "\\sectd\\margtsxn2000");
     EXPECT_EQ(read(write(headed)), withDefaults(headed));
+    // So may the spaces some writers put between the header's groups.
+    const Document spaced = read("{\\rtf1 {\\fonttbl{\\f0 Arial;}} {\\*\\revtbl{Unknown;}} "
+                                 "\\margl1800 \\sectd\\marglsxn1800 text\\par}");
+    ASSERT_TRUE(spaced.pageSetup);
+    EXPECT_EQ(spaced.pageSetup->words, "\\margl1800\\sectd\\marglsxn1800");
     // One made in the editor is on A4.
     EXPECT_NE(write(fromPlainText("new")).find("\\paperw11906\\paperh16838"), std::string::npos);
 }

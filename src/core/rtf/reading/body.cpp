@@ -478,7 +478,10 @@ void BodyBuilder::endSection(const ParagraphState& p) {
 bool BodyBuilder::textStarted() const {
     if (paragraphsEnded_ > 0)
         return true;
+    // Spaces between the header's groups are no text yet.
     return std::any_of(paragraph_.content.begin(), paragraph_.content.end(), [](const Inline& i) {
+        if (const auto* run = std::get_if<Run>(&i))
+            return run->text.find_first_not_of(' ') != std::string::npos;
         const auto* kept = std::get_if<KeptGroup>(&i);
         return !kept || kept->kind != KeptKind::HeaderFooter;
     });
