@@ -932,6 +932,17 @@ TEST(RtfReader, NoteReferenceMarksAreKeptAsTheyCame) {
          "{\\chftn}\\tab{\\footnote n}\\par",
          {"{\\chftn}", "{\\footnote n}"},
          "\t"},
+        {"a comment, its initials and author before its mark",
+         "a{\\cs15 {\\*\\atnid MM}{\\*\\atnauthor M. M.}\\chatn {\\*\\annotation{\\*\\atnref 1}"
+         "\\pard {\\chatn } c\\par}}b\\par",
+         {"{\\*\\atnid MM}{\\*\\atnauthor M. M.}{\\chatn}{\\*\\annotation{\\*\\atnref 1}\\pard "
+          "{\\chatn } c\\par}"},
+         "ab"},
+        {"comments one after another",
+         "{\\*\\atnid A}\\chatn{\\*\\annotation x}{\\*\\atnid B}\\chatn{\\*\\annotation y}\\par",
+         {"{\\*\\atnid A}{\\chatn}{\\*\\annotation x}",
+          "{\\*\\atnid B}{\\chatn}{\\*\\annotation y}"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -272,7 +272,7 @@ void Reader::controlWord(const Token& t) {
         pageSetupWord(t);
         return;
     case KeywordKind::NoteMark:
-        keepNoteMark();
+        keepNoteMark(t.text);
         return;
     default:
         wordInDestination(*entry, t);

@@ -364,7 +364,10 @@ void BodyBuilder::addKept(KeptGroup group) {
 }
 
 void BodyBuilder::addNoteMark(KeptGroup mark) {
-    paragraph_.content.emplace_back(std::move(mark));
+    if (noteMarkEnd_ == paragraph_.content.size())
+        std::get<KeptGroup>(paragraph_.content.back()).rtf += mark.rtf;
+    else
+        paragraph_.content.emplace_back(std::move(mark));
     noteMarkEnd_ = paragraph_.content.size();
 }
 

@@ -143,13 +143,17 @@ std::string_view Reader::groupSoFar() {
     return input_.substr(from, tokens_.offset() - from);
 }
 
-void Reader::addKept(KeptGroup kept) {
+// A note's mark, or what stands before it, is kept with the note that follows, as one.
+void Reader::addKept(KeptGroup kept, bool noteMark) {
     keptGroups_ = true;
-    body_.addKept(std::move(kept));
+    if (noteMark)
+        body_.addNoteMark(std::move(kept));
+    else
+        body_.addKept(std::move(kept));
     bodyContentAt_ = tokens_.offset();
 }
 
-void Reader::keepGroup(KeptKind kind) {
+void Reader::keepGroup(KeptKind kind, bool notePart) {
     flushRun();
     if (!groupMayBeTaken())
         return;
@@ -162,20 +166,18 @@ void Reader::keepGroup(KeptKind kind) {
     KeptGroup kept{kind, withOuterFont(std::move(rtf)), {}, 0, 0};
     if (kind == KeptKind::Picture || kind == KeptKind::Object)
         std::tie(kept.widthTwips, kept.heightTwips) = placeholderSize(kind, kept.rtf);
-    addKept(std::move(kept));
+    addKept(std::move(kept), notePart);
 }
 
 // A note's reference mark, which word processors number themselves: kept as it came, with the
 // words before it when it opens its group, which give it its format.
-void Reader::keepNoteMark() {
+void Reader::keepNoteMark(std::string_view word) {
     if (state().destination != Destination::Body)
         return;
     const std::size_t from = state().openedAt;
-    std::string rtf = state().isDocument || bodyContentAt_ > from ? std::string("{\\chftn}")
+    std::string rtf = state().isDocument || bodyContentAt_ > from ? "{\\" + std::string(word) + '}'
                                                                   : std::string(groupSoFar()) + '}';
-    keptGroups_ = true;
-    body_.addNoteMark({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0});
-    bodyContentAt_ = tokens_.offset();
+    addKept({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0}, true);
 }
 
 void Reader::openField(bool shape) {
@@ -261,6 +263,9 @@ void Reader::fieldOrKeptWord(Keyword keyword) {
     }
     GroupState& s = state();
     switch (keyword) {
+    case Keyword::KeepNotePart:
+        keepGroup(KeptKind::Note, true);
+        break;
     case Keyword::KeepInHeader:
         flushRun();
         if (groupMayBeTaken() && !leftOutAsLate())

@@ -59,6 +59,8 @@ constexpr Row kKeptDestinations[] = {
     {"footerf", Keyword::KeepHeaderFooter},
     {"footnote", Keyword::KeepNote},
     {"annotation", Keyword::KeepNote},
+    {"atnid", Keyword::KeepNotePart},
+    {"atnauthor", Keyword::KeepNotePart},
     {"shp", Keyword::WatchShape},
     {"do", Keyword::KeepShape},
     {"object", Keyword::KeepObject},
@@ -128,8 +130,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "panose",
     "fontemb",
     "fontfile",
-    "atnid",
-    "atnauthor",
     "atrfstart",
     "atrfend",
     "atndate",
@@ -520,6 +520,7 @@ private:
         add(KeywordKind::StyleSheet, kStyleSheetWords);
         add(KeywordKind::Shape, kShapeWords);
         visit("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
+        visit("chatn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
         add(KeywordKind::List, kListWords);
     }
 

@@ -51,6 +51,7 @@ enum class Keyword : std::uint8_t {
     UnicodeText,        // \ud
     KeepHeaderFooter,
     KeepNote,
+    KeepNotePart, // a comment's initials and author, which stand before its mark
     KeepShape,
     WatchShape, // a shape: kept whole unless it holds a picture the editor shows
     KeepObject,

@@ -59,15 +59,15 @@ private:
     void skipDestination();
     // Takes the rest of the group whole, as it stands from its opening brace, and pops it.
     std::string takeGroup();
-    void keepGroup(KeptKind kind);
-    void keepNoteMark();
+    void keepGroup(KeptKind kind, bool notePart = false);
+    void keepNoteMark(std::string_view word);
     void moveLeadingUnknownToHeader(Document& document);
     bool groupMayBeTaken() const;
     std::string withOuterFont(std::string group);
     // The current group from its opening brace up to the token read last.
     std::string_view groupSoFar();
     // A kept group (not a note mark) goes into the text, which it counts as content of.
-    void addKept(KeptGroup kept);
+    void addKept(KeptGroup kept, bool noteMark = false);
     void openField(bool shape);
     void closeField();
 
