@@ -152,12 +152,28 @@ TEST(RtfHostile, ParametersOutOfRangeAreClamped) {
               3276);
 }
 
-TEST(RtfHostile, DeepNestingIsLeftOutAndTheRestKept) {
+// Past the depth limit groups hold no state of their own, so that their text is kept without
+// the reader's memory growing with them; a destination there is left out.
+TEST(RtfHostile, DeepNestingKeepsItsTextAndTheRest) {
     const std::size_t n = 200000;
     const std::string deep = std::string(n, '{') + "deep" + std::string(n, '}');
-    EXPECT_EQ(plainText(read("{\\rtf1 a" + deep + "b}")), "ab");
+    EXPECT_EQ(plainText(read("{\\rtf1 a" + deep + "b}")), "adeepb");
     // Never closed.
-    EXPECT_EQ(plainText(read("{\\rtf1 a" + std::string(n, '{') + "b")), "a");
+    EXPECT_EQ(plainText(read("{\\rtf1 a" + std::string(n, '{') + "b")), "ab");
+    EXPECT_EQ(plainText(read("{\\rtf1 a" + std::string(n, '{') +
+                             "{\\*\\htmltag <b>}b{\\footnote f}c" + std::string(n, '}') + "d}")),
+              "abcd");
+    // Their formats end where the deepest group with a state of its own ends.
+    const std::string limit(kMaxGroupDepth - 1, '{');
+    const Document bold =
+        read("{\\rtf1 " + limit + "{{\\b x}y}" + std::string(kMaxGroupDepth - 1, '}') + "z\\par}");
+    ASSERT_EQ(bold.blocks.size(), 1u);
+    const auto& content = std::get<rtf::Paragraph>(bold.blocks[0]).content;
+    ASSERT_EQ(content.size(), 2u);
+    EXPECT_EQ(std::get<rtf::Run>(content[0]).text, "xy");
+    EXPECT_TRUE(std::get<rtf::Run>(content[0]).format.bold);
+    EXPECT_EQ(std::get<rtf::Run>(content[1]).text, "z");
+    EXPECT_FALSE(std::get<rtf::Run>(content[1]).format.bold);
     // Nesting just inside the limit is read.
     const std::size_t inside = kMaxGroupDepth - 1;
     EXPECT_EQ(plainText(read("{\\rtf1 a" + std::string(inside, '{') + "b" +

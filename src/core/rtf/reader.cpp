@@ -79,8 +79,10 @@ void Reader::openGroup() {
     flushRun();
     pageBorder_ = false;
     starred_ = false;
+    // Past the limit a group's text is still the document's, in the format of the deepest
+    // group: writers that never close their groups (HTML in RTF) nest thousands deep.
     if (stack_.size() > kMaxGroupDepth) {
-        tokens_.skipGroup();
+        ++overDepth_;
         return;
     }
     stack_.push_back(stack_.back());
@@ -92,6 +94,10 @@ void Reader::closeGroup() {
     flushRun();
     pageBorder_ = false;
     starred_ = false;
+    if (overDepth_ > 0) {
+        --overDepth_;
+        return;
+    }
     if (stack_.size() <= 1)
         return; // a stray closing brace
     Destination closing = state().destination;
@@ -241,6 +247,13 @@ void Reader::controlWord(const Token& t) {
     const KeywordEntry* entry = findKeyword(t.text);
     bool starred = starred_;
     starred_ = false;
+    // A destination past the depth limit has no group state of its own to hold it.
+    if (overDepth_ > 0 && (starred || (entry && entry->kind == KeywordKind::Destination))) {
+        flushRun();
+        tokens_.skipGroup();
+        --overDepth_;
+        return;
+    }
     if (!entry) {
         if (starred)
             unknownDestination();

@@ -103,6 +103,8 @@ private:
     // The paragraph format when the outermost group closed, for a last paragraph with no mark.
     ParagraphState lastParagraph_;
     std::vector<GroupState> stack_;
+    // Groups open past the depth limit, which share the state of the deepest group.
+    std::size_t overDepth_ = 0;
     bool starred_ = false; // the last token was \*
     TextDecoder decoder_;
     FontTable fonts_;
