@@ -207,20 +207,17 @@ int main(int argc, char** argv) {
     const std::optional<std::string> bytes = tools::readInput("dedid-convert", argv[3]);
     if (!bytes)
         return 1;
-    // Taking a large model apart costs a good share of a conversion, and the process ends right
-    // after: the model stays reachable to the end and goes with the process's memory.
-    static const rtf::LoadedDocument* const loaded =
-        new rtf::LoadedDocument(rtf::loadDocument(*bytes));
-    const rtf::Document& model = loaded->document;
     const auto put = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
     if (to == "text") {
-        rtf::plainText(model, put);
-        if (!model.blocks.empty())
+        // Written while it is read, a line a block.
+        if (rtf::loadText(*bytes, put) > 0)
             put("\n");
-    } else if (to == "rtf") {
-        put(rtf::write(model));
     } else {
-        put(dump(model));
+        // Taking a large model apart costs a good share of a conversion, and the process ends
+        // right after: the model stays reachable to the end and goes with the process's memory.
+        static const rtf::LoadedDocument* const loaded =
+            new rtf::LoadedDocument(rtf::loadDocument(*bytes));
+        put(to == "rtf" ? rtf::write(loaded->document) : dump(loaded->document));
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

@@ -246,6 +246,39 @@ TEST_F(RtfCorpus, WritingEveryFileAndReadingItBackChangesNothing) {
     }
 }
 
+// The blocks without what a read that hands its blocks over does not settle: the words of each
+// section, and the unknown groups that open the first paragraph.
+std::vector<Block> settled(std::vector<Block> blocks) {
+    forEachParagraph(blocks, [](Paragraph& p) {
+        if (p.sectionAfter)
+            p.sectionAfter->words.clear();
+    });
+    if (auto* first = blocks.empty() ? nullptr : std::get_if<Paragraph>(&blocks[0]))
+        while (!first->content.empty() && std::holds_alternative<KeptGroup>(first->content[0]) &&
+               std::get<KeptGroup>(first->content[0]).kind == KeptKind::Other)
+            first->content.erase(first->content.begin());
+    return blocks;
+}
+
+// Handed over as they are finished, the blocks are those of the document read whole, and the
+// text written while reading is the document's.
+TEST_F(RtfCorpus, BlocksHandedOverWhileReadingAreTheDocumentsBlocks) {
+    for (const Entry& e : files) {
+        SCOPED_TRACE(e.path);
+        const std::string content = bytes(e.path);
+        if (!content.starts_with("{\\rtf"))
+            continue;
+        std::vector<Block> handed;
+        const Document rest = read(content, [&](const Block& b) { handed.push_back(b); });
+        EXPECT_TRUE(rest.blocks.empty());
+        const Document whole = read(content);
+        EXPECT_TRUE(settled(handed) == settled(whole.blocks));
+        std::string text;
+        loadText(content, [&](std::string_view piece) { text += piece; });
+        EXPECT_EQ(text, plainText(whole));
+    }
+}
+
 // Whether a document holds a table, anywhere in its blocks.
 bool holdsTable(const std::vector<Block>& blocks) {
     for (const Block& block : blocks)

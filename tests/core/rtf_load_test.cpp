@@ -72,6 +72,52 @@ TEST(RtfLoad, PlainTextInPiecesJoinsToTheWholeText) {
     }
 }
 
+// Text handed over while the file is read, which never holds the whole document, is the text
+// of the document read whole, wherever a block ends: tables (nested, last, cut off), sections
+// with words after their block went, groups that read() takes into the header, fields that the
+// reader takes back, and plain text.
+TEST(RtfLoad, TextHandedOverWhileReadingIsTheDocumentsText) {
+    std::string paragraphs = "{\\rtf1 ";
+    for (int i = 0; i < 3000; ++i)
+        paragraphs += std::string(1000, 'x') + "\\par ";
+    paragraphs += '}';
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"paragraphs", "{\\rtf1 a\\par b\\par c}"},
+        {"a table between paragraphs",
+         "{\\rtf1 a\\par\\trowd\\cellx1000\\cellx2000\\intbl b\\cell c"
+         "\\par d\\cell\\row\\pard g\\line h\\par}"},
+        {"a table last", "{\\rtf1 a\\par\\trowd\\cellx1000\\intbl b\\cell\\row}"},
+        {"a cut-off table", "{\\rtf1 a\\par\\trowd\\cellx1000\\intbl b\\cell c"},
+        {"a nested table", "{\\rtf1\\pard\\intbl a\\cell\\itap2 b\\nestcell{\\*\\nesttableprops"
+                           "\\trowd\\cellx500\\nestrow}\\itap1\\cell\\trowd\\cellx1000"
+                           "\\cellx2000\\row\\pard after\\par}"},
+        {"section words after the section's block",
+         "{\\rtf1 a\\sect b\\par c\\pgwsxn12240\\par d\\sect\\sectd\\pghsxn15840 e}"},
+        {"an unknown group first", "{\\rtf1{\\*\\unknownword x} a\\par b}"},
+        {"a field whose result spans paragraphs",
+         "{\\rtf1 a{\\field{\\*\\fldinst PAGE}{\\fldrslt b\\par c}} d\\par}"},
+        {"a hyperlink",
+         "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt link}}\\par}"},
+        {"empty", "{\\rtf1}"},
+        {"only marks", "{\\rtf1\\par\\par}"},
+        {"unbalanced", "{\\rtf1 a\\par}} b\\par {c"},
+        {"megabytes of paragraphs", paragraphs},
+        {"plain text", "a\r\nb\r\n"},
+        {"no text", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document whole = loadDocument(c.bytes).document;
+        std::string text;
+        EXPECT_EQ(loadText(c.bytes, [&](std::string_view piece) { text += piece; }),
+                  whole.blocks.size());
+        EXPECT_EQ(text, plainText(whole));
+    }
+}
+
 TEST(RtfLoad, ReadsAFixtureFromDisk) {
     LoadedDocument loaded =
         loadDocument(files::readFile(std::string(DEDID_FIXTURES_DIR) + "/text/utf16le-bom-crlf.txt",

@@ -152,20 +152,28 @@ std::string plainText(const Document& document) {
 }
 
 void plainText(const Document& document, const std::function<void(std::string_view)>& write) {
+    PlainTextWriter text(write);
+    for (const Block& block : document.blocks)
+        text.add(block);
+    text.finish();
+}
+
+void PlainTextWriter::add(const Block& block) {
     // A megabyte or so at a time: few calls, and the text is never all in memory.
     constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::string piece;
-    for (std::size_t i = 0; i < document.blocks.size(); ++i) {
-        if (i > 0)
-            piece += '\n';
-        appendPlainText(piece, document.blocks[i]);
-        if (piece.size() >= kPiece) {
-            write(piece);
-            piece.clear();
-        }
+    if (blocks_++ > 0)
+        piece_ += '\n';
+    appendPlainText(piece_, block);
+    if (piece_.size() >= kPiece) {
+        write_(piece_);
+        piece_.clear();
     }
-    if (!piece.empty())
-        write(piece);
+}
+
+void PlainTextWriter::finish() {
+    if (!piece_.empty())
+        write_(piece_);
+    piece_.clear();
 }
 
 Document fromPlainText(std::string_view utf8, const CharFormat& format) {

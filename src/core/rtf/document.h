@@ -380,6 +380,25 @@ std::string plainText(const Document& document);
 // and need not hold all of it at once.
 void plainText(const Document& document, const std::function<void(std::string_view)>& write);
 
+// The plain text of blocks that come one at a time, as plainText gives it for a document that
+// has them, handed to `write` in pieces of whole blocks, a megabyte or so each.
+class PlainTextWriter {
+public:
+    explicit PlainTextWriter(std::function<void(std::string_view)> write)
+        : write_(std::move(write)) {}
+    // The next block.
+    void add(const Block& block);
+    // Hands over the text not yet handed over.
+    void finish();
+    // How many blocks came.
+    std::size_t blocks() const { return blocks_; }
+
+private:
+    std::function<void(std::string_view)> write_;
+    std::string piece_;
+    std::size_t blocks_ = 0;
+};
+
 // The inverse for plain text: one paragraph per '\n'-separated line (so "" gives one empty
 // paragraph), every run in `format`.
 Document fromPlainText(std::string_view utf8, const CharFormat& format = {});

@@ -22,4 +22,17 @@ bool isRichText(std::string_view bytes) {
     return bytes.starts_with("{\\rtf");
 }
 
+std::size_t loadText(std::string_view bytes, const std::function<void(std::string_view)>& write) {
+    PlainTextWriter text(write);
+    if (isRichText(bytes)) {
+        // The text is all that is kept, and nothing read() settles at the end changes it.
+        read(bytes, [&](const Block& block) { text.add(block); });
+    } else {
+        for (const Block& block : loadDocument(bytes).document.blocks)
+            text.add(block);
+    }
+    text.finish();
+    return text.blocks();
+}
+
 } // namespace dedid::rtf

@@ -5,6 +5,8 @@
 #include "core/rtf/document.h"
 #include "core/text/plaintext.h"
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace dedid::rtf {
@@ -19,5 +21,10 @@ struct LoadedDocument {
 LoadedDocument loadDocument(std::string_view bytes);
 // Whether loadDocument reads the content as rich text.
 bool isRichText(std::string_view bytes);
+
+// The text of loadDocument(bytes).document, as plainText(document, write) hands it over, but
+// handed over while rich text is read, which never holds the whole document. Gives the number of
+// the document's blocks.
+std::size_t loadText(std::string_view bytes, const std::function<void(std::string_view)>& write);
 
 } // namespace dedid::rtf

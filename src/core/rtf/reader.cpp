@@ -525,6 +525,12 @@ Document read(std::string_view rtf) {
     return reading::Reader(rtf, false).run();
 }
 
+Document read(std::string_view rtf, const std::function<void(const Block&)>& take) {
+    reading::Reader reader(rtf, false);
+    reader.handBlocksTo(take);
+    return reader.run();
+}
+
 Document readFragment(std::string_view rtf) {
     return reading::Reader(rtf, true).run();
 }

@@ -3,6 +3,7 @@
 
 #include "core/rtf/document.h"
 
+#include <functional>
 #include <string_view>
 
 namespace dedid::rtf {
@@ -21,6 +22,14 @@ inline constexpr std::size_t kMaxTabStops = 64;
 // editor cannot show is kept whole where it stood (KeptGroup) or with the header, and the
 // page set-up as its words came; a decided set of destinations is left out (keywords.cpp).
 Document read(std::string_view rtf);
+
+// Reads RTF as read() does, but hands each of the document's blocks to `take` once it is
+// finished, in order, and keeps none: the document returned has no blocks. For a caller that
+// needs each block once, such as one that writes the text out, and not the whole document in
+// memory. Two things that read() settles only at the end are not settled: the unknown groups
+// that open the first paragraph stay there (read() moves them to the header groups), and a
+// section's page set-up words that come after its block was handed over are left out.
+Document read(std::string_view rtf, const std::function<void(const Block&)>& take);
 
 // Reads a piece of a document, as the clipboard holds it: as read, but the text after the last
 // paragraph mark is a paragraph even when it is empty, so that a piece that ends with a mark

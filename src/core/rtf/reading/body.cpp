@@ -475,7 +475,7 @@ void BodyBuilder::endSection(const ParagraphState& p) {
     endParagraph(p, 0);
     std::vector<Block>& blocks = blocks_.document();
     std::get<Paragraph>(blocks.back()).sectionAfter = PageSetup{};
-    section_ = blocks.size() - 1;
+    section_ = blocks_.handedOver() + blocks.size() - 1;
 }
 
 bool BodyBuilder::textStarted() const {
@@ -493,7 +493,12 @@ bool BodyBuilder::textStarted() const {
 std::string* BodyBuilder::sectionWords() {
     if (!section_)
         return nullptr;
-    return &std::get<Paragraph>(blocks_.document()[*section_]).sectionAfter->words;
+    if (*section_ < blocks_.handedOver()) {
+        lateSectionWords_.clear();
+        return &lateSectionWords_;
+    }
+    return &std::get<Paragraph>(blocks_.document()[*section_ - blocks_.handedOver()])
+                .sectionAfter->words;
 }
 
 Document BodyBuilder::finish(const ParagraphState& paragraph, bool keepEmpty) {

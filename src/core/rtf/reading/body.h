@@ -8,6 +8,7 @@
 #include "core/rtf/reading/list_table.h"
 #include "core/rtf/reading/tables.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,11 @@ public:
     // A word of kind Table; `nested` in \nesttableprops, `color` the colour its parameter names.
     void tableWord(Keyword keyword, int parameter, std::optional<Rgb> color,
                    const ParagraphState& paragraph, bool nested);
+
+    // The document's blocks go to `take` once they are finished, instead of being kept.
+    void handBlocksTo(std::function<void(const Block&)> take) {
+        blocks_.handOverTo(std::move(take));
+    }
 
     // Where the words of the section being read go; null in the first section, whose words are
     // the document's.
@@ -91,6 +97,8 @@ private:
     std::size_t paragraphsEnded_ = 0;
     BlockBuilder blocks_;
     std::optional<std::size_t> section_; // the document's block that ended the last section
+    // The words of a section whose block was handed over before they came, which are lost.
+    std::string lateSectionWords_;
     // The number of items of the paragraph being read when its last is a note's reference mark.
     std::optional<std::size_t> noteMarkEnd_;
 };

@@ -18,6 +18,7 @@
 #include "core/rtf/tokenizer.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     }
 
     Document run();
+    // The document's blocks go to `take` once they are finished, instead of into the document.
+    void handBlocksTo(std::function<void(const Block&)> take) {
+        body_.handBlocksTo(std::move(take));
+    }
 
 private:
     GroupState& state() { return stack_.back(); }

@@ -18,7 +18,16 @@ std::vector<Block>& BlockBuilder::blocksAt(std::size_t depth) {
         close();
     while (open_.size() < depth)
         open_.emplace_back();
-    return depth == 0 ? document_ : open_.back().blocks;
+    if (depth > 0)
+        return open_.back().blocks;
+    // A block of the document is finished once the next one starts.
+    if (take_) {
+        for (const Block& block : document_)
+            take_(block);
+        handedOver_ += document_.size();
+        document_.clear();
+    }
+    return document_;
 }
 
 void BlockBuilder::endCell(std::size_t depth) {

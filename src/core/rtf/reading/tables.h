@@ -12,6 +12,7 @@
 #include "core/rtf/reading/keywords.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,10 +32,16 @@ public:
     void definitionWord(std::size_t depth, Keyword keyword, int parameter,
                         std::optional<Rgb> color);
 
-    // The blocks of the document so far, outside the tables still open.
+    // The blocks of the document so far, outside the tables still open, but those handed over.
     std::vector<Block>& document() { return document_; }
     // The document's blocks, every table closed.
     std::vector<Block> finish();
+
+    // From now on the document's blocks go to `take` once they are finished (when the next
+    // block starts, or at the end), in order, instead of being kept.
+    void handOverTo(std::function<void(const Block&)> take) { take_ = std::move(take); }
+    // How many of the document's blocks went to `take`: document() holds those after them.
+    std::size_t handedOver() const { return handedOver_; }
 
 private:
     // A table being read, at one depth.
@@ -59,6 +66,8 @@ private:
     static void borderWord(Definition& d, Keyword keyword, int parameter, std::optional<Rgb> color);
 
     std::vector<Block> document_;
+    std::function<void(const Block&)> take_;
+    std::size_t handedOver_ = 0;
     std::vector<Open> open_;              // open_[d - 1] at depth d
     std::vector<Definition> definitions_; // definitions_[d - 1] for depth d
 };
