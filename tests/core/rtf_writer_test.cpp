@@ -117,6 +117,39 @@ TEST(RtfWriter, FaceNamesAreWrittenInCp932WhereItHasThem) {
         << rtf;
 }
 
+// Text read in a symbol font is the characters its glyphs show. Written back in the document's
+// own entry for the font, whose bytes are glyph numbers, it must read as those characters again,
+// whichever way it came: as glyph bytes, as Unicode, or as Word's glyph code points.
+TEST(RtfWriter, TextInASymbolFontComesBackAsItWasRead) {
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"{\\f1 \\u96 ?}", "`"},
+        {"{\\f1 \\u97 ?b}", "aβ"},
+        {"{\\f1 a\\'b7}", "α•"},
+        {"{\\f1 \\u-4000 ?}", "‾"},
+        {"{\\f1 \\u8734 ?\\u1234 ?\\u-10179?\\u-8704?}", "∞Ӓ😀"},
+        {"{\\f1 \\\\\\{\\}\\u92 ?\\u123 ?\\u125 ?}", "∴{}\\{}"},
+        {"{\\f1 \\u26085 ?x\\tab y}", "日ξ\tψ"},
+        {"{\\f2 l\\u108 ?}", "●l"},
+        {"{\\f3 \\u96 ?`}", "``"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        // The header keeps the document's own font table, symbol fonts and all.
+        const Document doc =
+            read(std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}"
+                             "{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 Wingdings;}"
+                             "{\\f3\\fcharset2 Marlett;}}{\\header {\\f1 a}}") +
+                 c.body + "\\par}");
+        ASSERT_EQ(doc.fonts.size(), 4u);
+        EXPECT_EQ(plainText(doc), c.text);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // What other programs would otherwise take from their own defaults: the editor's face for both
 // scripts under \deff, its size and colour, on each run and at the document's level (where the
 // paragraph marks take them), and Japanese as the language of Japanese text.

@@ -4,6 +4,7 @@
 
 #include "core/rtf/field.h"
 #include "core/rtf/list_numbering.h"
+#include "core/rtf/reading/charsets.h"
 #include "core/text/codepage.h"
 
 #include <algorithm>
@@ -84,7 +85,8 @@ void Writer::useTables(const Document& document) {
         if (f.index < 0 || f.index >= kMaxFontNumber)
             continue;
         faces_.push_back(f);
-        faceIndex_.try_emplace(f.face, f.index);
+        if (faceIndex_.try_emplace(f.face, f.index).second && f.charset == reading::kSymbolCharset)
+            symbolFaces_.insert(f.face);
         nextFont_ = std::max(nextFont_, f.index + 1);
     }
     if (!document.colors.empty()) {
@@ -107,15 +109,18 @@ const std::string& Writer::fallback(char32_t cp) {
     return it->second;
 }
 
-void Writer::unicode(char32_t cp, int& uc) {
+// In a symbol font a byte is a glyph: a reader that takes the fallback shows '?', which is that
+// font's glyph for it too.
+void Writer::unicode(char32_t cp, int& uc, bool symbolFont) {
     if (cp >= 0x10000) {
         // Beyond the 16 bits of \u: a surrogate pair, and CP932 has no such characters.
         cp -= 0x10000;
-        unicode(0xD800 + (cp >> 10), uc);
-        unicode(0xDC00 + (cp & 0x3FF), uc);
+        unicode(0xD800 + (cp >> 10), uc, symbolFont);
+        unicode(0xDC00 + (cp & 0x3FF), uc, symbolFont);
         return;
     }
-    const std::string& bytes = (cp >= 0xD800 && cp <= 0xDFFF) ? std::string() : fallback(cp);
+    static const std::string none;
+    const std::string& bytes = symbolFont || (cp >= 0xD800 && cp <= 0xDFFF) ? none : fallback(cp);
     int need = bytes.empty() ? 1 : static_cast<int>(bytes.size());
     if (need != uc) {
         body_ += "\\uc" + std::to_string(need);
@@ -130,9 +135,15 @@ void Writer::unicode(char32_t cp, int& uc) {
         appendHexByte(body_, static_cast<unsigned char>(b));
 }
 
-void Writer::text(std::string_view utf8, int& uc) {
+// Text in a symbol font is the characters its glyphs show, so it goes as Unicode alone: its
+// ASCII as bytes would be read as glyph numbers again ("`" as "‾").
+void Writer::text(std::string_view utf8, int& uc, bool symbolFont) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = text::nextCodePoint(utf8, i);
+        if (symbolFont && cp >= 0x20 && cp < 0x7F) {
+            unicode(cp, uc, true);
+            continue;
+        }
         switch (cp) {
         case '\\':
         case '{':
@@ -162,7 +173,7 @@ void Writer::text(std::string_view utf8, int& uc) {
             body_ += static_cast<char>(cp);
             continue;
         }
-        unicode(cp, uc); // its fallback always ends the number, so no delimiter is needed
+        unicode(cp, uc, symbolFont); // its fallback ends the number, so no delimiter is needed
     }
 }
 
@@ -201,13 +212,14 @@ void Writer::formatWords(const CharFormat& f) {
 
 void Writer::run(const Run& r) {
     body_ += '{';
-    formatWords(withDefaults(r.format, defaults_));
+    const CharFormat format = withDefaults(r.format, defaults_);
+    formatWords(format);
     if (holdsJapanese(r.text))
         body_ += "\\lang1041\\langfe1041\\langfenp1041";
     if (body_.back() != '{')
         body_ += ' ';
     int uc = 1;
-    text(r.text, uc);
+    text(r.text, uc, symbolFaces_.contains(format.face));
     body_ += '}';
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dedid::rtf::writing {
@@ -39,8 +40,8 @@ private:
     void formatWords(const CharFormat& f);
     void picture(const Picture& p);
     void faceWords(const std::string& face);
-    void text(std::string_view utf8, int& uc);
-    void unicode(char32_t cp, int& uc);
+    void text(std::string_view utf8, int& uc, bool symbolFont = false);
+    void unicode(char32_t cp, int& uc, bool symbolFont = false);
     const std::string& fallback(char32_t cp);
     void useTables(const Document& document);
     void fontTable(std::string& out);
@@ -52,6 +53,9 @@ private:
     DefaultFormat defaults_;
     std::vector<TableFont> faces_;
     std::unordered_map<std::string, int> faceIndex_;
+    // The faces whose entry in the document's own table is a symbol font's, whose bytes are
+    // glyph numbers.
+    std::unordered_set<std::string> symbolFaces_;
     int nextFont_ = 0;
     bool colorTableGiven_ = false;
     std::optional<Rgb> firstColor_; // entry 0: the automatic colour, unless a table said else
