@@ -225,6 +225,24 @@ TEST(RtfLists, OldNumberingKeepsItsStyleAndText) {
     EXPECT_EQ(doc.lists[5].levels, std::vector<ListLevel>{bullet});
 }
 
+// As mail programs write an item: its numbering, indents and text in a group that closes before
+// the item's mark.
+TEST(RtfLists, AnItemWhoseGroupClosesBeforeItsMarkIsAnItem) {
+    const Document doc = read("{\\rtf1{\\htmlrtf{{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta.}}"
+                              "\\li360\\fi-360{\\pntext 1.\\tab}item}\\htmlrtf\\par}after\\par}");
+    const std::vector<const Paragraph*> got = paragraphs(doc);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->listItem, (ListItem{0, 0, {}}));
+    EXPECT_EQ(textOf(*got[0]), "item");
+    EXPECT_EQ(got[0]->leftIndent, 360);
+    EXPECT_EQ(got[0]->firstLineIndent, -360);
+    ASSERT_EQ(doc.lists.size(), 1u);
+    EXPECT_EQ(doc.lists[0].levels,
+              std::vector<ListLevel>{numbered(NumberStyle::Decimal, "", ".", 0, 0)});
+    EXPECT_FALSE(got[1]->listItem);
+    EXPECT_EQ(got[1]->leftIndent, 0);
+}
+
 TEST(RtfLists, ItemsAreNumberedAsWordProcessorsNumberThem) {
     ListLevel roman = numbered(NumberStyle::UpperRoman, "", "", 0, 0);
     roman.start = 4;

@@ -254,6 +254,47 @@ TEST(RtfReader, ParagraphFormats) {
     EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[4]).alignment, Alignment::Justify);
 }
 
+// A group that formats a paragraph and holds its text may close before the paragraph's mark:
+// the paragraph keeps that format, and the paragraphs after it take the one outside again.
+TEST(RtfReader, AGroupThatHeldAParagraphsTextFormatsItToItsMark) {
+    const struct {
+        const char* body;
+        const char* paragraphs; // text, alignment and left indent of each
+    } cases[] = {
+        {"\\pard{\\qc a}\\par b\\par", "a C0|b L0"},
+        {"\\pard{\\qc a} b\\par c\\par", "a b C0|c L0"},
+        {"\\pard{\\qc a}{\\qr b}\\par", "ab R0"},
+        // Words after the group go on for the paragraphs after it, as words do.
+        {"\\pard{\\qc\\li720 a}\\qr\\par b\\par", "a R720|b R0"},
+        {"\\pard{\\qc a}\\pard\\par b\\par", "a L0|b L0"},
+        {"\\pard{\\li720 a\\par b}\\par c\\par", "a L720|b L720|c L0"},
+        {"\\pard{{\\li720 a}}\\par b\\par", "a L720|b L0"},
+        // A group without text formats nothing after it.
+        {"\\pard{{\\qc}a}\\par", "a L0"},
+        {"\\pard a{\\qc\\par}b\\par", "a C0|b L0"},
+        {"\\pard\\li360 a\\par{\\pard\\qc b}\\par c\\par", "a L360|b C0|c L360"},
+        {"\\pard{\\qc a}", "a C0"},
+        {"\\trowd\\cellx2000\\pard\\intbl{\\qr a}\\cell\\row\\pard b\\par", "a R0|b L0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Document doc = readBody(c.body);
+        std::string got;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            if (!got.empty())
+                got += '|';
+            for (const Inline& item : p.content)
+                if (const auto* r = std::get_if<rtf::Run>(&item))
+                    got += r->text;
+            got += p.alignment == Alignment::Center  ? " C"
+                   : p.alignment == Alignment::Right ? " R"
+                                                     : " L";
+            got += std::to_string(p.leftIndent);
+        });
+        EXPECT_EQ(got, c.paragraphs);
+    }
+}
+
 TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
     using Height = std::optional<LineHeight>;
     const struct {

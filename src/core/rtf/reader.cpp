@@ -113,6 +113,12 @@ void Reader::closeGroup() {
     if (legacyEnds)
         legacyNumbering = lists_.closeLegacy();
     bool pictureEnds = closing == Destination::Picture && stack_.size() == picture_.depth();
+    // A group that formats a paragraph and holds its text, and closes before the paragraph's
+    // mark, formats that paragraph still, as word processors show it: a writer that puts each
+    // item's words and text in a group of its own ends the item outside it.
+    const bool holdsFormat = closing == Destination::Body && stack_.size() > 2 &&
+                             paragraphWordAt_ > state().openedAt &&
+                             bodyContentAt_ > state().openedAt && !body_.paragraphEmpty();
     if (stack_.size() == 2) {
         lastParagraph_ = state().paragraph;
         keepMarkFormat(); // for a last paragraph with no mark
@@ -120,9 +126,12 @@ void Reader::closeGroup() {
     const bool fieldEnds = !fields_.empty() && fields_.back().depth == stack_.size();
     if (fieldEnds)
         closeField();
+    ParagraphState format = holdsFormat ? std::move(state().paragraph) : ParagraphState{};
     stack_.pop_back();
+    if (holdsFormat)
+        holdParagraphFormat(std::move(format));
     if (legacyEnds)
-        state().paragraph.legacyNumbering = legacyNumbering;
+        changeParagraph([&](ParagraphState& p) { p.legacyNumbering = legacyNumbering; });
     if (pictureEnds)
         finishPicture();
 }
@@ -140,6 +149,29 @@ bool readUnderStar(const KeywordEntry& entry) {
 }
 
 } // namespace
+
+void Reader::holdParagraphFormat(ParagraphState format) {
+    // What groups that have closed held is theirs no more.
+    while (!held_.empty() && held_.back().depth > stack_.size())
+        held_.pop_back();
+    if (!outsideFormat())
+        held_.push_back({stack_.size(), state().openedAt, std::move(state().paragraph)});
+    state().paragraph = std::move(format);
+}
+
+ParagraphState* Reader::outsideFormat() {
+    if (held_.empty() || held_.back().depth != stack_.size() ||
+        held_.back().openedAt != state().openedAt)
+        return nullptr;
+    return &held_.back().outside;
+}
+
+void Reader::paragraphEnded() {
+    for (HeldFormat& held : held_)
+        if (held.depth <= stack_.size() && stack_[held.depth - 1].openedAt == held.openedAt)
+            stack_[held.depth - 1].paragraph = std::move(held.outside);
+    held_.clear();
+}
 
 void Reader::finishPicture() {
     std::optional<Picture> picture = picture_.close();
@@ -368,13 +400,17 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         applyCharacterWord(s.character, entry.keyword, param, on, fonts_.defaultFont());
         break;
     case KeywordKind::Paragraph:
-        applyParagraphWord(s.paragraph, entry.keyword, param, on);
+        changeParagraph(
+            [&](ParagraphState& p) { applyParagraphWord(p, entry.keyword, param, on); });
         break;
     case KeywordKind::Break:
         if (s.destination == Destination::Body) {
             keepMarkFormat();
             body_.breakWord(entry.keyword, s.paragraph);
             bodyContentAt_ = tokens_.offset();
+            // Held, the paragraph had text: empty now, it ended.
+            if (!held_.empty() && body_.paragraphEmpty())
+                paragraphEnded();
         }
         break;
     case KeywordKind::Table:
@@ -386,9 +422,10 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         }
         break;
     case KeywordKind::StyleSheet:
-        if (entry.keyword == Keyword::ParagraphStyle)
+        if (entry.keyword == Keyword::ParagraphStyle) {
+            paragraphWordAt_ = tokens_.offset();
             styles_.applyParagraphStyle(param, s, fonts_.defaultFont());
-        else if (entry.keyword == Keyword::CharacterStyle)
+        } else if (entry.keyword == Keyword::CharacterStyle)
             styles_.applyCharacterStyle(param, s.character, fonts_.defaultFont());
         break;
     default:

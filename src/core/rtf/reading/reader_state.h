@@ -92,6 +92,19 @@ private:
     // The format of the East Asian characters of a run in `regular`.
     void fillEastAsianFormat(CharFormat& format, const CharFormat& regular);
     void finishPicture();
+    // The paragraph format that the group closing now gave its text stands until the paragraph
+    // ends, in the group outside, which keeps its own to take back then.
+    void holdParagraphFormat(ParagraphState format);
+    // The held format of the current group, or null.
+    ParagraphState* outsideFormat();
+    // A paragraph word or \pn: to the group's format, and to the one it takes back.
+    template <class Change> void changeParagraph(Change&& change) {
+        paragraphWordAt_ = tokens_.offset();
+        change(state().paragraph);
+        if (ParagraphState* outside = outsideFormat())
+            change(*outside);
+    }
+    void paragraphEnded();
 
     // A field or shape being read: read as it stands, then taken back into a kept group when
     // it closes, so that its result text or picture is known.
@@ -126,7 +139,15 @@ private:
     std::string pageWords_;
     std::string headerGroups_;
     bool colorTableRead_ = false;
-    std::size_t bodyContentAt_ = 0; // where the last text, mark, object or page word was read
+    std::size_t bodyContentAt_ = 0;   // where the last text, mark, object or page word was read
+    std::size_t paragraphWordAt_ = 0; // where the last word that formats a paragraph was read
+    // The formats that groups outside take back when the paragraph ends, outermost first.
+    struct HeldFormat {
+        std::size_t depth;    // of the group outside
+        std::size_t openedAt; // which tells it from a later group as deep
+        ParagraphState outside;
+    };
+    std::vector<HeldFormat> held_;
     bool keptGroups_ = false;
     bool pageBorder_ = false; // the last word was one of a page border's
 };
