@@ -152,6 +152,23 @@ QImage offeredImage(const QMimeData& source) {
 
 } // namespace
 
+namespace {
+
+// The selected text as QTextCursor::selectedText gives it. Qt copies a selection a fragment at a
+// time, each line one at least, and copies the whole text in far less time per character: for
+// a selection of most of the text, as with ctrl+a, the whole text cut to it is the quicker.
+QString selectedText(const QTextCursor& c) {
+    const QTextDocument& document = *c.document();
+    if (3 * (c.selectionEnd() - c.selectionStart()) < document.characterCount())
+        return c.selectedText();
+    QString text = document.toRawText();
+    text.truncate(c.selectionEnd());
+    text.remove(0, c.selectionStart());
+    return text;
+}
+
+} // namespace
+
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
     const QTextBlock first = document()->findBlock(c.selectionStart());
@@ -159,7 +176,7 @@ QMimeData* RichEdit::createMimeDataFromSelection() const {
     if (!first.textList() || first.position() != c.selectionStart())
         firstBlock = portableBlockFormat(first);
     auto* mime = showsPlainText_
-                     ? new SelectionMimeData(c.selectedText(), selectionFormat())
+                     ? new SelectionMimeData(selectedText(c), selectionFormat())
                      : new SelectionMimeData(QTextDocumentFragment(c), firstBlock, *document());
     mime->setDefaults(document()->defaultFont(), writtenTextColor());
     return mime;

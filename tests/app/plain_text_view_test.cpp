@@ -282,6 +282,28 @@ TEST_F(PlainTextView, CopiedSelectionStaysAsCopied) {
     }
 }
 
+// Whatever part of the text is selected, from a few characters to all of it, the selection and
+// the clipboard offer that part, lines and their ends as they are.
+TEST_F(PlainTextView, ASelectionOfAnySizeIsOfferedAsSelected) {
+    load();
+    const QString text = edit.toPlainText();
+    const int all = static_cast<int>(text.size());
+    const struct {
+        int from, to;
+    } ranges[] = {{0, all}, {5, all - 3}, {0, all / 3}, {all / 2, all}, {100, 140}, {7, 8}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << r.from << "-" << r.to);
+        QTextCursor c(edit.document());
+        c.setPosition(r.from);
+        c.setPosition(r.to, QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+        edit.copy();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), text.mid(r.from, r.to - r.from));
+    }
+}
+
 TEST_F(PlainTextView, ARichDocumentOrANewOneIsRichTextAgain) {
     writeFile("doc.rtf", "{\\rtf1 {\\b bold} text}");
     load();
