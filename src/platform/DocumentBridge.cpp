@@ -101,6 +101,19 @@ double insertParagraph(QTextCursor& cursor, const rtf::Paragraph& p, bool first,
     return ownBlock ? lists.overhang(p) : 0.0;
 }
 
+// Qt lays a table out against the blocks around it without their margins, so that the space
+// after the paragraph above it and before the one below it would be lost: the table takes them
+// as its own. They stay as they were made when those paragraphs are edited later; the table's
+// margins are never saved.
+void keepSpaceAround(QTextTable& table) {
+    QTextTableFormat format = table.format();
+    const QTextBlock above = table.firstCursorPosition().block().previous();
+    const QTextBlock below = table.lastCursorPosition().block().next();
+    format.setTopMargin(above.isValid() ? above.blockFormat().bottomMargin() : 0);
+    format.setBottomMargin(below.isValid() ? below.blockFormat().topMargin() : 0);
+    table.setFormat(format);
+}
+
 // The first paragraph goes into the block at the cursor; its paragraph format replaces the
 // block's only when `formatFirstBlock` is set. Returns the widest overhang of a first line.
 //
@@ -121,6 +134,7 @@ double insertBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
     };
     QTextBlockFormat spacer;
     spacer.setProperty(kSpacer, true);
+    std::vector<QTextTable*> tables;
     bool first = true;                   // the next paragraph goes into the cursor's block
     bool formatBlock = formatFirstBlock; // and gives it its format
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -130,10 +144,11 @@ double insertBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
             // Qt has a block before a table and one after it, where the model may have none.
             if (first && formatBlock)
                 cursor.setBlockFormat(spacer);
-            insertTable(cursor, *table,
-                        [&](QTextCursor& at, const std::vector<rtf::Block>& content) {
-                            widest = std::max(widest, insertBlocks(at, content, true, lists, true));
-                        });
+            if (QTextTable* qt = insertTable(
+                    cursor, *table, [&](QTextCursor& at, const std::vector<rtf::Block>& content) {
+                        widest = std::max(widest, insertBlocks(at, content, true, lists, true));
+                    }))
+                tables.push_back(qt);
             if (i + 1 == blocks.size() && formatFirstBlock)
                 cursor.setBlockFormat(spacer);
             first = true;
@@ -159,6 +174,8 @@ double insertBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
         first = false;
     }
     flush();
+    for (QTextTable* table : tables)
+        keepSpaceAround(*table);
     return widest;
 }
 

@@ -394,14 +394,15 @@ void fillCells(QTextTable& qt, const rtf::Table& table, const Grid& grid,
 
 } // namespace
 
-void insertTable(QTextCursor& cursor, const rtf::Table& table,
-                 const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill) {
+QTextTable*
+insertTable(QTextCursor& cursor, const rtf::Table& table,
+            const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill) {
     if (table.rows.empty())
-        return;
+        return nullptr;
     const Grid grid = gridOf(table);
     const int columns = static_cast<int>(grid.ends.size());
     if (columns == 0)
-        return;
+        return nullptr;
     QTextTable* qt =
         cursor.insertTable(static_cast<int>(table.rows.size()), columns, tableFormat(table, grid));
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
@@ -430,6 +431,7 @@ void insertTable(QTextCursor& cursor, const rtf::Table& table,
     fillCells(*qt, table, grid, fill);
     cursor = qt->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextCharacter);
+    return qt;
 }
 
 rtf::Table tableModel(const QTextTable& qt,

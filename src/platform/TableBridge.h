@@ -22,9 +22,10 @@ namespace dedid::platform {
 // Inserts `table` at the cursor, calling `fill` with a cursor at the start of each of Qt's
 // cells and the blocks to put there; `fill` leaves the character format of the cell's first
 // block as it is, since it is the cell's own format. The cursor ends in the block after the
-// table.
-void insertTable(QTextCursor& cursor, const rtf::Table& table,
-                 const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill);
+// table. Returns the table, or null for a table of no cells, which is left out.
+QTextTable*
+insertTable(QTextCursor& cursor, const rtf::Table& table,
+            const std::function<void(QTextCursor&, const std::vector<rtf::Block>&)>& fill);
 
 // The table as a model, with `blocks` giving what each of Qt's cells holds.
 rtf::Table tableModel(const QTextTable& table,

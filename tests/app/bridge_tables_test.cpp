@@ -7,9 +7,11 @@
 #include "platform/DocumentBridge.h"
 #include "platform/RichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -103,6 +105,36 @@ TEST(BridgeTables, MergedCellsSpan) {
     EXPECT_EQ(merged.columnSpan(), 2);
     EXPECT_EQ(table->cellAt(1, 1), merged);
     EXPECT_NE(table->cellAt(1, 2), merged);
+}
+
+// Qt lays a table out against the paragraphs around it without their margins; the space after
+// the paragraph above (300 twips, 20 pixels) and before the one below (450, 30) still shows,
+// also around a table in a cell.
+TEST(BridgeTables, SpaceAroundATableShows) {
+    const struct {
+        const char* name;
+        const char* body;
+    } cases[] = {
+        {"in the body", "\\pard\\sa300 above\\par\\trowd\\cellx3000\\intbl inner\\cell\\row"
+                        "\\pard\\sb450 below\\par"},
+        {"in a cell",
+         "\\trowd\\cellx6000\\pard\\intbl\\sa300 above\\par"
+         "\\itap2\\intbl inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx3000\\nestrow}"
+         "\\pard\\intbl\\itap1\\sb450 below\\cell\\row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        setDocumentModel(document, readBody(c.body));
+        const auto blockOf = [&](const char* text) { return document.find(text).block(); };
+        ASSERT_TRUE(blockOf("inner").isValid());
+        QAbstractTextDocumentLayout* layout = document.documentLayout();
+        const QRectF above = layout->blockBoundingRect(blockOf("above"));
+        const QRectF inner = layout->blockBoundingRect(blockOf("inner"));
+        const QRectF below = layout->blockBoundingRect(blockOf("below"));
+        EXPECT_GE(inner.top() - above.bottom(), 20.0);
+        EXPECT_GE(below.top() - inner.bottom(), 30.0);
+    }
 }
 
 class BridgeTablesEditing : public ::testing::Test {
