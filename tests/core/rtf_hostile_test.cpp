@@ -71,6 +71,16 @@ TEST(RtfTokenizer, TokensOfWellAndBadlyFormedInput) {
         {"\\u-99999999999999999999 ", "\\u=-2147483648 "},
         {"\\u2147483648 ", "\\u=2147483647 "},
         {"\\u-2147483648 ", "\\u=-2147483648 "},
+        // Numbers with more input after them than their digits, read a block at a time: each
+        // length, leading zeros, and bytes after them that are no digits however they add up.
+        {"\\f0\\fs24\\li-1440\\u12393\\'3fabcdefgh",
+         "\\f=0 \\fs=24 \\li=-1440 \\u=12393 hex:63 'abcdefgh' "},
+        {"\\u1234567 abcdefgh", "\\u=1234567 'abcdefgh' "},
+        {"\\u12345678 abcdefgh", "\\u=12345678 'abcdefgh' "},
+        {"\\u000000000065 abcdefgh", "\\u=65 'abcdefgh' "},
+        {"\\u2147483648abcdefgh", "\\u=2147483647 'abcdefgh' "},
+        {"\\li12\xfa\xfa\xfa\xfa\xfa\xfa", "\\li=12 '\xfa\xfa\xfa\xfa\xfa\xfa' "},
+        {"\\li12/:\x30\x39\x30\x39\x30\x39", "\\li=12 '/:090909' "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

@@ -8,36 +8,8 @@
 namespace dedid::rtf {
 namespace reading {
 
-Document Reader::run() {
-    while (true) {
-        Token t = tokens_.next();
-        if (t.kind == TokenKind::End)
-            break;
-        token(t);
-    }
-    // A cut-off file: close what is open, so that the text read so far is kept. A field left
-    // open keeps its result as text.
-    fields_.clear();
-    while (stack_.size() > 1)
-        closeGroup();
-    flushRun();
-    Document document = body_.finish(lastParagraph_, fragment_);
-    document.lists = lists_.takeLists();
-    if (!fragment_) {
-        moveLeadingUnknownToHeader(document);
-        // Stated or not: a document that states no paper is on the RTF default's.
-        document.pageSetup = PageSetup{std::move(pageWords_)};
-        document.headerGroups = std::move(headerGroups_);
-    }
-    if (keptGroups_ || !document.headerGroups.empty()) {
-        document.fonts = fonts_.entries(decoder_.documentCodePage());
-        document.colors = colors_.entries();
-        document.codePage = decoder_.documentCodePage();
-    }
-    return document;
-}
-
-void Reader::token(Token& t) {
+// Inline in the loop of run(): it is the step every token takes.
+inline void Reader::token(const Token& t) {
     if (t.kind == TokenKind::GroupOpen || t.kind == TokenKind::GroupClose) {
         if (t.kind == TokenKind::GroupOpen)
             openGroup();
@@ -73,6 +45,31 @@ void Reader::token(Token& t) {
     default:
         break;
     }
+}
+
+Document Reader::run() {
+    for (Token t = tokens_.next(); t.kind != TokenKind::End; t = tokens_.next())
+        token(t);
+    // A cut-off file: close what is open, so that the text read so far is kept. A field left
+    // open keeps its result as text.
+    fields_.clear();
+    while (stack_.size() > 1)
+        closeGroup();
+    flushRun();
+    Document document = body_.finish(lastParagraph_, fragment_);
+    document.lists = lists_.takeLists();
+    if (!fragment_) {
+        moveLeadingUnknownToHeader(document);
+        // Stated or not: a document that states no paper is on the RTF default's.
+        document.pageSetup = PageSetup{std::move(pageWords_)};
+        document.headerGroups = std::move(headerGroups_);
+    }
+    if (keptGroups_ || !document.headerGroups.empty()) {
+        document.fonts = fonts_.entries(decoder_.documentCodePage());
+        document.colors = colors_.entries();
+        document.codePage = decoder_.documentCodePage();
+    }
+    return document;
 }
 
 void Reader::openGroup() {
@@ -265,9 +262,7 @@ void Reader::controlSymbol(char symbol) {
 void Reader::controlWord(const Token& t) {
     // \uN is most of the control words of an East Asian document; spare it the table.
     if (t.text == "u" && !starred_) {
-        addCodePoint(static_cast<char32_t>(t.parameter < 0 ? t.parameter + 65536 : t.parameter));
-        // Taken off at once: the tokens of the fallback would only be counted and dropped.
-        tokens_.skipFallback(state().unicodeSkip);
+        unicodeCharacters(t.parameter);
         return;
     }
     // A page border's style, width, spacing and colour: words of paragraph borders too.

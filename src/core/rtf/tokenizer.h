@@ -6,7 +6,9 @@
 // than through a call and a token in memory.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -86,6 +88,10 @@ public:
             skipFallbackParts(count);
     }
 
+    // Takes the \uN that comes next, with its delimiter: true and its N, or false, taking
+    // nothing. Runs of East Asian text are mostly \uN, one after another.
+    bool nextUnicode(std::int32_t& value);
+
     // Consumes the rest of the group that is open now, through its closing brace (or to the
     // end of the input), far faster than tokenizing it: for picture and object data. Returns
     // how many groups the end of the input left open: 0 when the group closed.
@@ -108,6 +114,8 @@ private:
     // After "\'": up to two hex digits; false when there is none.
     bool hexByte(unsigned char& byte);
     Token controlWord();
+    // The number after a word's letters at `p`, if any, into `t`; where it ends.
+    static const char* parameter(const char* p, const char* end, Token& t);
     void skipFallbackParts(int count);
 
     std::string_view input_;
@@ -179,6 +187,60 @@ inline bool Tokenizer::hexByte(unsigned char& byte) {
     return digits > 0;
 }
 
+inline const char* Tokenizer::parameter(const char* p, const char* end, Token& t) {
+    bool negative = false;
+    if (end - p >= 2 && *p == '-' && tokenizing::kClasses[p[1]] == tokenizing::kDigit) {
+        negative = true;
+        ++p;
+    }
+    if (p == end || tokenizing::kClasses[*p] != tokenizing::kDigit)
+        return p;
+    std::int64_t value = 0;
+    if (std::endian::native == std::endian::little && end - p >= 8) {
+        // Up to seven digits, as nearly every number is, read eight bytes at a time: a byte of
+        // `other` is zero where the byte of `bytes` is a digit.
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+        constexpr std::uint64_t zeros = 0x3030303030303030u;
+        const std::uint64_t other =
+            ((bytes & high) ^ zeros) | (((bytes + 0x0606060606060606u) & high) ^ zeros);
+        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+        const std::uint64_t stops = (((other & low7) + low7) | other) & ~low7;
+        const int digits = std::countr_zero(stops) / 8;
+        if (digits < 8) {
+            // The digits to the top, zeros below them, then pairs, fours and eights summed.
+            std::uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0Fu) << (64 - 8 * digits);
+            v = (v * 2561) >> 8;
+            v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+            v = ((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+            t.hasParameter = true;
+            t.parameter = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
+                                                             : static_cast<std::int64_t>(v));
+            return p + digits;
+        }
+    }
+    // Every digit is consumed, however many, but the value saturates at 32 bits: past leading
+    // zeros, ten digits are more than any 32-bit value needs.
+    while (p != end && *p == '0')
+        ++p;
+    const char* const stop = end - p > 10 ? p + 10 : end;
+    for (unsigned digit; p != stop && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p)
+        value = value * 10 + digit;
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    if (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit) {
+        value = limit;
+        while (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit)
+            ++p;
+    }
+    value = std::min(value, limit);
+    value = negative ? -value : value;
+    t.hasParameter = true;
+    t.parameter = static_cast<std::int32_t>(
+        std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+    return p;
+}
+
 inline Token Tokenizer::controlWord() {
     const char* const end = input_.data() + input_.size();
     const char* const word = input_.data() + pos_ + 1; // after the backslash
@@ -187,27 +249,7 @@ inline Token Tokenizer::controlWord() {
         ++p;
     Token t =
         token(TokenKind::ControlWord, std::string_view(word, static_cast<std::size_t>(p - word)));
-    bool negative = false;
-    if (end - p >= 2 && *p == '-' && tokenizing::kClasses[p[1]] == tokenizing::kDigit) {
-        negative = true;
-        ++p;
-    }
-    if (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit) {
-        // Every digit is consumed, however many, but the value saturates at 32 bits.
-        std::int64_t value = 0;
-        constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-        for (; p != end && tokenizing::kClasses[*p] == tokenizing::kDigit; ++p) {
-            if (value < limit)
-                value = value * 10 + (*p - '0');
-        }
-        if (value > limit)
-            value = limit;
-        value = negative ? -value : value;
-        if (value > std::numeric_limits<std::int32_t>::max())
-            value = std::numeric_limits<std::int32_t>::max();
-        t.hasParameter = true;
-        t.parameter = static_cast<std::int32_t>(value);
-    }
+    p = parameter(p, end, t);
     if (p != end && *p == ' ')
         ++p; // the delimiter belongs to the word
     pos_ = static_cast<std::size_t>(p - input_.data());
@@ -220,6 +262,23 @@ inline Token Tokenizer::controlWord() {
         pos_ += length;
     }
     return t;
+}
+
+inline bool Tokenizer::nextUnicode(std::int32_t& value) {
+    const char* const end = input_.data() + input_.size();
+    const char* p = input_.data() + pos_;
+    if (end - p < 3 || p[0] != '\\' || p[1] != 'u' ||
+        (tokenizing::kClasses[p[2]] != tokenizing::kDigit && p[2] != '-'))
+        return false;
+    Token t;
+    p = parameter(p + 2, end, t);
+    if (!t.hasParameter)
+        return false; // "\\u-" and no digit
+    if (p != end && *p == ' ')
+        ++p;
+    pos_ = static_cast<std::size_t>(p - input_.data());
+    value = t.parameter;
+    return true;
 }
 
 } // namespace dedid::rtf

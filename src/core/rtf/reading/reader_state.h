@@ -43,7 +43,7 @@ public:
 private:
     GroupState& state() { return stack_.back(); }
 
-    void token(Token& t);
+    void token(const Token& t);
     void openGroup();
     void closeGroup();
     void controlWord(const Token& t);
@@ -84,6 +84,8 @@ private:
     bool leftOutAsLate();
     void addBytes(std::string_view bytes);
     void addCodePoint(char32_t codePoint);
+    // A \uN and its fallback, and each \uN that follows it straight away.
+    void unicodeCharacters(std::int32_t parameter);
     void flushRun();
     CharFormat currentFormat();
     void keepMarkFormat();

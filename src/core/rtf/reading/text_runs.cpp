@@ -62,6 +62,14 @@ void Reader::addCodePoint(char32_t codePoint) {
                           TextDecoder::isGlyphCodePoint(codePoint) ? currentCodePage() : 0);
 }
 
+void Reader::unicodeCharacters(std::int32_t parameter) {
+    do {
+        addCodePoint(static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter));
+        // Taken off at once: the tokens of the fallback would only be counted and dropped.
+        tokens_.skipFallback(state().unicodeSkip);
+    } while (tokens_.nextUnicode(parameter));
+}
+
 void Reader::flushRun() {
     decoder_.flush(sink());
     if (state().destination == Destination::ListLabel) {
