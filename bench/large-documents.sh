@@ -52,20 +52,8 @@ export QT_QPA_PLATFORM=$platform
 
 # The documents: the generator's text and RTF, and big.rtf's body repeated to a size in MB.
 "$bench" generate "$work" 2>/dev/null
-repeat_rtf() {
-    local megabytes=$1 out=$2 size start body copies
-    size=$(stat -c %s "$big")
-    start=$(grep -bo -m1 '\\pard' "$big" | head -1 | cut -d: -f1)
-    body=$((size - 1 - start)) # up to the last "}", which closes the document
-    copies=$(((megabytes * 1048576 - start + body - 1) / body))
-    {
-        head -c "$start" "$big"
-        for ((i = 0; i < copies; i++)); do tail -c +$((start + 1)) "$big" | head -c "$body"; done
-        echo '}'
-    } >"$out"
-}
-repeat_rtf 30 "$work/big30.rtf"
-repeat_rtf 100 "$work/big100.rtf"
+bash "$root/bench/repeat-rtf.sh" "$big" 30 "$work/big30.rtf"
+bash "$root/bench/repeat-rtf.sh" "$big" 100 "$work/big100.rtf"
 cp "$big" "$work/big.rtf"
 chmod u+w "$work"/*
 
