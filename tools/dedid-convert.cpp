@@ -204,19 +204,20 @@ int main(int argc, char** argv) {
     }
     if (argc != 4 || (to != "text" && to != "rtf" && to != "dump"))
         return usage();
-    const std::optional<std::string> bytes = tools::readInput("dedid-convert", argv[3]);
-    if (!bytes)
+    const std::optional<files::MappedFile> input = tools::mapInput("dedid-convert", argv[3]);
+    if (!input)
         return 1;
+    const std::string_view bytes = input->bytes();
     const auto put = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
     if (to == "text") {
         // Written while it is read, a line a block.
-        if (rtf::loadText(*bytes, put) > 0)
+        if (rtf::loadText(bytes, put) > 0)
             put("\n");
     } else {
         // Taking a large model apart costs a good share of a conversion, and the process ends
         // right after: the model stays reachable to the end and goes with the process's memory.
         static const rtf::LoadedDocument* const loaded =
-            new rtf::LoadedDocument(rtf::loadDocument(*bytes));
+            new rtf::LoadedDocument(rtf::loadDocument(bytes));
         put(to == "rtf" ? rtf::write(loaded->document) : dump(loaded->document));
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -1,9 +1,10 @@
 #include "input.h"
 
-#include "core/files/files.h"
-
+#include <csignal>
 #include <cstring>
 #include <iostream>
+#include <tuple>
+#include <unistd.h>
 
 namespace dedid::tools {
 namespace {
@@ -20,15 +21,50 @@ std::string reason(const files::Status& status) {
     }
 }
 
+void complain(std::string_view tool, const files::Status& status) {
+    std::cerr << tool << ": " << status.path << ": " << reason(status) << '\n';
+}
+
+const char* mappedTool = nullptr;
+const char* mappedPath = nullptr;
+
+void put(const char* s) {
+    std::ignore = ::write(STDERR_FILENO, s, std::strlen(s));
+}
+
+// A page of the mapping past the end of a file that was cut short under it. Only what is safe
+// in a signal handler: the message, and the end.
+extern "C" void cutShort(int) {
+    put(mappedTool);
+    put(": ");
+    put(mappedPath);
+    put(": changed while it was read\n");
+    _exit(1);
+}
+
 } // namespace
 
 std::optional<std::string> readInput(std::string_view tool, const std::string& path) {
     files::ReadResult read = files::readFile(path, kInputCap, files::Links::AsKernelWould);
     if (!read.status.ok()) {
-        std::cerr << tool << ": " << path << ": " << reason(read.status) << '\n';
+        complain(tool, read.status);
         return std::nullopt;
     }
     return std::move(read.bytes);
+}
+
+std::optional<files::MappedFile> mapInput(const char* tool, const char* path) {
+    mappedTool = tool;
+    mappedPath = path;
+    struct sigaction action {};
+    action.sa_handler = cutShort;
+    sigaction(SIGBUS, &action, nullptr);
+    files::MapResult mapped = files::mapFile(path, kInputCap, files::Links::AsKernelWould);
+    if (!mapped.status.ok()) {
+        complain(tool, mapped.status);
+        return std::nullopt;
+    }
+    return std::move(mapped.file);
 }
 
 } // namespace dedid::tools

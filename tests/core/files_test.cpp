@@ -128,6 +128,42 @@ TEST_F(Files, ReadsUpToTheCap) {
               Failure::NotRegularFile);
 }
 
+// Mapped, a file gives what reading it gives, and fails as reading it fails: files that tell no
+// size or cannot be mapped are read instead.
+TEST_F(Files, MappingGivesWhatReadingGives) {
+    const std::string fifo = folder + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string pages;
+    for (int i = 0; i < 5000; ++i)
+        pages += "line " + std::to_string(i) + '\n';
+    const struct {
+        std::string path;
+        std::size_t cap;
+    } cases[] = {
+        {put("doc.rtf", "{\\rtf1 a}"), kDocumentCap},
+        {put("pages.txt", pages), kDocumentCap},
+        {put("empty.txt", ""), kDocumentCap},
+        {"/proc/self/cmdline", kDocumentCap}, // its size is 0
+        {put("long.txt", std::string(100, 'x')), 99},
+        {folder + "none", kDocumentCap},
+        {folder, kDocumentCap},
+        {fifo, kDocumentCap},
+        {"/dev/zero", kDocumentCap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ReadResult read = readFile(c.path, c.cap, Links::AsKernelWould);
+        const MapResult mapped = mapFile(c.path, c.cap, Links::AsKernelWould);
+        EXPECT_EQ(mapped.status.failure, read.status.failure);
+        EXPECT_EQ(mapped.status.error, read.status.error);
+        EXPECT_EQ(mapped.status.path, c.path);
+        EXPECT_EQ(mapped.file.bytes(), read.bytes);
+    }
+    // The content outlives the result it came in.
+    MappedFile kept = mapFile(folder + "pages.txt", kDocumentCap, Links::Refuse).file;
+    EXPECT_EQ(kept.bytes(), pages);
+}
+
 // Links in a folder like /tmp: sticky, world-writable, owned by root.
 class FilesLinks : public Files {
 protected:
@@ -171,6 +207,7 @@ TEST_F(FilesLinks, FollowedOnlyWhereTheKernelWouldFollowThem) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(writeFileAtomic(victim, "thesis", Links::Refuse).ok());
         const ReadResult read = readFile(c.link, kDocumentCap, c.links);
+        EXPECT_EQ(mapFile(c.link, kDocumentCap, c.links).status.failure, read.status.failure);
         const Status written = writeFileAtomic(c.link, "overwritten", c.links);
         EXPECT_EQ(read.status.ok(), c.followed);
         EXPECT_EQ(written.ok(), c.followed);

@@ -31,6 +31,21 @@ for input in "$fixture" "$pdfs/large.rtf"; do
     "$convert" --to text "$input" >/dev/full 2>/dev/null && fail "text of $input to a full disk"
 done
 
+# The file is mapped, not copied: a file cut short under the conversion raises SIGBUS, which
+# ends it as an unreadable file does. The signal comes once the text has begun, so the file is
+# mapped; the converter waits on the full pipe until then.
+mkfifo "$pdfs/pipe"
+"$convert" --to text "$pdfs/large.rtf" >"$pdfs/pipe" 2>"$pdfs/err" &
+pid=$!
+exec 4<"$pdfs/pipe"
+head -c 1 <&4 >/dev/null
+kill -BUS $pid
+wait $pid
+code=$?
+exec 4<&-
+[ $code -eq 1 ] || fail "a file cut short under the conversion gave exit status $code"
+grep -q "large.rtf: changed while it was read" "$pdfs/err" || fail "cut short: $(cat "$pdfs/err")"
+
 err=$("$convert" --to text /nonexistent/file 2>&1 >/dev/null)
 code=$?
 [ $code -eq 1 ] || fail "unreadable file gave exit status $code"

@@ -10,10 +10,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace dedid::files {
 namespace {
@@ -227,6 +229,45 @@ Status readToEnd(int fd, std::size_t size, std::size_t cap, const std::string& p
     return {Failure::None, 0, path};
 }
 
+// Opens the regular file at `path` for reading, its status in `st`; -1, with `status` saying
+// why, when it is no regular file, longer than `cap`, or cannot be opened.
+int openToRead(const std::string& path, std::size_t cap, Links links, struct stat& st,
+               Status& status) {
+    const Resolved resolved = resolve(path, links);
+    if (!resolved.status.ok()) {
+        status = resolved.status;
+        return -1;
+    }
+    status.path = path;
+    // The kind of file is known before it is opened: opening a FIFO waits for a writer, and
+    // opening a device may do anything.
+    if (lstat(resolved.target.c_str(), &st) != 0) {
+        status = failed(path, Failure::Open, errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        status = failed(path, Failure::NotRegularFile, notRegularError(st.st_mode));
+        return -1;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > cap) {
+        status = failed(path, Failure::TooLarge, 0);
+        return -1;
+    }
+    // Should the name have been swapped since, the open still neither blocks nor follows.
+    const int fd =
+        ::open(resolved.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        status = failed(path, Failure::Open, errno);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        status = failed(path, Failure::NotRegularFile, notRegularError(st.st_mode));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string temporaryName(std::string_view name) {
@@ -245,39 +286,46 @@ std::string temporaryName(std::string_view name) {
 
 ReadResult readFile(const std::string& path, std::size_t cap, Links links) {
     ReadResult r;
-    const Resolved resolved = resolve(path, links);
-    if (!resolved.status.ok()) {
-        r.status = resolved.status;
-        return r;
-    }
-    r.status.path = path;
-    // The kind of file is known before it is opened: opening a FIFO waits for a writer, and
-    // opening a device may do anything.
     struct stat st {};
-    if (lstat(resolved.target.c_str(), &st) != 0) {
-        r.status = failed(path, Failure::Open, errno);
+    const Descriptor fd(openToRead(path, cap, links, st, r.status));
+    if (fd.get() >= 0)
+        r.status = readToEnd(fd.get(), static_cast<std::size_t>(st.st_size), cap, path, r.bytes);
+    return r;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : mapped_(std::exchange(other.mapped_, nullptr)), size_(std::exchange(other.size_, 0)),
+      read_(std::move(other.read_)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    std::swap(mapped_, other.mapped_);
+    std::swap(size_, other.size_);
+    std::swap(read_, other.read_);
+    return *this;
+}
+
+MappedFile::~MappedFile() {
+    if (mapped_)
+        munmap(const_cast<char*>(mapped_), size_);
+}
+
+MapResult mapFile(const std::string& path, std::size_t cap, Links links) {
+    MapResult r;
+    struct stat st {};
+    const Descriptor fd(openToRead(path, cap, links, st, r.status));
+    if (fd.get() < 0)
         return r;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+        // Every page at once: no fault for each page as it is first read.
+        void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+        if (at != MAP_FAILED) {
+            r.file.mapped_ = static_cast<const char*>(at);
+            r.file.size_ = size;
+            return r;
+        }
     }
-    if (!S_ISREG(st.st_mode)) {
-        r.status = failed(path, Failure::NotRegularFile, notRegularError(st.st_mode));
-        return r;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > cap) {
-        r.status = failed(path, Failure::TooLarge, 0);
-        return r;
-    }
-    // Should the name have been swapped since, the open still neither blocks nor follows.
-    Descriptor fd(
-        ::open(resolved.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        r.status = failed(path, Failure::Open, errno);
-        return r;
-    }
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.status = failed(path, Failure::NotRegularFile, notRegularError(st.st_mode));
-        return r;
-    }
-    r.status = readToEnd(fd.get(), static_cast<std::size_t>(st.st_size), cap, path, r.bytes);
+    r.status = readToEnd(fd.get(), size, cap, path, r.file.read_);
     return r;
 }
 

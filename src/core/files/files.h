@@ -60,6 +60,40 @@ inline constexpr std::size_t kSettingsCap = std::size_t{64} << 10;
 // with TooLarge and is not read).
 ReadResult readFile(const std::string& path, std::size_t cap, Links links);
 
+struct MapResult;
+
+// A file's content as mapFile gives it: mapped into memory, or read where it cannot be mapped.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::string_view bytes() const { return mapped_ ? std::string_view(mapped_, size_) : read_; }
+
+private:
+    friend MapResult mapFile(const std::string& path, std::size_t cap, Links links);
+
+    const char* mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::string read_;
+};
+
+struct MapResult {
+    MappedFile file; // empty unless the map succeeded
+    Status status;
+};
+
+// As readFile, but the content is mapped into memory, every page at once, and not copied: for
+// a large file read once by a process that can end when the file is cut short under it, as a
+// page of the mapping past the file's new end raises SIGBUS when it is touched. The editor,
+// which must outlive any file, reads with readFile. A file that cannot be mapped, or that tells
+// no size (those of /proc), is read as readFile reads it.
+MapResult mapFile(const std::string& path, std::size_t cap, Links links);
+
 // Replaces the regular file at `path` (or creates it) with `bytes`, so that whatever happens the
 // file is either the old one whole or the new one whole: a temporary file in the same folder,
 // flushed, renamed over the old one, and the folder flushed. The old file's permissions, and its
