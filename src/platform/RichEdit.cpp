@@ -7,6 +7,7 @@
 #include "platform/DocumentBridge.h"
 #include "platform/FileErrors.h"
 #include "platform/PlainTextLayout.h"
+#include "platform/TableBridge.h"
 #include "platform/Utf8.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -92,6 +93,11 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
                        SLOT(_q_ensureVisible(QRectF))))
             connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(scrollToShow(QRectF)));
     }
+    // In an empty table cell Qt would type in the cell's own format, shading and all.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (const std::optional<QTextCharFormat> format = cellTypingFormat(textCursor()))
+            setCurrentCharFormat(*format);
+    });
 }
 
 void RichEdit::scrollToShow(const QRectF& area) {

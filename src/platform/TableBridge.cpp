@@ -3,8 +3,10 @@
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "platform/Colors.h"
+#include "platform/DocumentBridgeInternal.h"
 #include "platform/Twips.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QVariantList>
@@ -432,6 +434,18 @@ insertTable(QTextCursor& cursor, const rtf::Table& table,
     cursor = qt->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextCharacter);
     return qt;
+}
+
+std::optional<QTextCharFormat> cellTypingFormat(const QTextCursor& cursor) {
+    if (cursor.hasSelection() || !cursor.atBlockStart() || cursor.block().length() > 1)
+        return std::nullopt;
+    const QTextTable* table = cursor.currentTable();
+    if (!table || table->cellAt(cursor).firstCursorPosition() != cursor)
+        return std::nullopt;
+    const QTextBlockFormat block = cursor.blockFormat();
+    if (!block.hasProperty(bridge::kCellMark))
+        return QTextCharFormat(); // a cell that Qt made
+    return block.property(bridge::kCellMark).value<QTextFormat>().toCharFormat();
 }
 
 rtf::Table tableModel(const QTextTable& qt,

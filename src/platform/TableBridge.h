@@ -10,7 +10,9 @@
 
 #include "core/rtf/document.h"
 
+#include <QTextCharFormat>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTextCursor;
@@ -30,5 +32,10 @@ insertTable(QTextCursor& cursor, const rtf::Table& table,
 // The table as a model, with `blocks` giving what each of Qt's cells holds.
 rtf::Table tableModel(const QTextTable& table,
                       const std::function<std::vector<rtf::Block>(const QTextTableCell&)>& blocks);
+
+// The format that typing at the cursor starts in where Qt's would be the cell's own, shading
+// and all, which would highlight the text: at the start of an empty first block of a cell, the
+// format of its paragraph's mark. Unset elsewhere.
+std::optional<QTextCharFormat> cellTypingFormat(const QTextCursor& cursor);
 
 } // namespace dedid::platform

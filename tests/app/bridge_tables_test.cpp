@@ -175,6 +175,51 @@ TEST_F(BridgeTablesEditing, TabMovesBetweenCells) {
     EXPECT_EQ(rtf::plainText(back), "a\tb\nc\t\nafter");
 }
 
+// Text typed into a shaded cell is in the cell's shading, not highlighted by it, and in the
+// format of the paragraph's mark: Qt's format of the mark of a cell's first block is the
+// cell's own, which typing in an empty cell would take up.
+TEST_F(BridgeTablesEditing, TextTypedInAShadedCellTakesTheMarksFormat) {
+    setDocumentModel(*edit.document(),
+                     readBody("\\trowd\\clcbpat1\\cellx1000\\clcbpat1\\cellx2000\\clcbpat1"
+                              "\\cellx3000\\intbl\\fs40\\cell\\fs28 b\\cell c\\cell\\row"
+                              "\\pard after\\par"));
+    QTextTable* table = firstTable(*edit.document());
+    ASSERT_TRUE(table);
+    const struct {
+        const char* name;
+        int column;
+        bool clearFirst; // its text deleted before typing
+        int size;        // of the typed text, in half-points
+    } cases[] = {
+        {"an empty cell", 0, false, 40},
+        {"after a cell's text", 1, false, 28},
+        {"a cell whose text was deleted", 2, true, 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTextTableCell cell = table->cellAt(0, c.column);
+        QTextCursor at = cell.lastCursorPosition();
+        if (c.clearFirst) {
+            at.setPosition(cell.firstCursorPosition().position(), QTextCursor::KeepAnchor);
+            at.removeSelectedText();
+        }
+        edit.setTextCursor(at);
+        QTest::keyClicks(&edit, "x");
+        const rtf::Document back = documentModel(*edit.document());
+        const auto* model = std::get_if<rtf::Table>(&back.blocks.front());
+        ASSERT_TRUE(model);
+        const rtf::Cell& shaded = model->rows[0].cells[static_cast<std::size_t>(c.column)];
+        EXPECT_EQ(shaded.shading, (rtf::Rgb{255, 0, 0}));
+        const auto& content = std::get<rtf::Paragraph>(shaded.blocks.front()).content;
+        ASSERT_FALSE(content.empty());
+        const auto* typed = std::get_if<rtf::Run>(&content.back());
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->text.back(), 'x');
+        EXPECT_FALSE(typed->format.background);
+        EXPECT_EQ(typed->format.sizeHalfPoints, c.size);
+    }
+}
+
 // A table copied whole pastes as a table.
 TEST_F(BridgeTablesEditing, ACopiedTablePastesAsATable) {
     const rtf::Document model =
