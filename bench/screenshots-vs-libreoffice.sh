@@ -55,13 +55,14 @@ stop_editor() {
     editor_pid=
 }
 
-# LibreOffice's first page at the screen's 96 dpi: its text column from a little above
-# the top margin, HEIGHT pixels high, or, with no HEIGHT, all of it at two thirds of that.
+# LibreOffice's first page (its size left in $page): at the screen's 96 dpi its text column from
+# a little above the top margin, HEIGHT pixels high, or with no HEIGHT all of it at 64 dpi.
 libreoffice_shot() { # RTF PNG [HEIGHT]
     local pdf=lo/$(basename "${1%.rtf}").pdf
     soffice -env:UserInstallation="file://$case_dir/lo/profile" --headless --convert-to pdf \
         --outdir lo "$1" >/dev/null 2>&1
-    echo "$1: LibreOffice's page $(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')"
+    page=$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')
+    echo "$1: LibreOffice's page $page"
     if [ $# -gt 2 ]; then
         pdftoppm -r 96 -png -f 1 -l 1 -singlefile "$pdf" lo/page
         convert lo/page.png -crop "650x$3+72+100" +repage "$2"
@@ -100,6 +101,7 @@ done
 # body and saving, and LibreOffice's page of what the editor saved.
 cp letter-ja.rtf letter-original.rtf
 libreoffice_shot letter-original.rtf lo/original.png
+original_page=$page
 start_sized_editor letter-ja.rtf
 keys ctrl+End
 type_text " (Rev. 2)"
@@ -109,9 +111,12 @@ sleep 0.5
 import -frame -window "$(main_window)" lo/editor.png
 stop_editor
 for word in '{\header' '{\footer' '{\footnote' 'PAGE' '\paperw11906\paperh16838' '(Rev. 2)'; do
-    printf 'the saved letter holds %s %s times\n' "$word" "$(grep -oF -- "$word" letter-ja.rtf | wc -l)"
+    count=$(grep -oF -- "$word" letter-ja.rtf | wc -l)
+    printf 'the saved letter holds %s %s times\n' "$word" "$count"
+    [ "$count" -gt 0 ] || fail "the editor's save lost $word"
 done
 libreoffice_shot letter-ja.rtf lo/saved.png
+[ "$page" = "$original_page" ] || fail "the saved letter's page is $page, not $original_page"
 labelled "$out/letter-ja-saved.png" lo/original.png "LibreOffice: letter-ja.rtf" \
     lo/editor.png "DedidErezar: typed at the end, Ctrl+S" \
     lo/saved.png "LibreOffice: the editor's save"
