@@ -12,9 +12,15 @@ build_dir=$(cd "${1:-"$root/build"}" && pwd)
 [ $# -lt 2 ] || export SMOKE_DISPLAY=$2
 documents=$root/docs/screenshots/documents
 out=$root/docs/screenshots
-[ -x "$build_dir/bin/dedid-erezar" ] || { echo "no editor in $build_dir (scripts/build.sh)" >&2; exit 1; }
+if [ ! -x "$build_dir/bin/dedid-erezar" ]; then
+    echo "no editor in $build_dir (scripts/build.sh)" >&2
+    exit 1
+fi
 for tool in Xvfb openbox xdotool xwininfo xprop import convert pdftoppm pdfinfo; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup-debian.sh --tests)" >&2; exit 1; }
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is missing (scripts/setup-debian.sh --tests)" >&2
+        exit 1
+    fi
 done
 . "$root/bench/libreoffice.sh"
 
@@ -37,8 +43,8 @@ start_display
 # reads just after it names the document in its caption: a size set from outside before then
 # would be undone.
 start_sized_editor() { # DOCUMENT
-    printf '%s\r\n' 642 465 0 0 16777215 1 2 0 0 10 100 0 10 200 0 10 "もんぱす DedidErezar" 300 \
-        >"${1%.rtf}.mpe"
+    printf '%s\r\n' 642 465 0 0 16777215 1 2 0 0 10 100 0 10 200 0 10 \
+        "もんぱす DedidErezar" 300 >"${1%.rtf}.mpe"
     start_editor "$1"
     wait_for "the window's size from ${1%.rtf}.mpe" sh -c \
         "xwininfo -id $(main_window) | grep -q 'Width: 640\$'"

@@ -30,7 +30,8 @@ RTF
     expect_contains doc.rtf "2b}"
     expect_lacks doc.rtf '\tab'
     [ "$(count_in doc.rtf '\row')" -eq 3 ] || fail "not three rows: $(cat doc.rtf)"
-    [ "$(count_in doc.rtf '\cellx4000')" -eq 3 ] || fail "the new row lost its cells: $(cat doc.rtf)"
+    [ "$(count_in doc.rtf '\cellx4000')" -eq 3 ] ||
+        fail "the new row lost its cells: $(cat doc.rtf)"
     # The new row's first cell holds what was typed, the row before it is as it was.
     tr -d '\n' <doc.rtf | grep -qF 'd}\cell\row\trowd' || fail "row two changed: $(cat doc.rtf)"
     tr -d '\n' <doc.rtf | grep -qE '\\row\\trowd[^{]*\{[^}]*4\}\\cell' ||
@@ -60,7 +61,8 @@ RTF
     expect_contains doc.rtf "headertext"
     expect_contains doc.rtf '\paperw11906\paperh16838'
     expect_contains doc.rtf '\listtable'
-    [ "$(count_in doc.rtf '\ls1')" -ge 3 ] || fail "the items are no longer in the list: $(cat doc.rtf)"
+    [ "$(count_in doc.rtf '\ls1')" -ge 3 ] ||
+        fail "the items are no longer in the list: $(cat doc.rtf)"
     expect_contains doc.rtf "first item"
     expect_contains doc.rtf '\trowd'
     expect_contains doc.rtf '\cellx6000'
