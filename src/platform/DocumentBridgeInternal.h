@@ -49,6 +49,7 @@ enum Property {
     kPageSetup,
     kHeaderGroups,
     kTableFonts,
+    kTableDefaultFont,
     kKeptCodePage,
     kTableColors,
     // A list level as the model has it, on the format of each QTextList that shows it, and the

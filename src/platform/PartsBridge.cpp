@@ -269,6 +269,10 @@ void setDocumentParts(QTextFrameFormat& frame, const rtf::Document& model) {
     };
     set(kHeaderGroups, toBytes(model.headerGroups));
     set(kTableFonts, encodeFonts(model.fonts));
+    if (model.defaultFont)
+        frame.setProperty(kTableDefaultFont, *model.defaultFont);
+    else
+        frame.clearProperty(kTableDefaultFont);
     set(kTableColors, encodeColors(model.colors));
     if (model.lists.empty())
         frame.clearProperty(kLists);
@@ -285,6 +289,8 @@ void getDocumentParts(const QTextFrameFormat& frame, rtf::Document& model) {
         model.pageSetup = rtf::PageSetup{fromBytes(frame.property(kPageSetup).toByteArray())};
     model.headerGroups = fromBytes(frame.property(kHeaderGroups).toByteArray());
     model.fonts = decodeFonts(frame.property(kTableFonts).toByteArray());
+    if (frame.hasProperty(kTableDefaultFont))
+        model.defaultFont = frame.intProperty(kTableDefaultFont);
     model.colors = decodeColors(frame.property(kTableColors).toByteArray());
     model.lists = decodeLists(frame.property(kLists));
     model.codePage = frame.intProperty(kKeptCodePage);

@@ -396,6 +396,7 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
     model.pageSetup = rtf::PageSetup{"\\paperw16838\\paperh11906\\landscape"};
     model.headerGroups = "{\\info{\\title T}}";
     model.fonts = {{0, "Arial", 0, 0}, {3, "ＭＳ 明朝", -1, 932}};
+    model.defaultFont = 3;
     model.colors = {std::nullopt, rtf::Rgb{1, 2, 3}};
     QTextDocument qt;
     setDocumentModel(qt, model);
@@ -405,6 +406,7 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
         EXPECT_EQ(back.pageSetup, expected.pageSetup) << what;
         EXPECT_EQ(back.headerGroups, expected.headerGroups) << what;
         EXPECT_EQ(back.fonts, expected.fonts) << what;
+        EXPECT_EQ(back.defaultFont, expected.defaultFont) << what;
         EXPECT_EQ(back.colors, expected.colors) << what;
     };
     same(model, "loaded");
@@ -428,6 +430,7 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
     setDocumentModel(qt, doc({para({run("plain")})}));
     EXPECT_EQ(documentModel(qt).pageSetup, std::nullopt);
     EXPECT_TRUE(documentModel(qt).fonts.empty());
+    EXPECT_EQ(documentModel(qt).defaultFont, std::nullopt);
     EXPECT_EQ(documentModel(QTextDocument()).pageSetup, std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -147,6 +148,57 @@ TEST(RtfWriter, TextInASymbolFontComesBackAsItWasRead) {
         EXPECT_EQ(plainText(doc), c.text);
         const std::string written = write(doc);
         EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
+// A document that keeps groups keeps its \\deff, which the text of a note returns to with \\plain;
+// the editor's face is named by every run instead. Text without a face comes back without one,
+// whether the defaults give it one or not.
+TEST(RtfWriter, TheDocumentsDefaultFontStaysThatOfItsKeptGroups) {
+    const std::string fonts = "{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}{\\f2;}}";
+    const std::string note = "{\\*\\footnote \\pard\\plain n\\par}";
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string editorFace;  // the defaults' face, as the editor gives it; empty for none
+        std::optional<int> deff; // what the saved file states
+    } cases[] = {
+        {"in the editor", "{\\rtf1\\ansi\\deff1" + fonts + "{\\f0 a}b" + note + "\\par\\par}",
+         "ＭＳ 明朝", 1},
+        {"converted", "{\\rtf1\\ansi\\deff1" + fonts + "{\\f0 a}b" + note + "\\par\\par}", "", 1},
+        {"a font that is not there",
+         "{\\rtf1\\ansi\\deff1" + fonts + "{\\f9 a}{\\f9\\b\\par}b" + note + "}", "", 1},
+        {"a font without a name", "{\\rtf1\\ansi\\deff1" + fonts + "{\\f2 a}b" + note + "\\par}",
+         "", 1},
+        {"a \\deff that is not there",
+         "{\\rtf1\\ansi\\deff7" + fonts + "a{\\f1 b}" + note + "\\par}", "", 7},
+        {"no \\deff", "{\\rtf1\\ansi" + fonts + "a{\\f1 b}" + note + "\\par}", "", std::nullopt},
+        {"no \\deff in the editor", "{\\rtf1\\ansi" + fonts + "a{\\f1 b}" + note + "\\par}",
+         "ＭＳ 明朝", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc = read(c.rtf);
+        doc.defaults.face = c.editorFace;
+        const std::string written = write(doc);
+        const Document back = read(written);
+        // The editor's face joins the document's table.
+        if (c.editorFace.empty()) {
+            EXPECT_EQ(back, withDefaults(doc)) << written;
+        } else if (c.deff) {
+            EXPECT_EQ(back.blocks, withDefaults(doc).blocks) << written;
+        }
+        if (c.deff) {
+            EXPECT_EQ(back.defaultFont, c.deff) << written;
+        } else if (!c.editorFace.empty()) {
+            // The editor's face is the default where the document named none.
+            ASSERT_TRUE(back.defaultFont) << written;
+            const auto f =
+                std::find_if(back.fonts.begin(), back.fonts.end(),
+                             [&](const TableFont& t) { return t.index == *back.defaultFont; });
+            ASSERT_NE(f, back.fonts.end()) << written;
+            EXPECT_EQ(f->face, c.editorFace);
+        }
     }
 }
 

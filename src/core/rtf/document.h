@@ -345,6 +345,8 @@ struct Document {
     // The document's font and colour tables as they came, for a document that keeps groups,
     // which name fonts and colours by their numbers there; empty otherwise.
     std::vector<TableFont> fonts;
+    // Its \deff, which the text of its kept groups returns to with \plain; unset with no table.
+    std::optional<int> defaultFont;
     std::vector<std::optional<Rgb>> colors; // from entry 0, the automatic colour
     // The lists that the paragraphs' list items refer to.
     std::vector<List> lists;

@@ -188,6 +188,8 @@ void Writer::faceWords(const std::string& face) {
 void Writer::formatWords(const CharFormat& f) {
     if (!f.face.empty())
         faceWords(f.face);
+    else
+        body_ += noFace_;
     if (f.sizeHalfPoints)
         body_ += "\\fs" + std::to_string(*f.sizeHalfPoints);
     if (f.bold)
@@ -454,13 +456,25 @@ std::string Writer::run(const Document& document, bool lastMark) {
     lists_ = &document.lists;
     numbering_.emplace(document.lists);
     const std::string lists = listTables(document.lists);
+    // The document's own \deff stays, for the text of its kept groups that returns to it with
+    // \plain (a note's); the editor's face is then named by every run instead. Text without a
+    // face of its own (and none from the defaults) is given a number of no font, which is what
+    // it had when it was read, rather than taking the \deff's face.
+    std::optional<int> defaultFont = document.defaultFont;
+    if (defaultFont) {
+        if (*defaultFont >= 0 && *defaultFont < kMaxFontNumber)
+            nextFont_ = std::max(nextFont_, *defaultFont + 1);
+        if (defaults_.face.empty())
+            noFace_ = "\\f" + std::to_string(nextFont_++);
+    } else if (!defaults_.face.empty()) {
+        defaultFont = fontIndex(defaults_.face);
+    }
     // The defaults stand at the document's level too, for the paragraph marks: an empty
     // paragraph is then as high in other programs as in the editor.
-    int defaultFont = -1;
-    if (!defaults_.face.empty()) {
-        defaultFont = fontIndex(defaults_.face);
-        faceWords(defaults_.face); // named by \deff
-    }
+    if (!defaults_.face.empty())
+        faceWords(defaults_.face);
+    else
+        body_ += noFace_;
     if (defaults_.sizeHalfPoints)
         body_ += "\\fs" + std::to_string(*defaults_.sizeHalfPoints);
     if (defaults_.color)
@@ -471,8 +485,8 @@ std::string Writer::run(const Document& document, bool lastMark) {
     blocks(document.blocks, 0, lastMark ? "\\par" : "");
     std::string out =
         "{\\rtf1\\ansi\\ansicpg" + std::to_string(document.codePage > 0 ? document.codePage : 932);
-    if (defaultFont >= 0)
-        out += "\\deff" + std::to_string(defaultFont);
+    if (defaultFont)
+        out += "\\deff" + std::to_string(*defaultFont);
     out += "\\deflang1033\\deflangfe1041\n";
     fontTable(out);
     colorTable(out);

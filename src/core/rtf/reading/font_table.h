@@ -31,6 +31,7 @@ public:
     int codePage(int font, int documentCodePage) const;
     // The face of `font`; empty when there is no such font.
     const std::string& face(int font) const;
+    bool has(int font) const { return fonts_.contains(font); }
     // The table as it came, in the order of the fonts' numbers.
     std::vector<TableFont> entries(int documentCodePage) const;
 

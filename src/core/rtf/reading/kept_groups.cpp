@@ -130,10 +130,11 @@ std::string Reader::takeGroup() {
 
 // Text in the group without a font of its own is in the font around it, which may be the
 // document's default one that a document it is written into does not name: the group is kept
-// inside a group that names it.
+// inside a group that names it. A number of no font of the table gives no face, as no font
+// around it does.
 std::string Reader::withOuterFont(std::string group) {
     const int font = state().character.font;
-    if (font < 0)
+    if (!fonts_.has(font))
         return group;
     return "{\\f" + std::to_string(font) + group + '}';
 }

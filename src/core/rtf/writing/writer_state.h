@@ -57,6 +57,8 @@ private:
     // glyph numbers.
     std::unordered_set<std::string> symbolFaces_;
     int nextFont_ = 0;
+    // The font word of text without a face, where \deff names the document's own font.
+    std::string noFace_;
     bool colorTableGiven_ = false;
     std::optional<Rgb> firstColor_; // entry 0: the automatic colour, unless a table said else
     std::vector<std::optional<Rgb>> colors_; // from entry 1
