@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build"}
 corpus=${2:-"$root/../shared/corpus/rtf"}
-max=${3:-400}
+max=${3:-1000}
 convert="$build/bin/dedid-convert"
 [ -x "$convert" ] || { echo "no $convert; build first" >&2; exit 1; }
 [ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 1; }
