@@ -149,6 +149,23 @@ TEST(RtfCodePages, BytesDecodeByTheDocumentCodePage) {
     }
 }
 
+// Text is taken eight bytes at a time where it is plain ASCII: a byte that is not, at any place
+// of a long text, is still decoded or left out.
+TEST(RtfCodePages, ABytePastAsciiOrAControlAnywhereInALongText) {
+    const struct {
+        char byte;
+        const char* text;
+    } bytes[] = {{'\xe9', "é"}, {'\x01', ""}, {'\x1f', ""}, {'\t', "\t"}, {'\x7f', "\x7f"}};
+    const std::string plain = "abcdefghijklmnopq";
+    for (const auto& b : bytes)
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << int(b.byte) << " at " << at);
+            const std::string text = plain.substr(0, at) + b.byte + plain.substr(at);
+            EXPECT_EQ(plainText(read("{\\rtf1\\ansi " + text + "\\par}")),
+                      plain.substr(0, at) + b.text + plain.substr(at));
+        }
+}
+
 TEST(RtfCodePages, BytesNoCharacterOfTheFontCodePageFallBackToTheDocument) {
     // LibreOffice gives list-bullet fonts \fcharset128 while writing 1252 bytes in them.
     Document doc = read("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f3\\fnil\\fcharset128 OpenSymbol;}}"

@@ -1,5 +1,6 @@
 #include "core/rtf/reading/keywords.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -463,7 +464,8 @@ constexpr std::string_view kPageWords[] = {
 
 // Open addressing over a power of two of slots, at most a quarter full: a word is found in a
 // probe or two, with no division and no node to follow, as the reader looks up nearly every
-// control word of a document.
+// control word of a document. A slot holds its word's first eight letters as a number, so that
+// a word of up to eight, as nearly all are, is told from the others without comparing strings.
 class KeywordTable {
 public:
     KeywordTable() {
@@ -474,10 +476,12 @@ public:
     }
 
     const KeywordEntry* find(std::string_view word) const {
+        const std::uint64_t head = headOf(word);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash(word) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
-            if (slot.word == word)
+            if (slot.head == head && slot.word.size() == word.size() &&
+                (word.size() <= 8 || slot.word.substr(8) == word.substr(8)))
                 return slot.word.empty() ? nullptr : &slot.entry;
             if (slot.word.empty())
                 return nullptr;
@@ -487,6 +491,7 @@ public:
 private:
     struct Slot {
         std::string_view word; // empty: a free slot
+        std::uint64_t head = 0;
         KeywordEntry entry{};
     };
 
@@ -524,24 +529,31 @@ private:
         add(KeywordKind::List, kListWords);
     }
 
-    // FNV-1a: control words are a few letters long.
-    static std::size_t hash(std::string_view w) {
-        std::uint32_t h = 2166136261u;
-        for (char c : w)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+    // The first eight letters, one to a byte from the lowest, zeros after a shorter word.
+    static std::uint64_t headOf(std::string_view w) {
+        std::uint64_t head = 0;
+        const std::size_t n = std::min<std::size_t>(w.size(), 8);
+        for (std::size_t i = 0; i < n; ++i)
+            head |= std::uint64_t{static_cast<unsigned char>(w[i])} << (8 * i);
+        return head;
+    }
+
+    // Fibonacci hashing: the multiplication carries every letter into the high bits kept.
+    static std::size_t hash(std::uint64_t head, std::size_t length) {
+        return static_cast<std::size_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 40);
     }
 
     // A word that is in the table already keeps its first entry.
     void insert(std::string_view word, KeywordEntry entry) {
+        const std::uint64_t head = headOf(word);
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash(word) & mask;
+        std::size_t i = hash(head, word.size()) & mask;
         while (!slots_[i].word.empty()) {
             if (slots_[i].word == word)
                 return;
             i = (i + 1) & mask;
         }
-        slots_[i] = {word, entry};
+        slots_[i] = {word, head, entry};
     }
 
     std::vector<Slot> slots_;

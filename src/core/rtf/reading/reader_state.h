@@ -86,7 +86,14 @@ private:
     void addCodePoint(char32_t codePoint);
     // A \uN and its fallback, and each \uN that follows it straight away.
     void unicodeCharacters(std::int32_t parameter);
-    void flushRun();
+    // Ends the run being read, with its format: inline, since most words come after a run
+    // ended already, as do most braces.
+    void flushRun() {
+        if (!decoder_.holdsNothing() || body_.hasRunText() ||
+            state().destination == Destination::ListLabel)
+            finishRun();
+    }
+    void finishRun();
     CharFormat currentFormat();
     void keepMarkFormat();
     // Sets every field of `format`, which may be one that held another run's.

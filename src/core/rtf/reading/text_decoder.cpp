@@ -3,11 +3,32 @@
 #include "core/rtf/reading/glyphs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace dedid::rtf::reading {
 namespace {
 
 constexpr int kUtf8CodePage = 65001;
+
+// Whether every byte is ASCII and none a control character: eight bytes at a time, where a byte
+// below 0x20 borrows into its high bit and a byte from 0x80 has it set.
+bool printableAscii(std::string_view bytes) {
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t i = 0;
+    for (; bytes.size() - i >= 8; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + i, sizeof eight);
+        if (((eight - spaces) | eight) & highBits)
+            return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) < 0x20 ||
+            static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -23,18 +44,10 @@ void TextDecoder::addBytes(std::string& out, std::string_view bytes, int codePag
     endSurrogate(out);
     if (!pendingBytes_.empty() && pendingCodePage_ != codePage)
         flushBytes(&out);
-    if (pendingBytes_.empty() && codePage > 0) {
-        // The common case: ASCII with nothing held. Control characters are not text.
-        bool plain = true;
-        for (char c : bytes)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80) {
-                plain = false;
-                break;
-            }
-        if (plain) {
-            out.append(bytes);
-            return;
-        }
+    // The common case: ASCII with nothing held. Control characters are not text.
+    if (pendingBytes_.empty() && codePage > 0 && printableAscii(bytes)) {
+        out.append(bytes);
+        return;
     }
     pendingCodePage_ = codePage;
     pendingBytes_.append(bytes);

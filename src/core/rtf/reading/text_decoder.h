@@ -43,6 +43,8 @@ public:
     // Also ends a high surrogate that no low one followed.
     void flush(std::string* out);
     void dropSurrogate() { highSurrogate_ = 0; }
+    // Whether no byte and no half of a pair is held.
+    bool holdsNothing() const { return pendingBytes_.empty() && !highSurrogate_; }
 
 private:
     void addOtherCodePoint(std::string& out, char32_t codePoint, int codePage);

@@ -70,7 +70,7 @@ void Reader::unicodeCharacters(std::int32_t parameter) {
     } while (tokens_.nextUnicode(parameter));
 }
 
-void Reader::flushRun() {
+void Reader::finishRun() {
     decoder_.flush(sink());
     if (state().destination == Destination::ListLabel) {
         body_.endLabelRun(currentFormat());
