@@ -48,8 +48,12 @@ inline void Reader::token(const Token& t) {
 }
 
 Document Reader::run() {
-    for (Token t = tokens_.next(); t.kind != TokenKind::End; t = tokens_.next())
+    while (true) {
+        const Token t = tokens_.next();
+        if (t.kind == TokenKind::End)
+            break;
         token(t);
+    }
     // A cut-off file: close what is open, so that the text read so far is kept. A field left
     // open keeps its result as text.
     fields_.clear();

@@ -32,28 +32,38 @@ std::string legacyLineToUtf8(std::string_view bytes);
 // cut off by the end of `utf8` gives what its bytes hold.
 char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
 
-// Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
-// Inline, and byte by byte: the RTF reader appends most East Asian text a character at a time,
-// and a call into the string's general append costs more than the bytes.
-inline void appendUtf8(std::string& out, char32_t cp) {
+// Writes the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF) to
+// `out`, which has room for four bytes, and gives its length. Inline: the RTF reader writes
+// most East Asian text a character at a time.
+inline std::size_t encodeUtf8(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-        return;
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
     if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    } else {
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            cp = 0xFFFD;
-        if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        }
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
     }
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        cp = 0xFFFD;
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Appends the UTF-8 form of a code point, as encodeUtf8 writes it.
+inline void appendUtf8(std::string& out, char32_t cp) {
+    char bytes[4];
+    out.append(bytes, encodeUtf8(cp, bytes));
 }
 
 // The iconv name of a Windows or Mac code page number as documents give it (932, 1252, 10001,

@@ -25,13 +25,15 @@ public:
     void addBytes(std::string& out, std::string_view bytes, int codePage);
     // `codePage` matters only for the code points of symbol-font glyphs.
     void addCodePoint(std::string& out, char32_t codePoint, int codePage) {
-        // Most characters are none of a surrogate, a control or a glyph, and no half of a
-        // pair is waiting for them.
-        if (!highSurrogate_ && codePoint >= 0x20 && codePoint < 0xD800)
+        // Most characters are plain, and no half of a pair is waiting for them.
+        if (!highSurrogate_ && isPlainCodePoint(codePoint))
             text::appendUtf8(out, codePoint);
         else
             addOtherCodePoint(out, codePoint, codePage);
     }
+    // A character that is none of a surrogate, a control or a glyph, which after no high
+    // surrogate goes into the text as it is.
+    static constexpr bool isPlainCodePoint(char32_t cp) { return cp >= 0x20 && cp < 0xD800; }
     // Word writes symbol-font glyphs as U+F020..U+F0FF.
     static constexpr bool isGlyphCodePoint(char32_t cp) { return cp >= 0xF020 && cp <= 0xF0FF; }
 

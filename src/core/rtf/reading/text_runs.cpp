@@ -63,11 +63,36 @@ void Reader::addCodePoint(char32_t codePoint) {
 }
 
 void Reader::unicodeCharacters(std::int32_t parameter) {
+    // Nothing but the input moves while the \uN follow one another: the group, its
+    // destination and its \uc stay.
+    const int skip = state().unicodeSkip;
+    std::string* const out = state().destination == Destination::LevelText ? nullptr : sink();
+    const bool body = out == &body_.runText();
+    // The UTF-8 of characters that need no decoder is gathered here and goes into `out` a piece
+    // at a time, as a byte written to a string could be any of the reader's own.
+    char utf8[256];
+    std::size_t gathered = 0;
     do {
-        addCodePoint(static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter));
+        const auto codePoint = static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter);
+        if (out && decoder_.holdsNothing() && TextDecoder::isPlainCodePoint(codePoint)) {
+            gathered += text::encodeUtf8(codePoint, utf8 + gathered);
+            if (body)
+                bodyText();
+            if (gathered > sizeof utf8 - 4) {
+                out->append(utf8, gathered);
+                gathered = 0;
+            }
+        } else {
+            if (gathered > 0)
+                out->append(utf8, gathered);
+            gathered = 0;
+            addCodePoint(codePoint);
+        }
         // Taken off at once: the tokens of the fallback would only be counted and dropped.
-        tokens_.skipFallback(state().unicodeSkip);
+        tokens_.skipFallback(skip);
     } while (tokens_.nextUnicode(parameter));
+    if (gathered > 0)
+        out->append(utf8, gathered);
 }
 
 void Reader::finishRun() {
