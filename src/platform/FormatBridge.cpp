@@ -84,6 +84,8 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
             q.setUnderlineColor(Qt::gray);
         }
     }
+    if (!f.revision.empty())
+        q.setProperty(kRevision, toQString(f.revision));
     if (!f.link.empty()) {
         // An editor never follows it: QTextEdit opens no link on a click.
         q.setAnchor(true);
@@ -116,6 +118,7 @@ rtf::CharFormat toModel(const QTextCharFormat& q) {
         break;
     }
     f.hidden = q.boolProperty(kHidden);
+    f.revision = q.stringProperty(kRevision).toStdString();
     if (q.isAnchor())
         f.link = q.anchorHref().toStdString();
     return f;

@@ -384,15 +384,15 @@ TEST(BridgeModel, InsertReplacesTheSelection) {
 
 // A kept group is one character of the text: it comes back as it went in, deleting it deletes
 // the group and undo brings it back. The document's own parts that are not text ride along on
-// the document, and a new document has none.
+// the document, a tracked change's words on its text, and a new document has none.
 TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
     rtf::Document model = doc({para(
         {run("a"), rtf::KeptGroup{rtf::KeptKind::Note, "{\\footnote \\pard x\\par}", "", 0, 0},
          run("hidden", fmt([](auto& f) { f.hidden = true; })),
          rtf::KeptGroup{rtf::KeptKind::Field, "{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}", "3", 0,
                         0},
-         rtf::KeptGroup{rtf::KeptKind::Picture, "{\\pict\\wmetafile8 01}", "", 1440, 720},
-         run("d")})});
+         rtf::KeptGroup{rtf::KeptKind::Picture, "{\\pict\\wmetafile8 01}", "", 1440, 720}, run("d"),
+         run("inserted", fmt([](auto& f) { f.revision = "\\revised\\revauth1"; }))})});
     model.pageSetup = rtf::PageSetup{"\\paperw16838\\paperh11906\\landscape"};
     model.headerGroups = "{\\info{\\title T}}";
     model.fonts = {{0, "Arial", 0, 0}, {3, "ＭＳ 明朝", -1, 932}};

@@ -858,6 +858,35 @@ TEST(RtfReader, HiddenTextIsKeptAsHidden) {
     EXPECT_EQ(read(written), withDefaults(doc));
 }
 
+// Tracked changes keep their words, in one order, and the revision table its authors, so that a
+// word processor shows the changes as it did; the editor shows the text as it stands.
+TEST(RtfReader, TrackedChangesAreKeptAsTheyCame) {
+    const std::string table = "{\\*\\revtbl{Unknown;}{A. Writer;}}";
+    const struct {
+        const char* body;
+        std::vector<std::string> revisions; // of the runs, in order
+    } cases[] = {
+        {"a{\\revised\\revauth1\\revdttm1722184426 new}b\\par",
+         {"", "\\revised\\revauth1\\revdttm1722184426", ""}},
+        {"{\\revdttm-5\\revauth1\\revised x}", {"\\revised\\revauth1\\revdttm-5"}},
+        {"{\\deleted\\revauthdel1\\revdttmdel7 gone}", {"\\deleted\\revauthdel1\\revdttmdel7"}},
+        {"\\revised\\revauth1 x\\revised0 y\\revised\\plain z\\par",
+         {"\\revised\\revauth1", "\\revauth1", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Document doc = readBody(table + c.body);
+        EXPECT_EQ(doc.headerGroups, table);
+        std::vector<std::string> revisions;
+        for (const rtf::Run& r : runs(doc))
+            revisions.push_back(r.format.revision);
+        EXPECT_EQ(revisions, c.revisions);
+        const std::string written = write(doc);
+        EXPECT_NE(written.find(table), std::string::npos) << written;
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // The paper, margins and first section come back as they came; the header's own groups too,
 // while the decided set of bookkeeping is left out. A document that states no paper stays so.
 TEST(RtfReader, PageSetUpAndHeaderGroupsAreKeptAsTheyCame) {

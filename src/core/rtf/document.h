@@ -51,6 +51,9 @@ struct CharFormat {
     std::optional<Rgb> background; // highlight and character shading alike
     VerticalAlignment vertical = VerticalAlignment::Baseline;
     bool hidden = false; // \v: kept and written back, shown only as marked text
+    // The words of the tracked change the text is part of (\revised, \deleted, their authors
+    // and times), written back as they came; the editor shows the text as it stands.
+    std::string revision;
     // The target of the hyperlink the text is, as the document gave it; empty for none. It is
     // shown and kept, never followed.
     std::string link;

@@ -210,6 +210,7 @@ void Writer::formatWords(const CharFormat& f) {
         body_ += "\\sub";
     if (f.hidden)
         body_ += "\\v";
+    body_ += f.revision;
 }
 
 void Writer::run(const Run& r) {

@@ -107,6 +107,24 @@ bool applyLookWord(CharacterState& state, Keyword keyword, int parameter, bool o
     case Keyword::Hidden:
         state.hidden = on;
         break;
+    case Keyword::RevisionInserted:
+        state.revision.inserted = on;
+        break;
+    case Keyword::RevisionDeleted:
+        state.revision.deleted = on;
+        break;
+    case Keyword::RevisionAuthor:
+        state.revision.author = parameter;
+        break;
+    case Keyword::RevisionTime:
+        state.revision.time = parameter;
+        break;
+    case Keyword::RevisionDeletedAuthor:
+        state.revision.deletedAuthor = parameter;
+        break;
+    case Keyword::RevisionDeletedTime:
+        state.revision.deletedTime = parameter;
+        break;
     default:
         return false;
     }

@@ -46,6 +46,17 @@ struct EastAsianState {
     bool operator==(const EastAsianState&) const = default;
 };
 
+// A tracked change: inserted or deleted text, the numbers of its authors in the revision table
+// and the packed times of the changes; -1 where unstated.
+struct RevisionState {
+    bool inserted = false;
+    bool deleted = false;
+    int author = -1;
+    int time = -1;
+    int deletedAuthor = -1;
+    int deletedTime = -1;
+};
+
 struct CharacterState {
     int font = -1;
     std::optional<int> size;
@@ -58,6 +69,7 @@ struct CharacterState {
     int background = -1;
     VerticalAlignment vertical = VerticalAlignment::Baseline;
     int link = -1; // the hyperlink the text is, an index into the reader's links
+    RevisionState revision;
     ScriptKind associated = ScriptKind::LowAnsi;
     EastAsianState eastAsian;
 };

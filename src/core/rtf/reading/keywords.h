@@ -83,6 +83,12 @@ enum class Keyword : std::uint8_t {
     Up,
     Down,
     Hidden,
+    RevisionInserted,
+    RevisionDeleted,
+    RevisionAuthor,
+    RevisionTime,
+    RevisionDeletedAuthor,
+    RevisionDeletedTime,
     LowAnsiText,     // \loch: the associated words that follow are for this kind of text
     HighAnsiText,    // \hich
     DoubleByteText,  // \dbch: East Asian text

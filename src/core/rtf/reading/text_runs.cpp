@@ -1,6 +1,28 @@
 #include "core/rtf/reading/reader_state.h"
 
+#include <string>
+
 namespace dedid::rtf::reading {
+namespace {
+
+// The words of a tracked change in one order, whatever order they came in.
+void revisionWords(std::string& out, const RevisionState& r) {
+    out.clear();
+    const auto number = [&](const char* word, int value) {
+        if (value != -1)
+            out += word + std::to_string(value);
+    };
+    if (r.inserted)
+        out += "\\revised";
+    number("\\revauth", r.author);
+    number("\\revdttm", r.time);
+    if (r.deleted)
+        out += "\\deleted";
+    number("\\revauthdel", r.deletedAuthor);
+    number("\\revdttmdel", r.deletedTime);
+}
+
+} // namespace
 
 std::string* Reader::sink() {
     const GroupState& s = state();
@@ -131,6 +153,7 @@ void Reader::fillFormat(CharFormat& f) {
     f.background = colors_.color(c.background);
     f.vertical = c.vertical;
     f.hidden = c.hidden;
+    revisionWords(f.revision, c.revision);
     if (c.link >= 0)
         f.link = links_[static_cast<std::size_t>(c.link)];
     else
