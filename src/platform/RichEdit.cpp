@@ -11,6 +11,7 @@
 #include "platform/Utf8.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -72,9 +73,31 @@ std::string utf8WithLineFeeds(QStringView text) {
     return out;
 }
 
+// A slice of the layout lasts about this long, and lays out at least this many characters.
+constexpr qint64 kSliceMs = 50;
+constexpr int kShortestSlice = 2000;
+
+// The first block that Qt has not laid out yet; none once it has laid out all. Qt lays out from
+// the start down, so the blocks it has laid out are the first ones.
+QTextBlock firstNotLaidOut(const QTextDocument& document) {
+    if (document.lastBlock().layout()->lineCount() > 0)
+        return {};
+    int low = 0;
+    int high = document.blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (document.findBlockByNumber(middle).layout()->lineCount() > 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return document.findBlockByNumber(low);
+}
+
 } // namespace
 
-RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
+RichEdit::RichEdit(QWidget* parent)
+    : QTextEdit(parent), layoutSlices_(new QTimer(this)), sliceLength_(kShortestSlice) {
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -98,6 +121,53 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {
         if (const std::optional<QTextCharFormat> format = cellTypingFormat(textCursor()))
             setCurrentCharFormat(*format);
     });
+    layoutSlices_->setInterval(0);
+    connect(layoutSlices_, &QTimer::timeout, this, &RichEdit::layOutSlice);
+    // The caret put elsewhere meanwhile, by a click, a command or a load, is where it goes.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { endPending_.reset(); });
+    watchLayout();
+}
+
+void RichEdit::watchLayout() {
+    // Qt tells of the size of what it has laid out as it goes, and of every change after.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] {
+                if (!showsPlainText_)
+                    layoutSlices_->start();
+            });
+}
+
+void RichEdit::layOutSlice() {
+    const QTextBlock next = showsPlainText_ ? QTextBlock() : firstNotLaidOut(*document());
+    if (!next.isValid()) {
+        layoutSlices_->stop();
+        sliceLength_ = kShortestSlice;
+        if (endPending_)
+            moveToPendingEnd();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    {
+        // Qt's steps start small after a change and double from there: told of a change of
+        // nothing, its next step is a small one again, and so is each slice asked for below.
+        // Unheard, as nothing shown changes: it would have the whole view drawn again.
+        const QSignalBlocker quiet(document()->documentLayout());
+        document()->markContentsDirty(0, 0);
+    }
+    const QTextBlock to = document()->findBlock(next.position() + sliceLength_);
+    document()->documentLayout()->blockBoundingRect(to.isValid() ? to : document()->lastBlock());
+    const qint64 ms = clock.elapsed();
+    if (ms < kSliceMs / 2)
+        sliceLength_ *= 2;
+    else if (ms > kSliceMs)
+        sliceLength_ = std::max(kShortestSlice, sliceLength_ / 2);
+}
+
+void RichEdit::moveToPendingEnd() {
+    const QTextCursor::MoveMode mode = *endPending_;
+    endPending_.reset();
+    moveCursor(QTextCursor::End, mode);
 }
 
 void RichEdit::scrollToShow(const QRectF& area) {
@@ -147,6 +217,7 @@ void RichEdit::showAsPlainText(bool on) {
         }
         document()->documentLayout();
     }
+    watchLayout();
     // A new layout starts at the screen's resolution.
     if (zoom_ != 100)
         applyZoom();
@@ -427,6 +498,8 @@ bool RichEdit::event(QEvent* e) {
         const QKeySequence pressed(ke->keyCombination());
         for (const QKeySequence& k : commandShortcuts_) {
             if (k.matches(pressed) == QKeySequence::ExactMatch) {
+                if (endPending_)
+                    moveToPendingEnd();
                 // Let the window's command take the key, as its menu item would.
                 e->ignore();
                 return true;
@@ -444,6 +517,15 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         e->ignore();
         return;
     }
+    const bool toEnd = e->matches(QKeySequence::MoveToEndOfDocument);
+    if ((toEnd || e->matches(QKeySequence::SelectEndOfDocument)) && !showsPlainText_ &&
+        firstNotLaidOut(*document()).isValid()) {
+        endPending_ = toEnd ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor;
+        layoutSlices_->start();
+        return;
+    }
+    if (endPending_)
+        moveToPendingEnd();
     if (tabBetweenCells(*e))
         return;
     QTextEdit::keyPressEvent(e);
@@ -478,6 +560,8 @@ bool RichEdit::tabBetweenCells(const QKeyEvent& e) {
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
+    if (endPending_)
+        moveToPendingEnd();
     if (!e->commitString().isEmpty() || !e->preeditString().isEmpty())
         emit keyDown();
     QTextEdit::inputMethodEvent(e);
@@ -520,6 +604,12 @@ void RichEdit::wheelEvent(QWheelEvent* e) {
         return;
     }
     QTextEdit::wheelEvent(e);
+}
+
+void RichEdit::mousePressEvent(QMouseEvent* e) {
+    // A click puts the caret where it is: ctrl+End no longer waits.
+    endPending_.reset();
+    QTextEdit::mousePressEvent(e);
 }
 
 void RichEdit::mouseMoveEvent(QMouseEvent* e) {

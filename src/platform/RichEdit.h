@@ -13,7 +13,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -134,6 +136,7 @@ protected:
     // not as key presses, and counts as typing all the same.
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     // Ctrl+wheel zooms, also while the text is editable.
     void wheelEvent(QWheelEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -155,12 +158,24 @@ private:
                         const std::function<void()>& fill);
     // Lays the text out at the zoom's resolution.
     void applyZoom();
+    // A rich document is laid out by Qt from the start down, a step at a time from its timer,
+    // each step up to 200000 characters (over 100 ms of formatted text), and all at once before
+    // the caret can be put past what it has laid out. The editor lays out the rest itself in
+    // slices of a few tens of milliseconds, and ctrl+End waits for them instead of freezing the
+    // window; anything else the user does meanwhile gets the caret at the end first.
+    void watchLayout();
+    void layOutSlice();
+    void moveToPendingEnd();
 
     DocumentState state_;
     bool showsPlainText_ = false;
     QList<QKeySequence> commandShortcuts_;
     int zoom_ = 100;
     QImage zoomDevice_; // the resolution the text is laid out at, while zoomed
+    // A child, so that it outlives the text control and the layout that it serves.
+    QTimer* layoutSlices_;
+    int sliceLength_;                                 // characters laid out by the next slice
+    std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
 };
 
 } // namespace dedid::platform

@@ -5,11 +5,14 @@
 
 #include "platform/RichEdit.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <functional>
 #include <map>
 
@@ -78,7 +81,12 @@ TEST_F(EditorRepaint, ATypedKeyRepaintsTheTextAloneNotTheFrameOrTheScrollBars) {
         {"a text file, within its first line", "b.txt", textLines(3000),
          [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_Right); }},
         {"a rich document, at its end", "c.rtf", rtfParagraphs(3000),
-         [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); }},
+         [](RichEdit& e) {
+             // The caret gets there once the layout does.
+             QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+             while (!e.textCursor().atEnd())
+                 QApplication::processEvents();
+         }},
         {"a short rich document", "d.rtf", rtfParagraphs(3),
          [](RichEdit& e) { QTest::keyClick(&e, Qt::Key_End); }},
     };
@@ -135,6 +143,72 @@ TEST_F(EditorRepaint, TheCaretStaysInViewAsTheTextGrowsAndMoves) {
         EXPECT_TRUE(caretInView(edit)) << "at the start";
         EXPECT_EQ(edit.cursorForPosition(QPoint(5, 5)).position(), 0);
         window.reset();
+    }
+}
+
+// ctrl+End in a rich document that Qt has not laid out to its end does not lay out the rest at
+// once: the editor lays it out a slice at a time and then shows the end. Whatever the user does
+// meanwhile finds the caret where ctrl+End put it, or, with a click, where the click put it.
+TEST_F(EditorRepaint, CtrlEndWaitsForTheLayoutOfARichDocument) {
+    const auto ctrlEnd = [](RichEdit& edit) {
+        QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    };
+    const struct {
+        const char* name;
+        std::function<void(RichEdit&)> act;
+        bool caretAtEnd;
+        bool selected;    // from the start, where the caret was
+        const char* last; // the document's last characters afterwards
+        bool waits;       // the key returns before the layout reaches the end
+    } cases[] = {
+        {"ctrl+End", ctrlEnd, true, false, "text", true},
+        {"ctrl+shift+End",
+         [](RichEdit& edit) {
+             QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         true, true, "text", true},
+        {"ctrl+End, then a key",
+         [&](RichEdit& edit) {
+             ctrlEnd(edit);
+             QTest::keyClicks(&edit, QStringLiteral("X"));
+         },
+         true, false, "textX", false},
+        {"ctrl+End, then a click",
+         [&](RichEdit& edit) {
+             ctrlEnd(edit);
+             QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, QPoint(10, 20));
+         },
+         false, false, "text", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // On its own, as no timer of the window's may open or do anything else meanwhile.
+        writeFile(QStringLiteral("long.rtf"), rtfParagraphs(20000));
+        RichEdit edit;
+        edit.resize(600, 400);
+        edit.show();
+        edit.loadFromFile(path(QStringLiteral("long.rtf")));
+        QApplication::processEvents();
+        const auto laidOut = [&] { return edit.document()->lastBlock().layout()->lineCount() > 0; };
+        ASSERT_FALSE(laidOut());
+        c.act(edit);
+        if (c.waits) {
+            EXPECT_FALSE(laidOut()) << "laid out all at once";
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!laidOut() && clock.elapsed() < 30000)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        const QTextCursor caret = edit.textCursor();
+        EXPECT_EQ(caret.atEnd(), c.caretAtEnd);
+        EXPECT_TRUE(caretInView(edit));
+        EXPECT_EQ(caret.hasSelection(), c.selected);
+        if (c.selected) {
+            EXPECT_EQ(caret.anchor(), 0);
+        }
+        EXPECT_TRUE(edit.toPlainText().endsWith(QString::fromUtf8(c.last)))
+            << edit.toPlainText().right(8).toStdString();
     }
 }
 
