@@ -120,8 +120,15 @@ long peakMemoryKb() {
     return usage.ru_maxrss;
 }
 
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Beats on the event loop: the longest time it went without getting round to a timer, and when
-// it last fell behind.
+// it was last busy. Work done in slices short enough to keep the beat is still work: between two
+// beats the loop was busy when the process spent most of that time on the CPU, or late.
 class Heartbeat {
 public:
     static constexpr qint64 kLate = 50; // ms without a beat: the loop is busy, not idle
@@ -136,22 +143,25 @@ public:
         since_.start();
         lastBeat_ = 0;
         longest_ = 0;
-        lastLate_ = 0;
+        lastBusy_ = 0;
+        lastCpu_ = cpuMs();
     }
     // Up to now: a stall that has only just ended has had no beat after it yet.
     qint64 longest() const { return std::max(longest_, since_.elapsed() - lastBeat_); }
-    // When the last stall ended, from the reset.
-    qint64 lastLate() const { return lastLate_; }
+    // When the loop was last busy, from the reset.
+    qint64 lastBusy() const { return lastBusy_; }
     qint64 sinceReset() const { return since_.elapsed(); }
 
     // Also after every round of the loop: a stall then counts before the next beat.
     void beat() {
         const qint64 now = since_.elapsed();
         const qint64 gap = now - lastBeat_;
+        const double cpu = cpuMs();
         longest_ = std::max(longest_, gap);
-        if (gap >= kLate)
-            lastLate_ = now;
+        if (gap >= kLate || (gap > 0 && cpu - lastCpu_ > 0.5 * static_cast<double>(gap)))
+            lastBusy_ = now;
         lastBeat_ = now;
+        lastCpu_ = cpu;
     }
 
 private:
@@ -159,7 +169,8 @@ private:
     QElapsedTimer since_;
     qint64 lastBeat_ = 0;
     qint64 longest_ = 0;
-    qint64 lastLate_ = 0;
+    qint64 lastBusy_ = 0;
+    double lastCpu_ = 0;
 };
 
 // Counts the paints of a widget: what a key did is on screen once the editor's viewport has
@@ -179,12 +190,6 @@ private:
     int paints_ = 0;
 };
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 struct Timing {
     qint64 ms = 0;    // until painted, or the step's own handler for a step that paints nothing
     qint64 stall = 0; // the longest time the event loop went without a beat, the step included
@@ -192,18 +197,26 @@ struct Timing {
 };
 
 // Runs `act`, then the event loop until the viewport has been painted after it (or, for a step
-// that shows nothing, not at all).
+// that shows nothing, not at all). A step whose effect comes later, as ctrl+End's may while the
+// layout runs, lasts until `shown` holds and the viewport has been painted since.
 Timing untilPainted(PaintWatch& watch, Heartbeat& heartbeat, const std::function<void()>& act,
-                    bool waitForPaint = true) {
+                    bool waitForPaint = true, const std::function<bool()>& shown = {}) {
     Timing t;
     heartbeat.reset();
     const double cpu = cpuMs();
-    const int before = watch.paints();
+    int before = watch.paints();
     QElapsedTimer clock;
     clock.start();
     act();
     heartbeat.beat();
-    while (waitForPaint && watch.paints() == before && clock.elapsed() < 30000) {
+    bool ready = !shown;
+    while (waitForPaint && clock.elapsed() < 30000) {
+        if (!ready && shown()) {
+            ready = true;
+            before = watch.paints();
+        }
+        if (ready && watch.paints() != before)
+            break;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         heartbeat.beat();
     }
@@ -213,22 +226,23 @@ Timing untilPainted(PaintWatch& watch, Heartbeat& heartbeat, const std::function
     return t;
 }
 
-// Runs the event loop for `ms` or, with no time given, until it has kept its beat for a
-// second; returns when it last fell behind, from the start, and the longest stall.
+// Runs the event loop for `ms` or, with no time given, until it has been idle for a second;
+// returns when it was last busy, from the start, and the longest stall.
 Timing settle(Heartbeat& heartbeat, qint64 ms = -1) {
     heartbeat.reset();
     while (ms >= 0 ? heartbeat.sinceReset() < ms
-                   : heartbeat.sinceReset() - heartbeat.lastLate() < 1000) {
+                   : heartbeat.sinceReset() - heartbeat.lastBusy() < 1000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         heartbeat.beat();
     }
-    return {heartbeat.lastLate(), heartbeat.longest(), 0};
+    return {heartbeat.lastBusy(), heartbeat.longest(), 0};
 }
 
 // An editor to drive: the real main window's, or a bare QPlainTextEdit for comparison.
 struct Subject {
     QAbstractScrollArea* editor = nullptr;
     QTextDocument* document = nullptr;
+    std::function<bool()> caretAtEnd;
     std::function<void()> open;
     std::function<void()> save;
     // The find bar's Replace All of a common word; returns how many it replaced. None for the
@@ -273,8 +287,11 @@ bool steps(const QString& name, Subject& subject) {
     const Timing shown = untilPainted(watch, heartbeat, subject.open);
     printRow(name, "open, until shown", shown);
     printRow(name, "the second after", settle(heartbeat, 1000));
-    const Timing end = key(Qt::Key_End, Qt::ControlModifier);
-    printRow(name, "ctrl+End during layout", combined(end, settle(heartbeat, 200)));
+    // Until the end is shown, however long the layout takes to get there.
+    const Timing end = untilPainted(
+        watch, heartbeat, [&] { QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier); }, true,
+        subject.caretAtEnd);
+    printRow(name, "ctrl+End during layout, until shown", combined(end, settle(heartbeat, 200)));
     Timing typing;
     for (const QChar c : QStringLiteral("typed ")) {
         const Timing t =
@@ -383,6 +400,7 @@ int runWindow(const QString& file, bool interact) {
     Ui::DedidErezar& ui = FormAccess::of(window);
     Subject subject{ui.Memo1,
                     ui.Memo1->document(),
+                    [&] { return ui.Memo1->textCursor().atEnd(); },
                     [&] { platform::guarded([&] { window.Timer1Timer(); }); },
                     [&] { ui.Save1->trigger(); },
                     [&] {
@@ -419,7 +437,7 @@ int runBare(const QString& file, bool interact) {
     edit.resize(1024, 700);
     edit.show();
     QApplication::processEvents();
-    Subject subject{&edit, edit.document(),
+    Subject subject{&edit, edit.document(), [&] { return edit.textCursor().atEnd(); },
                     [&] {
                         QFile in(file);
                         if (in.open(QIODevice::ReadOnly))
