@@ -4,7 +4,8 @@
 # text or pictures is written back by dedid-convert (read and written as the editor saves it),
 # and LibreOffice converts both the original and the saved file to flat ODF. Per feature, the
 # table counts the files in which LibreOffice finds the same in the saved file as in the
-# original, and below it the files that lose something. LibreOffice is installed here if it is
+# original, beside the same count for LibreOffice's own round trip (its save of the original as
+# RTF, read again), and below it the files that lose something in the editor's save. LibreOffice is installed here if it is
 # missing; the tests never need it. Given a WORK_DIR, the copies and LibreOffice's conversions
 # are left there to look at.
 #   bench/kept-vs-libreoffice.sh [BUILD_DIR] [CORPUS_DIR] [WORK_DIR]
@@ -25,7 +26,7 @@ else
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 fi
-mkdir -p "$work/original" "$work/saved" "$work/odf-original" "$work/odf-saved"
+mkdir -p "$work/original" "$work/saved" "$work/libreoffice"
 n=0
 while IFS= read -r -d '' file; do
     head -c 5 "$file" | grep -q '{\\rtf' || continue
@@ -36,7 +37,9 @@ while IFS= read -r -d '' file; do
     "$convert" --to rtf "$file" >"$work/saved/$n.rtf" 2>/dev/null || rm -f "$work/saved/$n.rtf"
 done < <(find "$corpus" -name '*.rtf' -size -3M -not -path '*/malformed/*' -print0 | sort -z)
 
-for side in original saved; do
+HOME="$work/home" soffice --headless --convert-to rtf --outdir "$work/libreoffice" \
+    "$work/original"/*.rtf >/dev/null 2>&1 || true
+for side in original saved libreoffice; do
     HOME="$work/home" soffice --headless --convert-to fodt --outdir "$work/odf-$side" \
         "$work/$side"/*.rtf >/dev/null 2>&1 || true
 done
@@ -108,40 +111,44 @@ def features(path):
         "characters": len("".join(text.split())),
     }
 
+def kept(value, other):
+    if other is None:
+        return False
+    if isinstance(value, frozenset):
+        return value <= other
+    if isinstance(value, int):
+        return other >= value
+    return other == value
+
 rows = {}
 losses = []
 for i in range(1, count + 1):
-    a = os.path.join(work, "odf-original", "%d.fodt" % i)
-    b = os.path.join(work, "odf-saved", "%d.fodt" % i)
-    if not os.path.exists(a):
+    read = lambda side: os.path.join(work, "odf-" + side, "%d.fodt" % i)
+    if not os.path.exists(read("original")):
         continue
-    total, same = rows.get("opens in LibreOffice", (0, 0))
-    rows["opens in LibreOffice"] = (total + 1, same + os.path.exists(b))
-    fa = features(a)
-    fb = features(b) if os.path.exists(b) else None
-    for key, value in fa.items():
+    sides = [features(read(side)) if os.path.exists(read(side)) else None
+             for side in ("saved", "libreoffice")]
+    row = rows.setdefault("opens in LibreOffice", [0, 0, 0])
+    row[0] += 1
+    for k, f in enumerate(sides):
+        row[k + 1] += f is not None
+    for key, value in features(read("original")).items():
         has = value not in (0, None, (None, None), frozenset()) and (key not in ("page size", "page margins") or any(value))
         if not has:
             continue
-        if fb is None:
-            kept = False
-        elif isinstance(value, frozenset):
-            kept = value <= fb[key]
-        elif isinstance(value, int):
-            kept = fb[key] >= value
-        else:
-            kept = fb[key] == value
-        total, same = rows.get(key, (0, 0))
-        rows[key] = (total + 1, same + kept)
-        if not kept:
-            saved = None if fb is None else fb[key]
+        row = rows.setdefault(key, [0, 0, 0])
+        row[0] += 1
+        for k, f in enumerate(sides):
+            row[k + 1] += kept(value, None if f is None else f[key])
+        saved = None if sides[0] is None else sides[0][key]
+        if not kept(value, saved):
             if isinstance(value, frozenset) and saved is not None:
                 value, saved = sorted(value - saved), "not there"
             losses.append("%d %s: %s %s -> %s" % (i, names[i - 1], key, value, saved))
-print("%-24s %s" % ("feature", "files kept / files that have it"))
-for key, (total, same) in rows.items():
-    print("%-24s %d / %d" % (key, same, total))
+print("%-24s %s" % ("feature", "files kept by the editor / by LibreOffice's round trip / files that have it"))
+for key, (total, editor, libreoffice) in rows.items():
+    print("%-24s %d / %d / %d" % (key, editor, libreoffice, total))
 if losses:
-    print("\nlost (file: feature original -> saved)")
+    print("\nlost in the editor's save (file: feature original -> saved)")
     print("\n".join(losses))
 EOF
