@@ -58,6 +58,7 @@ TEST(RtfTokenizer, TokensOfWellAndBadlyFormedInput) {
         {"a\r\nb", "'a' 'b' "},
         {"\\'8", "hex:8 "},
         {"\\'zz", "'zz' "},
+        {"\\'aF\\'Fa\\'`0\\'G/\\':", "hex:175 hex:250 '`0' 'G/' ':' "},
         {"\\'", ""},
         {"\\", ""},
         {"\\~\\*\\\\", "sym:~ sym:* sym:\\ "},

@@ -14,15 +14,30 @@
 
 namespace dedid::rtf {
 
+namespace tokenizing {
+
+// Each byte's value as a hexadecimal digit, -1 for the others: one load, for the \'hh of
+// nearly every \uN's fallback and for picture data.
+struct HexValues {
+    std::int8_t value[256] = {};
+    constexpr HexValues() {
+        for (std::int8_t& v : value)
+            v = -1;
+        for (int c = 0; c < 10; ++c)
+            value['0' + c] = static_cast<std::int8_t>(c);
+        for (int c = 0; c < 6; ++c) {
+            value['a' + c] = static_cast<std::int8_t>(10 + c);
+            value['A' + c] = static_cast<std::int8_t>(10 + c);
+        }
+    }
+};
+inline constexpr HexValues kHexValues{};
+
+} // namespace tokenizing
+
 // The value of a hexadecimal digit, or -1 for any other character.
 constexpr int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return tokenizing::kHexValues.value[static_cast<unsigned char>(c)];
 }
 
 enum class TokenKind {

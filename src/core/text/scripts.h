@@ -30,4 +30,14 @@ inline Script nextScript(std::string_view utf8, std::size_t& i) {
     return nextScriptOfRest(utf8, i);
 }
 
+// How many bytes from the start of `utf8` are characters of U+3000..U+9FFF, all EastAsian: a
+// run of East Asian text is passed over at a test a character.
+inline std::size_t commonEastAsianPrefix(std::string_view utf8) {
+    std::size_t i = 0;
+    while (utf8.size() - i >= 3 && static_cast<unsigned char>(utf8[i]) >= 0xE3 &&
+           static_cast<unsigned char>(utf8[i]) <= 0xE9)
+        i += 3;
+    return i;
+}
+
 } // namespace dedid::text

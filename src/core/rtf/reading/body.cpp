@@ -277,10 +277,12 @@ void BodyBuilder::endRun(const CharFormat& format, const CharFormat& eastAsian) 
     }
     // Each stretch of one script in its format; a space goes with the text before it.
     const std::string_view text = runText_;
-    bool stretchEastAsian = false;
-    bool seen = false; // a character of either script; spaces before it join its stretch
+    // Most such runs begin with East Asian text, or are all of it.
+    std::size_t i = text::commonEastAsianPrefix(text);
+    bool stretchEastAsian = i > 0;
+    bool seen = i > 0; // a character of either script; spaces before it join its stretch
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    while (i < text.size()) {
         const std::size_t at = i;
         const text::Script script = text::nextScript(text, i);
         if (script == text::Script::Neutral)
@@ -465,7 +467,7 @@ void BodyBuilder::endParagraph(const ParagraphState& p, std::size_t depth) {
         }
         paragraph_.content = std::move(label_.content);
     }
-    label_ = {};
+    label_.content.clear(); // all of the label that is used
     paragraph_.spaceBefore = p.spaceBefore;
     paragraph_.spaceAfter = p.spaceAfter;
     paragraph_.tabStops = p.tabStops;
