@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +225,24 @@ TEST_F(BridgeFile, RichTextSaveReadsBackTheSameDocument) {
     RichEdit other;
     EXPECT_FALSE(other.loadFromFile(path("out.rtf")).plainText);
     expectSameDocument(dedid::platform::documentModel(*other.document()), before, "reloaded");
+}
+
+// A note's text that returns to the document's default font with \\plain stays in the
+// document's face when the document is edited and saved, not in the editor's.
+TEST_F(BridgeFile, SavedNotesKeepTheDocumentsDefaultFont) {
+    writeFile("doc.rtf",
+              "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+              "{\\f0 text}{\\super\\chftn}{\\*\\footnote \\pard\\plain note\\par}\\par}");
+    edit.loadFromFile(path("doc.rtf"));
+    type(QStringLiteral(" more"));
+    ASSERT_EQ(edit.saveToFile(path("out.rtf")), SaveOutcome::Saved);
+    const rtf::Document saved = rtf::read(dedid::platform::byteView(readFile("out.rtf")));
+    ASSERT_EQ(saved.defaultFont, 1);
+    const auto font = std::find_if(saved.fonts.begin(), saved.fonts.end(),
+                                   [](const rtf::TableFont& f) { return f.index == 1; });
+    ASSERT_NE(font, saved.fonts.end());
+    EXPECT_EQ(font->face, "Times New Roman");
+    EXPECT_EQ(rtf::plainText(saved), "text more");
 }
 
 TEST_F(BridgeFile, FailedLoadThrowsNamingTheFileAndLeavesTheEditorAlone) {
