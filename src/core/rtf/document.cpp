@@ -23,7 +23,7 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
             last->text.append(utf8);
             return;
         }
-    paragraph.content.emplace_back(std::in_place_type<Run>, std::string(utf8), format);
+    paragraph.content.emplace_back(Run{std::string(utf8), format});
 }
 
 PageSetup newPageSetup() {
