@@ -273,9 +273,10 @@ void openToIdle(const QString& name, Subject& subject) {
 }
 
 // The steps a user takes in a large document, each timed until its effect is painted: open,
-// ctrl+End and typing a second after the document is shown (while Qt may still be laying it
-// out), then, once idle, ctrl+a and a letter, undo, typing, Replace All in the main window, save.
-// Returns whether ctrl+a and the letter replaced the whole text and undo brought it back.
+// ctrl+End a second after the document is shown (while it may still be laid out) until the end
+// is shown, typing at once after that, then, once idle, ctrl+a and a letter, undo, typing, Replace
+// All in the main window, save. Returns whether ctrl+a and the letter replaced the whole text and
+// undo brought it back.
 bool steps(const QString& name, Subject& subject) {
     QAbstractScrollArea* editor = subject.editor;
     PaintWatch watch(editor->viewport());
@@ -298,7 +299,7 @@ bool steps(const QString& name, Subject& subject) {
             untilPainted(watch, heartbeat, [&] { QTest::keyClicks(editor, QString(c)); });
         typing = {std::max(typing.ms, t.ms), std::max(typing.stall, t.stall), typing.cpu + t.cpu};
     }
-    printRow(name, "6 keys during layout (slowest)", typing);
+    printRow(name, "6 keys at the end, at once (slowest)", typing);
     const Timing idle = settle(heartbeat);
     printRow(name, "then until idle", idle);
 

@@ -7,8 +7,9 @@
 # The programs run on the X platform under a private Xvfb with openbox, so that Qt fills the
 # primary selection at every change of the selection as it does on a desktop. Inside this
 # editor and the bare widget (bench_large_documents) every key is timed until the editor's
-# viewport has been painted after it, and a heartbeat timer gives each step's longest stall of
-# the event loop. The peers are timed from outside: a step lasts until the process has used no
+# viewport has been painted after it (ctrl+End until the end is shown), a heartbeat timer gives
+# each step's longest stall of the event loop, and the window is idle once the process has used
+# little CPU for a second. The peers are timed from outside: a step lasts until the process has used no
 # CPU for 300 ms (10 ms resolution, the kernel's tick), which is when their window is idle.
 # FeatherPad, mousepad, unrtf, Xvfb, openbox and xdotool are installed here when missing: they
 # are the benchmark's own, not the editor's.
