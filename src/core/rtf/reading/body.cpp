@@ -270,7 +270,7 @@ void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, b
 }
 
 void BodyBuilder::endRun(const CharFormat& format, const CharFormat& eastAsian) {
-    if (format == eastAsian) {
+    if (&format == &eastAsian || format == eastAsian) {
         appendText(paragraph_, runText_, format);
         runText_.clear();
         return;

@@ -100,6 +100,7 @@ private:
     void fillFormat(CharFormat& format);
     // The format of the East Asian characters of a run in `regular`.
     void fillEastAsianFormat(CharFormat& format, const CharFormat& regular);
+    bool eastAsianFormatDiffers(const CharFormat& regular);
     void finishPicture();
     // The paragraph format that the group closing now gave its text stands until the paragraph
     // ends, in the group outside, which keeps its own to take back then.

@@ -127,7 +127,7 @@ void Reader::finishRun() {
         return;
     // Filled in place, so that the strings of the formats keep their room from run to run.
     fillFormat(runFormat_);
-    if (state().character.eastAsian == EastAsianState{}) {
+    if (!eastAsianFormatDiffers(runFormat_)) {
         body_.endRun(runFormat_, runFormat_);
     } else {
         fillEastAsianFormat(eastAsianRunFormat_, runFormat_);
@@ -167,6 +167,17 @@ void Reader::keepMarkFormat() {
     CharFormat mark = currentFormat();
     mark.link.clear(); // a link ends with its text
     body_.setMarkFormat(std::move(mark));
+}
+
+// Whether fillEastAsianFormat would give a format other than `regular`: mostly not, as where
+// a style names an East Asian font the document's table lacks.
+bool Reader::eastAsianFormatDiffers(const CharFormat& regular) {
+    const EastAsianState& e = state().character.eastAsian;
+    if (e.font >= 0)
+        if (const std::string& face = fonts_.face(e.font); !face.empty() && face != regular.face)
+            return true;
+    return (e.size && e.size != regular.sizeHalfPoints) || (e.bold && *e.bold != regular.bold) ||
+           (e.italic && *e.italic != regular.italic);
 }
 
 void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
