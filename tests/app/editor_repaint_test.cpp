@@ -5,6 +5,7 @@
 
 #include "platform/RichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
@@ -46,9 +47,18 @@ protected:
         writeFile(name, content);
         TDedidErezar& w = start();
         w.SetCarrier(QLatin1Char('"') + path(name) + QLatin1Char('"'));
-        w.OpenCarriedPath();
+        // Opened by the idle timer's first tick, as at start: opened any other way, that tick
+        // would open it again over what a slow run has typed by then.
+        w.Timer1Timer();
         QApplication::processEvents();
         return *ui().Memo1;
+    }
+    // Long documents are laid out in steps while the event loop idles; a step taken while keys
+    // are counted grows the scroll range, which rightly repaints the bars.
+    static void layOutWhole(RichEdit& edit) {
+        QTextDocument& doc = *edit.document();
+        doc.documentLayout()->blockBoundingRect(doc.lastBlock());
+        QApplication::processEvents();
     }
     static bool caretInView(const RichEdit& edit) {
         return edit.viewport()->rect().contains(edit.cursorRect().center());
@@ -94,6 +104,7 @@ TEST_F(EditorRepaint, ATypedKeyRepaintsTheTextAloneNotTheFrameOrTheScrollBars) {
         SCOPED_TRACE(c.name);
         RichEdit& edit = open(QString::fromLatin1(c.file), c.content);
         c.place(edit);
+        layOutWhole(edit);
         // The scroll bars' queued layout after the move, and the repaint it asks for.
         QApplication::processEvents();
         QApplication::processEvents();
