@@ -23,7 +23,10 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
             last->text.append(utf8);
             return;
         }
-    paragraph.content.emplace_back(Run{std::string(utf8), format});
+    // Made in place, not moved there: a run is most of what a paragraph holds.
+    Run& run = std::get<Run>(paragraph.content.emplace_back(std::in_place_type<Run>));
+    run.text = utf8;
+    run.format = format;
 }
 
 PageSetup newPageSetup() {
