@@ -73,9 +73,10 @@ std::string utf8WithLineFeeds(QStringView text) {
     return out;
 }
 
-// A slice of the layout lasts about this long, and lays out at least this many characters.
+// A slice of the layout lasts about this long, and lays out at least the shortest's characters.
 constexpr qint64 kSliceMs = 50;
 constexpr int kShortestSlice = 2000;
+constexpr int kLongestSlice = 1 << 24;
 
 // The first block that Qt has not laid out yet; none once it has laid out all. Qt lays out from
 // the start down, so the blocks it has laid out are the first ones.
@@ -139,29 +140,32 @@ void RichEdit::watchLayout() {
 
 void RichEdit::layOutSlice() {
     const QTextBlock next = showsPlainText_ ? QTextBlock() : firstNotLaidOut(*document());
-    if (!next.isValid()) {
-        layoutSlices_->stop();
-        sliceLength_ = kShortestSlice;
-        if (endPending_)
-            moveToPendingEnd();
-        return;
+    if (next.isValid()) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            // Qt's steps start small after a change and double from there: told of a change of
+            // nothing, its next step is a small one again, and so is each slice asked for below.
+            // Unheard, as nothing shown changes: it would have the whole view drawn again.
+            const QSignalBlocker quiet(document()->documentLayout());
+            document()->markContentsDirty(0, 0);
+        }
+        const QTextBlock to = document()->findBlock(next.position() + sliceLength_);
+        document()->documentLayout()->blockBoundingRect(to.isValid() ? to
+                                                                     : document()->lastBlock());
+        const qint64 ms = clock.elapsed();
+        if (ms < kSliceMs / 2)
+            sliceLength_ = std::min(kLongestSlice, 2 * sliceLength_);
+        else if (ms > kSliceMs)
+            sliceLength_ = std::max(kShortestSlice, sliceLength_ / 2);
+        // A layout that got no further has nothing it will lay out, as in an editor not shown.
+        if (firstNotLaidOut(*document()) != next)
+            return;
     }
-    QElapsedTimer clock;
-    clock.start();
-    {
-        // Qt's steps start small after a change and double from there: told of a change of
-        // nothing, its next step is a small one again, and so is each slice asked for below.
-        // Unheard, as nothing shown changes: it would have the whole view drawn again.
-        const QSignalBlocker quiet(document()->documentLayout());
-        document()->markContentsDirty(0, 0);
-    }
-    const QTextBlock to = document()->findBlock(next.position() + sliceLength_);
-    document()->documentLayout()->blockBoundingRect(to.isValid() ? to : document()->lastBlock());
-    const qint64 ms = clock.elapsed();
-    if (ms < kSliceMs / 2)
-        sliceLength_ *= 2;
-    else if (ms > kSliceMs)
-        sliceLength_ = std::max(kShortestSlice, sliceLength_ / 2);
+    layoutSlices_->stop();
+    sliceLength_ = kShortestSlice;
+    if (endPending_)
+        moveToPendingEnd();
 }
 
 void RichEdit::moveToPendingEnd() {

@@ -223,4 +223,15 @@ TEST_F(EditorRepaint, CtrlEndWaitsForTheLayoutOfARichDocument) {
     }
 }
 
+// An editor that is not shown lays nothing out: ctrl+End there goes to the end without waiting.
+TEST_F(EditorRepaint, CtrlEndInAnEditorNotShownGoesToTheEnd) {
+    writeFile(QStringLiteral("long.rtf"), rtfParagraphs(2000));
+    RichEdit edit;
+    edit.loadFromFile(path(QStringLiteral("long.rtf")));
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 100 && !edit.textCursor().atEnd(); ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(edit.textCursor().atEnd());
+}
+
 } // namespace
