@@ -95,8 +95,13 @@ TEST_F(BridgeClipboard, PasteTakesRtfFirstAndKeepsItsFormats) {
         placeCaret(1);
         ASSERT_TRUE(edit.canPaste());
         edit.paste();
+        // RTF's text that states no size is 12 pt, where the editor's own text has none.
+        const rtf::CharFormat twelve = fmt([](auto& f) { f.sizeHalfPoints = 24; });
+        rtf::CharFormat boldTwelve = twelve;
+        boldTwelve.bold = true;
         expectSameDocument(model(),
-                           doc({para({run("[plain "), run("bold", kBold)}), para({run("next]")})}),
+                           doc({para({run("["), run("plain ", twelve), run("bold", boldTwelve)}),
+                                para({run("next", twelve), run("]")})}),
                            "pasted");
         EXPECT_EQ(edit.textCursor().position(), 16);
     }

@@ -72,8 +72,9 @@ TEST_F(BridgeFile, LoadStartsWithEmptyUndoHistoryAndTheCaretAtTheStart) {
     EXPECT_TRUE(edit.document()->isUndoAvailable());
 }
 
-// Text without a colour or size of its own follows the editor's defaults, also when they change
-// after the load; text with its own keeps it.
+// Text without a colour of its own follows the editor's default colour, also when it changes
+// after the load; text with its own keeps it. Plain text takes the editor's size too, where RTF
+// text that states no size is 12 pt, as RTF has it.
 TEST_F(BridgeFile, EditorDefaultsApplyToTextWithoutFormatsOfItsOwn) {
     writeFile("doc.rtf", "{\\rtf1{\\colortbl;\\red0\\green160\\blue0;}"
                          "MMMM\\par\\cf1\\fs20 MMMM\\par}");
@@ -94,8 +95,10 @@ TEST_F(BridgeFile, EditorDefaultsApplyToTextWithoutFormatsOfItsOwn) {
         };
         const auto pixels = [&](QColor color) { return countPixels(*shown.viewport(), color); };
         const bool rich = shown.document()->blockCount() > 1;
-        const qreal ownHeight = rich ? height(1) : 0;
-        EXPECT_GT(height(0), 2 * ownHeight);
+        const qreal large = height(0);
+        if (rich) {
+            EXPECT_GT(large, height(1)); // 12 pt over 10 pt
+        }
         EXPECT_GT(pixels(QColor(255, 0, 0)), 0);
         EXPECT_EQ(pixels(QColor(0, 160, 0)) > 0, rich);
 
@@ -104,8 +107,11 @@ TEST_F(BridgeFile, EditorDefaultsApplyToTextWithoutFormatsOfItsOwn) {
         EXPECT_EQ(pixels(QColor(255, 0, 0)), 0);
         EXPECT_GT(pixels(QColor(0, 0, 255)), 0);
         if (rich) {
-            EXPECT_LT(height(0), height(1));
+            EXPECT_EQ(height(0), large);
+            EXPECT_GT(height(0), height(1));
             EXPECT_GT(pixels(QColor(0, 160, 0)), 0);
+        } else {
+            EXPECT_LT(3 * height(0), large);
         }
     }
 }
@@ -243,6 +249,46 @@ TEST_F(BridgeFile, SavedNotesKeepTheDocumentsDefaultFont) {
     ASSERT_NE(font, saved.fonts.end());
     EXPECT_EQ(font->face, "Times New Roman");
     EXPECT_EQ(rtf::plainText(saved), "text more");
+}
+
+// RTF text that states no size is 12 pt (\\plain returns to it): the editor shows it so whatever
+// its own size, and saves it so, so that opening and saving a document changes no size in it.
+TEST_F(BridgeFile, RtfTextThatStatesNoSizeIsTwelvePoints) {
+    const struct {
+        const char* name;
+        const char* rtf;
+    } cases[] = {
+        {"no size anywhere", "{\\rtf1 a\\par b}"},
+        {"after plain", "{\\rtf1\\fs40\\plain a\\par b}"},
+        {"an empty paragraph", "{\\rtf1 a\\par\\par b}"},
+        {"in a table", "{\\rtf1\\trowd\\cellx2000\\pard\\intbl a\\cell\\row\\pard b}"},
+    };
+    edit.setDefaultSize(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("in.rtf", c.rtf);
+        edit.loadFromFile(path("in.rtf"));
+        for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
+            // An empty paragraph's line is as high as its mark; the blocks that Qt keeps before
+            // and after a table are none.
+            if (b.length() == 1 && b.previous().isValid() && b.next().isValid()) {
+                EXPECT_EQ(b.charFormat().fontPointSize(), 12);
+            }
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                EXPECT_EQ(it.fragment().charFormat().fontPointSize(), 12)
+                    << it.fragment().text().toStdString();
+        }
+        ASSERT_EQ(edit.saveToFile(path("out.rtf")), SaveOutcome::Saved);
+        const QByteArray saved = readFile("out.rtf");
+        const rtf::Document read = rtf::read(dedid::platform::byteView(saved));
+        rtf::forEachParagraph(read.blocks, [&](const rtf::Paragraph& p) {
+            if (p.content.empty()) {
+                EXPECT_EQ(p.markFormat.sizeHalfPoints, 24) << saved.data();
+            }
+            for (const rtf::Inline& item : p.content)
+                EXPECT_EQ(std::get<rtf::Run>(item).format.sizeHalfPoints, 24) << saved.data();
+        });
+    }
 }
 
 TEST_F(BridgeFile, FailedLoadThrowsNamingTheFileAndLeavesTheEditorAlone) {

@@ -75,7 +75,7 @@ TEST(RtfJapanese, AssociatedFontWordsGiveTheFormatOfEastAsianText) {
     const std::string mincho = "ＭＳ 明朝";
     struct Expected {
         std::string text, face;
-        int size; // in half points, 0 for none
+        int size; // in half points
         bool bold;
     };
     const struct {
@@ -97,15 +97,15 @@ TEST(RtfJapanese, AssociatedFontWordsGiveTheFormatOfEastAsianText) {
          {{.text = "日a", .face = "Arial", .size = 24, .bold = false}}},
         {"plain ends them",
          "\\f1\\dbch\\af0\\ab\\plain\\f1 \\u26085\\'3f",
-         {{.text = "日", .face = "Arial", .size = 0, .bold = false}}},
+         {{.text = "日", .face = "Arial", .size = 24, .bold = false}}},
         {"each stretch of a run in its script's format",
          "{\\dbch\\afs32 \\u26085\\'3f\\u65313\\'3fa \\u26412\\'3f}",
          {{.text = "日Ａ", .face = mincho, .size = 32, .bold = false},
-          {.text = "a ", .face = mincho, .size = 0, .bold = false},
+          {.text = "a ", .face = mincho, .size = 24, .bold = false},
           {.text = "本", .face = mincho, .size = 32, .bold = false}}},
         {"its bytes decode in its font's code page",
          "\\f1\\dbch\\af0 \\'82\\'a0",
-         {{.text = "あ", .face = mincho, .size = 0, .bold = false}}},
+         {{.text = "あ", .face = mincho, .size = 24, .bold = false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +188,8 @@ TEST(RtfCodePages, SymbolFontsGiveTheCharactersTheyShow) {
 TEST(RtfReader, CharacterFormats) {
     auto format = [](auto set) {
         CharFormat f;
-        f.face = "ＭＳ 明朝"; // the \deff0 font
+        f.face = "ＭＳ 明朝";  // the \deff0 font
+        f.sizeHalfPoints = 24; // RTF's own, where no \fs says
         set(f);
         return f;
     };
@@ -611,7 +612,9 @@ TEST(RtfReader, FontAndColourTablesInTheirOtherForms) {
 TEST(RtfReader, WithoutDeffTextHasNoFaceOfItsOwn) {
     auto r = runs(read("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}x\\par}"));
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].format, CharFormat{});
+    CharFormat none;
+    none.sizeHalfPoints = 24;
+    EXPECT_EQ(r[0].format, none);
 }
 
 TEST(RtfReader, NeighbouringRunsOfOneFormatMerge) {
@@ -692,8 +695,8 @@ TEST(RtfReader, AnEmptyParagraphKeepsItsMarksFormat) {
         {"in a group of its own", "\\fs32 a\\par{\\f1\\fs20\\par}b\\par", "Arial", 20, false},
         {"in the format that stands", "\\f1\\fs32 a\\par\\b\\par b\\par", "Arial", 32, true},
         {"not the link it ends",
-         "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt \\f1 a\\par\\par}}b\\par", "Arial",
-         std::nullopt, false},
+         "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt \\f1 a\\par\\par}}b\\par", "Arial", 24,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

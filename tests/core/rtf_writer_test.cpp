@@ -433,7 +433,7 @@ TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
              at = rtf.find("\\par", at + 1))
             marks += rtf.compare(at, 5, "\\pard") != 0;
         EXPECT_EQ(marks, c.marks) << c.name << ": " << rtf;
-        EXPECT_EQ(readFragment(rtf).blocks, doc.blocks);
+        EXPECT_EQ(readFragment(rtf).blocks, withDefaults(doc).blocks);
     }
 }
 

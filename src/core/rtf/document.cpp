@@ -70,7 +70,7 @@ CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {
     if (format.face.empty())
         format.face = defaults.face;
     if (!format.sizeHalfPoints)
-        format.sizeHalfPoints = defaults.sizeHalfPoints;
+        format.sizeHalfPoints = defaults.sizeHalfPoints.value_or(kRtfDefaultSizeHalfPoints);
     if (!format.color)
         format.color = defaults.color;
     return format;

@@ -38,8 +38,12 @@ struct Rgb {
 
 enum class VerticalAlignment { Baseline, Superscript, Subscript };
 
+// The size of text that states none in RTF (\fs24), which \plain returns to: 12 pt.
+inline constexpr int kRtfDefaultSizeHalfPoints = 24;
+
 // An unset optional (or an empty face) means the text carries no such format of its own, and
-// the editor's defaults apply to it.
+// the editor's defaults apply to it. Text read from RTF always has a size: RTF's own default
+// where it states none.
 struct CharFormat {
     std::string face;
     std::optional<int> sizeHalfPoints;
@@ -361,7 +365,8 @@ struct Document {
     bool operator==(const Document&) const = default;
 };
 
-// A format with the defaults put where it has no face, size or colour of its own.
+// A format with the defaults put where it has no face, size or colour of its own; a size that
+// the defaults do not state either is RTF's, which is what a reader of the written text takes.
 CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults);
 
 // The document as its text is shown, and so as the writer states it: the defaults put into

@@ -147,10 +147,7 @@ void applyCharacterWord(CharacterState& state, Keyword keyword, int parameter, b
             state.font = *defaultFont;
         break;
     case Keyword::FontSize:
-        if (parameter > 0)
-            state.size = std::min(parameter, kMaxFontSize);
-        else
-            state.size.reset();
+        state.size = parameter > 0 ? std::min(parameter, kMaxFontSize) : kRtfDefaultSizeHalfPoints;
         break;
     default:
         if (!applyLookWord(state, keyword, parameter, on))

@@ -59,7 +59,7 @@ struct RevisionState {
 
 struct CharacterState {
     int font = -1;
-    std::optional<int> size;
+    int size = kRtfDefaultSizeHalfPoints;
     bool bold = false;
     bool italic = false;
     bool underline = false;

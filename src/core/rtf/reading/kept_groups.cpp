@@ -109,6 +109,10 @@ void Reader::moveLeadingUnknownToHeader(Document& document) {
         headerGroups_ += group;
     }
     content.erase(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(moved));
+    // A paragraph with content kept no format of its mark; left empty, it has text's that
+    // states none, as it reads back.
+    if (moved > 0 && content.empty())
+        first->markFormat.sizeHalfPoints = kRtfDefaultSizeHalfPoints;
 }
 
 std::string Reader::takeGroup() {

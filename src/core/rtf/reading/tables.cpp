@@ -36,8 +36,10 @@ void BlockBuilder::endCell(std::size_t depth) {
     cell.blocks = std::move(blocks);
     blocks.clear();
     // A cell ends with the paragraph that its mark ends, also where a nested table came last.
+    // Its mark, which the file does not give, is text's that states no format.
     if (cell.blocks.empty() || !std::holds_alternative<Paragraph>(cell.blocks.back()))
-        cell.blocks.emplace_back(Paragraph{});
+        std::get<Paragraph>(cell.blocks.emplace_back(Paragraph{})).markFormat.sizeHalfPoints =
+            kRtfDefaultSizeHalfPoints;
 }
 
 void BlockBuilder::endRow(std::size_t depth) {
