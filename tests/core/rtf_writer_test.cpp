@@ -223,7 +223,7 @@ TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
         {"latin run", "{\\f0\\dbch\\af0\\fs18\\cf1 hello }"},
         {"japanese run", "{\\f0\\dbch\\af0\\fs18\\cf1\\lang1041\\langfe1041\\langfenp1041 \\uc2"},
         {"own face and size", "{\\f1\\dbch\\af1\\fs40\\cf1 big}"},
-        {"empty paragraph", "\\par\n\\pard\\par\n}"},
+        {"empty paragraph", "\n\\pard\\par\n}"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.what);
@@ -237,6 +237,48 @@ TEST(RtfWriter, StatesTheDefaultsAndTheLanguageOfTheText) {
     EXPECT_EQ(firstRun.format.face, "ＭＳ Ｐゴシック");
     EXPECT_EQ(firstRun.format.sizeHalfPoints, 18);
     EXPECT_EQ(firstRun.format.color, (Rgb{0, 0, 255}));
+}
+
+// A paragraph's mark sets how high its last line is in other programs: it takes the format of
+// the paragraph's last text, as word processors write it, and not the document's.
+TEST(RtfWriter, AParagraphMarkTakesTheFormatOfItsLastText) {
+    CharFormat linked;
+    linked.bold = true;
+    linked.link = "http://a.example/";
+    CharFormat hidden = faceAndSize("", 30);
+    hidden.hidden = true;
+    Table table;
+    table.rows.emplace_back().cells.emplace_back().blocks.push_back(
+        paragraphOf({rtf::Run{"cell", faceAndSize("", 30)}}));
+    const struct {
+        const char* name;
+        Block block;
+        const char* mark; // what the mark is written as
+    } cases[] = {
+        {"its last run's",
+         paragraphOf(
+             {rtf::Run{"a", faceAndSize("Arial", 40)}, rtf::Run{"b", faceAndSize("Arial", 24)}}),
+         "b}{\\f1\\dbch\\af1\\fs24\\cf1\\par}"},
+        {"the defaults", paragraphOf({rtf::Run{"a", {}}}), "a}\\par\n"},
+        {"without the link", paragraphOf({rtf::Run{"a", linked}}),
+         "}}{\\f0\\dbch\\af0\\fs18\\b\\cf1\\par}"},
+        {"never hidden", paragraphOf({rtf::Run{"a", hidden}}),
+         "a}{\\f0\\dbch\\af0\\fs30\\cf1\\par}"},
+        {"past a picture",
+         paragraphOf(
+             {rtf::Run{"a", faceAndSize("", 30)}, Picture{PictureKind::Png, "png", 1, 1, 15, 15}}),
+         "\n}{\\f0\\dbch\\af0\\fs30\\cf1\\par}"},
+        {"a cell's", table, "cell}{\\f0\\dbch\\af0\\fs30\\cf1\\cell}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        doc.defaults = {"ＭＳ Ｐゴシック", 18, Rgb{0, 0, 255}};
+        doc.blocks.push_back(c.block);
+        const std::string rtf = write(doc);
+        EXPECT_NE(rtf.find(c.mark), std::string::npos) << rtf;
+        EXPECT_EQ(read(rtf), withDefaults(doc)) << rtf;
+    }
 }
 
 // Documents made of random pieces of every kind, so that the writer meets combinations

@@ -372,10 +372,18 @@ void Writer::paragraphEnd(const Paragraph& p, std::size_t depth, std::string_vie
     }
     const bool section = p.sectionAfter && mark == "\\par" && depth == 0;
     const std::string_view end = section ? std::string_view("\\sect") : mark;
-    // An empty paragraph's line is as high as its mark's format; other marks take the
-    // document's, which the defaults state.
-    const CharFormat markFormat = withDefaults(p.markFormat, defaults_);
-    if (p.content.empty() && markFormat != withDefaults(CharFormat{}, defaults_)) {
+    // The mark's format sets how high the paragraph's last line is in other programs: an empty
+    // paragraph's own, else that of its last text, as word processors write it. The mark of a
+    // paragraph that holds no text takes the document's, which the defaults state.
+    CharFormat markFormat = withDefaults(p.markFormat, defaults_);
+    for (auto item = p.content.rbegin(); item != p.content.rend(); ++item)
+        if (const auto* last = std::get_if<Run>(&*item)) {
+            markFormat = withDefaults(last->format, defaults_);
+            markFormat.hidden = false; // a hidden mark would join the paragraph to the next
+            markFormat.link.clear();
+            break;
+        }
+    if (markFormat != withDefaults(CharFormat{}, defaults_)) {
         body_ += '{';
         formatWords(markFormat);
         body_ += end;

@@ -32,9 +32,11 @@ RTF
     [ "$(count_in doc.rtf '\row')" -eq 3 ] || fail "not three rows: $(cat doc.rtf)"
     [ "$(count_in doc.rtf '\cellx4000')" -eq 3 ] ||
         fail "the new row lost its cells: $(cat doc.rtf)"
-    # The new row's first cell holds what was typed, the row before it is as it was.
-    tr -d '\n' <doc.rtf | grep -qF 'd}\cell\row\trowd' || fail "row two changed: $(cat doc.rtf)"
-    tr -d '\n' <doc.rtf | grep -qE '\\row\\trowd[^{]*\{[^}]*4\}\\cell' ||
+    # The new row's first cell holds what was typed, the row before it is as it was. A cell's
+    # mark may stand in a group of its text's format.
+    tr -d '\n' <doc.rtf | grep -qE 'd\}(\{[^}]*)?\\cell\}?\\row\\trowd' ||
+        fail "row two changed: $(cat doc.rtf)"
+    tr -d '\n' <doc.rtf | grep -qE '\\row\\trowd[^{]*\{[^}]*4\}(\{[^}]*)?\\cell' ||
         fail "no 4 in the new row's first cell: $(cat doc.rtf)"
 }
 
@@ -66,5 +68,6 @@ RTF
     expect_contains doc.rtf "first item"
     expect_contains doc.rtf '\trowd'
     expect_contains doc.rtf '\cellx6000'
-    expect_contains doc.rtf 'right}\cell'
+    tr -d '\n' <doc.rtf | grep -qE 'right\}(\{[^}]*)?\\cell' ||
+        fail "no cell ends with right: $(cat doc.rtf)"
 }
