@@ -131,6 +131,8 @@ private:
     Token controlWord();
     // The number after a word's letters at `p`, if any, into `t`; where it ends.
     static const char* parameter(const char* p, const char* end, Token& t);
+    // The digits at `p`, at least one, with the sign before them.
+    static const char* digits(const char* p, const char* end, bool negative, Token& t);
     void skipFallbackParts(int count);
 
     std::string_view input_;
@@ -210,6 +212,10 @@ inline const char* Tokenizer::parameter(const char* p, const char* end, Token& t
     }
     if (p == end || tokenizing::kClasses[*p] != tokenizing::kDigit)
         return p;
+    return digits(p, end, negative, t);
+}
+
+inline const char* Tokenizer::digits(const char* p, const char* end, bool negative, Token& t) {
     std::int64_t value = 0;
     if (std::endian::native == std::endian::little && end - p >= 8) {
         // Up to seven digits, as nearly every number is, read eight bytes at a time: a byte of
@@ -286,7 +292,8 @@ inline bool Tokenizer::nextUnicode(std::int32_t& value) {
         (tokenizing::kClasses[p[2]] != tokenizing::kDigit && p[2] != '-'))
         return false;
     Token t;
-    p = parameter(p + 2, end, t);
+    p = tokenizing::kClasses[p[2]] == tokenizing::kDigit ? digits(p + 2, end, false, t)
+                                                         : parameter(p + 2, end, t);
     if (!t.hasParameter)
         return false; // "\\u-" and no digit
     if (p != end && *p == ' ')
