@@ -458,7 +458,9 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     getDocumentParts(source.rootFrame()->frameFormat(), out);
     const QFont font = source.defaultFont();
     out.defaults.face = font.family().toStdString();
-    if (font.pointSizeF() > 0)
+    // A document read from RTF keeps RTF's default size, which its text that states none had:
+    // other programs take the size the document states for its own as that of its paragraphs.
+    if (font.pointSizeF() > 0 && !out.pageSetup)
         out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
     DocumentReader reader{source, out, {}};
     reader.appendBlocks(out.blocks, source.rootFrame()->begin(), from, to);

@@ -40,7 +40,8 @@ void setDocumentText(QTextDocument& target, std::string_view utf8);
 void insertDocument(QTextCursor& cursor, const rtf::Document& model);
 
 // The whole document as a model, normalised, with the document's default font as the model's
-// default face and size (the default colour is the editor's, not the document's).
+// default face and size (the default colour is the editor's, not the document's); a document
+// read from RTF keeps RTF's default size.
 rtf::Document documentModel(const QTextDocument& source);
 
 // A block's format that stands on its own in another document: a list item's list as properties

@@ -280,6 +280,8 @@ TEST_F(BridgeFile, RtfTextThatStatesNoSizeIsTwelvePoints) {
         }
         ASSERT_EQ(edit.saveToFile(path("out.rtf")), SaveOutcome::Saved);
         const QByteArray saved = readFile("out.rtf");
+        // Nor is 9 pt the document's own size, which other programs give its paragraphs.
+        EXPECT_FALSE(saved.contains("\\fs18")) << saved.data();
         const rtf::Document read = rtf::read(dedid::platform::byteView(saved));
         rtf::forEachParagraph(read.blocks, [&](const rtf::Paragraph& p) {
             if (p.content.empty()) {
