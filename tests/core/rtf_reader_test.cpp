@@ -298,6 +298,10 @@ TEST(RtfReader, AGroupThatHeldAParagraphsTextFormatsItToItsMark) {
         {"\\pard\\li360 a\\par{\\pard\\qc b}\\par c\\par", "a L360|b C0|c L360"},
         {"\\pard{\\qc a}", "a C0"},
         {"\\trowd\\cellx2000\\pard\\intbl{\\qr a}\\cell\\row\\pard b\\par", "a R0|b L0"},
+        // A field kept whole keeps its words, which format nothing outside it; a link's
+        // result is text of the paragraph.
+        {"\\pard a{\\field\\qc\\li720 b}\\par", "a L0"},
+        {"\\pard a{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt\\qc b}}\\par", "ab C0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -118,16 +118,18 @@ void Reader::closeGroup() {
     // A group that formats a paragraph and holds its text, and closes before the paragraph's
     // mark, formats that paragraph still, as word processors show it: a writer that puts each
     // item's words and text in a group of its own ends the item outside it.
-    const bool holdsFormat = closing == Destination::Body && stack_.size() > 2 &&
-                             paragraphWordAt_ > state().openedAt &&
-                             bodyContentAt_ > state().openedAt && !body_.paragraphEmpty();
+    bool holdsFormat = closing == Destination::Body && stack_.size() > 2 &&
+                       paragraphWordAt_ > state().openedAt && bodyContentAt_ > state().openedAt &&
+                       !body_.paragraphEmpty();
     if (stack_.size() == 2) {
         lastParagraph_ = state().paragraph;
         keepMarkFormat(); // for a last paragraph with no mark
     }
     const bool fieldEnds = !fields_.empty() && fields_.back().depth == stack_.size();
-    if (fieldEnds)
-        closeField();
+    // A field kept whole keeps its words: they are written back inside it, not as the
+    // paragraph's, so they format no paragraph when it is read either.
+    if (fieldEnds && closeField())
+        holdsFormat = false;
     ParagraphState format = holdsFormat ? std::move(state().paragraph) : ParagraphState{};
     stack_.pop_back();
     if (holdsFormat)

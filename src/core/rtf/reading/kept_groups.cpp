@@ -193,16 +193,16 @@ void Reader::openField(bool shape) {
 // A field is kept whole, its result shown; a link's result stays text of the document, and so
 // does a result of more than one paragraph, whose instruction is lost. A shape is kept whole
 // unless it holds a picture, which the editor shows in the text.
-void Reader::closeField() {
+bool Reader::closeField() {
     flushRun();
     Field field = std::move(fields_.back());
     fields_.pop_back();
     if (state().isDocument || (field.shape ? body_.pictureSince(field.start)
                                            : hyperlinkTarget(field.instruction).has_value()))
-        return; // a shape's picture is shown as a picture of the text
+        return false; // a shape's picture is shown as a picture of the text
     std::optional<std::string> result = body_.takeSince(field.start);
     if (!result)
-        return;
+        return false;
     KeptGroup kept{field.shape ? KeptKind::Shape : KeptKind::Field,
                    {},
                    field.shape ? std::string() : std::move(*result),
@@ -212,6 +212,7 @@ void Reader::closeField() {
         kept.shownText = std::move(base);
     kept.rtf = withOuterFont(std::string(groupSoFar()));
     addKept(std::move(kept));
+    return true;
 }
 
 // A destination word straight in the document's group or a table's own (which no writer makes)

@@ -74,7 +74,8 @@ private:
     // A kept group (not a note mark) goes into the text, which it counts as content of.
     void addKept(KeptGroup kept, bool noteMark = false);
     void openField(bool shape);
-    void closeField();
+    // Whether the field was kept whole, as a group of the text.
+    bool closeField();
 
     // Where text goes in the current group; null where it is not kept.
     std::string* sink();
