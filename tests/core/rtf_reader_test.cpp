@@ -796,6 +796,7 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
          "{\\*\\a x}{\\*\\zz y}", "t"},
         {"a link", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\*\\a x}link}}\\par}",
          "{\\*\\a x}", "link"},
+        {"cut off, in a table's first cell", "{\\field{\\*\\l}\\cell", "{\\*\\l}", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

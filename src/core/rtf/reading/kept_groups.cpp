@@ -93,9 +93,12 @@ std::string_view unknownDestinationIn(std::string_view rtf) {
 
 // An unknown destination kept at the very start of the text, inside a field that did not stay
 // one (a link, a field cut off), would be read as one of the header's when written back: it is
-// one now.
+// one now. The text starts in the first paragraph read, which may be in a table's first cell.
 void Reader::moveLeadingUnknownToHeader(Document& document) {
-    auto* first = document.blocks.empty() ? nullptr : std::get_if<Paragraph>(&document.blocks[0]);
+    std::vector<Block>* blocks = &document.blocks;
+    while (!blocks->empty() && std::holds_alternative<Table>(blocks->front()))
+        blocks = &std::get<Table>(blocks->front()).rows.front().cells.front().blocks;
+    auto* first = blocks->empty() ? nullptr : &std::get<Paragraph>(blocks->front());
     if (!first)
         return;
     auto& content = first->content;
