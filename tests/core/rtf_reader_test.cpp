@@ -686,6 +686,38 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
     }
 }
 
+// A field's bytes are kept as they came, and written back they are read in the document's font
+// table, code page and default font: one that comes after them, or inside the field, changes
+// nothing, or the field would show other text once saved.
+TEST(RtfReader, TablesAfterBytesKeptAsTheyCameChangeNothing) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        const char* shown; // the field's text
+    } cases[] = {
+        {"a code page", "{\\rtf1\\ansi{\\field\\'96}{\\ansicpg932 x}\\par}", "–"},
+        {"a font table in the field",
+         "{\\rtf1\\ansi{\\field{\\'8b }\\f0\\fonttbl\\f0\\fcharset128}}", "‹ "},
+        {"a font table after the field",
+         "{\\rtf1\\ansi{\\field\\f0 \\'8b\\'41}{\\fonttbl{\\f0\\fcharset128 A;}}\\par}", "‹A"},
+        {"a default font",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 A;}}{\\field\\plain \\'8b\\'41}\\deff0\\par}",
+         "‹A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
+        ASSERT_FALSE(content.empty());
+        const auto* kept = std::get_if<KeptGroup>(&content[0]);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->shownText, c.shown);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // An empty paragraph has nothing but its mark, whose format makes its line as high in the
 // editor and in other programs as in the original; a paragraph with text keeps none of its own.
 TEST(RtfReader, AnEmptyParagraphKeepsItsMarksFormat) {

@@ -437,6 +437,10 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
 
 void Reader::documentWord(Keyword keyword, int param) {
     GroupState& s = state();
+    // The code page and default font that the bytes kept so far were read in stay the
+    // document's.
+    if (keyword != Keyword::Rtf && keptAsTheyCame())
+        return;
     switch (keyword) {
     case Keyword::Rtf:
         s.isDocument = true;
@@ -471,7 +475,8 @@ void Reader::destinationWord(Keyword keyword) {
     GroupState& s = state();
     switch (keyword) {
     case Keyword::FontTable:
-        s.destination = Destination::FontTable;
+        // The table that the bytes kept so far were read in stays the document's.
+        s.destination = keptAsTheyCame() ? Destination::Ignore : Destination::FontTable;
         break;
     case Keyword::ColorTable:
         // The first table stands: text already coloured by it keeps its colours, and the

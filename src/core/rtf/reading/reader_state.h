@@ -68,6 +68,10 @@ private:
     void keepNoteMark(std::string_view word);
     void moveLeadingUnknownToHeader(Document& document);
     bool groupMayBeTaken() const;
+    // Whether bytes have been kept as they came (a kept group, or a field, which may be one):
+    // written back, they are read in the document's font table, code page and default font,
+    // which must then be the ones they were read in here.
+    bool keptAsTheyCame() const { return keptGroups_ || !fields_.empty(); }
     std::string withOuterFont(std::string group);
     // The current group from its opening brace up to the token read last.
     std::string_view groupSoFar();
