@@ -195,12 +195,12 @@ void Reader::openField(bool shape) {
 
 // A field is kept whole, its result shown; a link's result stays text of the document, and so
 // does a result of more than one paragraph, whose instruction is lost. A shape is kept whole
-// unless it holds a picture, which the editor shows in the text.
+// unless it holds a picture and no text, which the editor shows in the text.
 bool Reader::closeField() {
     flushRun();
     Field field = std::move(fields_.back());
     fields_.pop_back();
-    if (state().isDocument || (field.shape ? body_.pictureSince(field.start)
+    if (state().isDocument || (field.shape ? !field.textBox && body_.pictureSince(field.start)
                                            : hyperlinkTarget(field.instruction).has_value()))
         return false; // a shape's picture is shown as a picture of the text
     std::optional<std::string> result = body_.takeSince(field.start);
@@ -286,6 +286,15 @@ void Reader::fieldOrKeptWord(Keyword keyword) {
         // keep that text twice.
         if (s.destination == Destination::Body && !leftOutAsLate())
             openField(keyword == Keyword::WatchShape);
+        break;
+    case Keyword::ShapeText:
+        // Its text stays in the shape, which is kept whole with it: read as the document's
+        // too, it would stand in the text beside the shape and be written twice. Outside a
+        // shape that is kept, it is read as it stands.
+        if (!fields_.empty() && fields_.back().shape && fields_.back().depth < stack_.size()) {
+            fields_.back().textBox = true;
+            skipDestination();
+        }
         break;
     case Keyword::FieldInstruction:
         s.destination = Destination::FieldInstruction;

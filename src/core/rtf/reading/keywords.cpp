@@ -63,6 +63,7 @@ constexpr Row kKeptDestinations[] = {
     {"atnid", Keyword::KeepNotePart},
     {"atnauthor", Keyword::KeepNotePart},
     {"shp", Keyword::WatchShape},
+    {"shptxt", Keyword::ShapeText},
     {"do", Keyword::KeepShape},
     {"object", Keyword::KeepObject},
     {"xe", Keyword::KeepOther},

@@ -54,6 +54,7 @@ enum class Keyword : std::uint8_t {
     KeepNotePart, // a comment's initials and author, which stand before its mark
     KeepShape,
     WatchShape, // a shape: kept whole unless it holds a picture the editor shows
+    ShapeText,  // \shptxt: a text box's text, which is its shape's
     KeepObject,
     KeepOther,
     KeepInHeader, // kept with the document's header: \info, the note separators

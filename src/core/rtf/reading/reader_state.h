@@ -128,6 +128,7 @@ private:
         BodyBuilder::Mark start;
         std::string instruction;
         bool shape = false;
+        bool textBox = false; // a shape that holds text
     };
 
     std::string_view input_;
