@@ -577,14 +577,18 @@ TEST(RtfReader, ATextBoxsTextIsKeptOnceInItsShape) {
     const struct {
         const char* name;
         const char* shape;
+        int width, height; // of its placeholder: its box, where it gives one
     } cases[] = {
-        {"paragraphs in a box", "{\\shp{\\*\\shpinst\\shpleft0\\shpright2000{\\sp{\\sn shapeType}"
-                                "{\\sv 202}}{\\shptxt \\pard box one\\par\\pard box two\\par}}}"},
+        {"paragraphs in a box",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shpright2000{\\sp{\\sn shapeType}"
+         "{\\sv 202}}{\\shptxt \\pard box one\\par\\pard box two\\par}}}",
+         0, 0},
         {"a picture frame with a box",
          "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2490\\shpbottom2055{\\sp{\\sn shapeType}"
          "{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 8950}}}{\\shptxt \\pard box "
          "{\\object\\objemb\\objw2490\\objh2055{\\*\\objdata 0102}{\\result r}}\\par}}"
-         "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext \\pard box\\par}}}}"},
+         "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext \\pard box\\par}}}}",
+         2490, 2055},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -596,6 +600,8 @@ TEST(RtfReader, ATextBoxsTextIsKeptOnceInItsShape) {
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->kind, KeptKind::Shape);
         EXPECT_EQ(kept->rtf, std::string("{\\f0") + c.shape + "}");
+        EXPECT_EQ(kept->widthTwips, c.width);
+        EXPECT_EQ(kept->heightTwips, c.height);
         EXPECT_EQ(plainText(doc), "ad");
         // Written back in its shape, and nowhere else.
         const std::string written = write(doc);

@@ -214,6 +214,11 @@ bool Reader::closeField() {
     if (std::string base = rubyBase(field.instruction); !base.empty())
         kept.shownText = std::move(base);
     kept.rtf = withOuterFont(std::string(groupSoFar()));
+    // A placeholder as large as the shape's box, where the shape gives one.
+    if (field.shape && shape_.width() > 0 && shape_.height() > 0) {
+        kept.widthTwips = shape_.width();
+        kept.heightTwips = shape_.height();
+    }
     addKept(std::move(kept));
     return true;
 }
