@@ -571,52 +571,6 @@ TEST(RtfReader, AShapeShowsItsOwnPictureOnceAtItsSize) {
     EXPECT_EQ(std::get<rtf::Run>(content[1]).text, "x");
 }
 
-// A text box's text is its shape's: it stays in the kept shape, once, and is no text of the
-// document beside it, also where the shape shows a picture of its own.
-TEST(RtfReader, ATextBoxsTextIsKeptOnceInItsShape) {
-    const struct {
-        const char* name;
-        const char* shape;
-        int width, height; // of its placeholder: its box, where it gives one
-    } cases[] = {
-        {"paragraphs in a box",
-         "{\\shp{\\*\\shpinst\\shpleft0\\shpright2000{\\sp{\\sn shapeType}"
-         "{\\sv 202}}{\\shptxt \\pard box one\\par\\pard box two\\par}}}",
-         0, 0},
-        {"a picture frame with a box",
-         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2490\\shpbottom2055{\\sp{\\sn shapeType}"
-         "{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 8950}}}{\\shptxt \\pard box "
-         "{\\object\\objemb\\objw2490\\objh2055{\\*\\objdata 0102}{\\result r}}\\par}}"
-         "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext \\pard box\\par}}}}",
-         2490, 2055},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Document doc = readBody(std::string("\\f0 a") + c.shape + "d\\par");
-        ASSERT_EQ(doc.blocks.size(), 1u);
-        const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
-        ASSERT_EQ(content.size(), 3u);
-        const auto* kept = std::get_if<KeptGroup>(&content[1]);
-        ASSERT_TRUE(kept);
-        EXPECT_EQ(kept->kind, KeptKind::Shape);
-        EXPECT_EQ(kept->rtf, std::string("{\\f0") + c.shape + "}");
-        EXPECT_EQ(kept->widthTwips, c.width);
-        EXPECT_EQ(kept->heightTwips, c.height);
-        EXPECT_EQ(plainText(doc), "ad");
-        // Written back in its shape, and nowhere else.
-        const std::string written = write(doc);
-        const auto count = [](std::string_view in, std::string_view what) {
-            std::size_t n = 0;
-            for (std::size_t at = in.find(what); at != in.npos; at = in.find(what, at + 1))
-                ++n;
-            return n;
-        };
-        EXPECT_EQ(count(written, c.shape), 1u) << written;
-        EXPECT_EQ(count(written, "box"), count(c.shape, "box")) << written;
-        EXPECT_EQ(read(written), withDefaults(doc)) << written;
-    }
-}
-
 TEST(RtfReader, HyperlinkFieldsKeepTheirTargetOnTheirText) {
     const struct {
         const char* field;
@@ -693,6 +647,13 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
          "{\\shp{\\*\\shpinst\\shpleft0\\shpright2000{\\sp{\\sn shapeType}{\\sv 202}}"
          "{\\shptxt \\pard box text\\par}}}",
          KeptKind::Shape, "", 0, 0},
+        // The box's text is the shape's alone, also where the shape shows a picture of its own.
+        {"picture frame with a text box",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2490\\shpbottom2055{\\sp{\\sn shapeType}"
+         "{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 8950}}}{\\shptxt \\pard box "
+         "{\\object\\objemb\\objw2490\\objh2055{\\*\\objdata 0102}{\\result r}}\\par}}"
+         "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext \\pard box\\par}}}}",
+         KeptKind::Shape, "", 2490, 2055},
         {"object", "{\\object\\objemb\\objw2000\\objh1000{\\*\\objdata 0102}{\\result r}}",
          KeptKind::Object, "", 2000, 1000},
         {"metafile", "{\\pict\\wmetafile8\\picw100\\pich50\\picwgoal1440\\pichgoal720 0102}",

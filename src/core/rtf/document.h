@@ -97,7 +97,7 @@ struct KeptGroup {
     KeptKind kind = KeptKind::Other;
     std::string rtf;       // the whole group, braces included
     std::string shownText; // a field's result (a ruby's base text); empty for the others
-    int widthTwips = 0; // a placeholder's size: pictures', objects', shapes' boxes; 0 for a marker
+    int widthTwips = 0;    // a placeholder's size, for pictures, objects, shapes; 0 for a marker
     int heightTwips = 0;
 
     bool operator==(const KeptGroup&) const = default;
