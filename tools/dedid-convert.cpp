@@ -104,6 +104,8 @@ void dumpParagraph(std::string& out, const rtf::Paragraph& p, int number) {
         out += "  run " + quote(run.text);
         if (!f.face.empty())
             out += " face=" + quote(f.face);
+        if (!f.eastAsianFace.empty())
+            out += " east-asian-face=" + quote(f.eastAsianFace);
         if (f.sizeHalfPoints)
             out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
         if (f.bold)

@@ -86,6 +86,8 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
     }
     if (!f.revision.empty())
         q.setProperty(kRevision, toQString(f.revision));
+    if (!f.eastAsianFace.empty())
+        q.setProperty(kEastAsianFace, toQString(f.eastAsianFace));
     if (!f.link.empty()) {
         // An editor never follows it: QTextEdit opens no link on a click.
         q.setAnchor(true);
@@ -119,6 +121,7 @@ rtf::CharFormat toModel(const QTextCharFormat& q) {
     }
     f.hidden = q.boolProperty(kHidden);
     f.revision = q.stringProperty(kRevision).toStdString();
+    f.eastAsianFace = q.stringProperty(kEastAsianFace).toStdString();
     if (q.isAnchor())
         f.link = q.anchorHref().toStdString();
     return f;

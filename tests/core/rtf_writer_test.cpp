@@ -7,6 +7,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dedid::rtf {
 namespace {
@@ -281,6 +283,65 @@ TEST(RtfWriter, AParagraphMarkTakesTheFormatOfItsLastText) {
     }
 }
 
+// A word processor gives Latin text an East Asian face too (LibreOffice from its paragraph
+// style), which other programs show for that text's style; the East Asian text of a run is in
+// that face alone, and is written so.
+TEST(RtfWriter, TheEastAsianFaceOfLatinTextStays) {
+    const std::string fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1 FreeSans;}}";
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::vector<std::pair<std::string, std::string>> runs; // face and East Asian face
+        const char* written;                                   // the words of the first run
+    } cases[] = {
+        {"latin text",
+         fonts + "\\f0\\dbch\\af1 abc\\par}",
+         {{"Liberation Serif", "FreeSans"}},
+         "\\f0\\dbch\\af1\\fs24 abc}"},
+        {"both scripts",
+         fonts + "\\f0\\dbch\\af1 abc \\u26085?\\par}",
+         {{"Liberation Serif", "FreeSans"}, {"FreeSans", ""}},
+         "\\f0\\dbch\\af1\\fs24 abc }"},
+        {"the same face",
+         fonts + "\\f1\\dbch\\af1 abc\\par}",
+         {{"FreeSans", ""}},
+         "\\f0\\dbch\\af0\\fs24 abc}"},
+        {"a face the table lacks",
+         fonts + "\\f0\\dbch\\af7 abc\\par}",
+         {{"Liberation Serif", ""}},
+         "\\f0\\dbch\\af0\\fs24 abc}"},
+        {"no face of its own",
+         fonts + "\\f9\\dbch\\af1 abc\\par}",
+         {{"", "FreeSans"}},
+         "{\\dbch\\af0\\fs24 abc}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        const auto& content = std::get<Paragraph>(doc.blocks[0]).content;
+        ASSERT_EQ(content.size(), c.runs.size());
+        for (std::size_t i = 0; i < content.size(); ++i) {
+            const CharFormat& f = std::get<rtf::Run>(content[i]).format;
+            EXPECT_EQ(f.face, c.runs[i].first) << i;
+            EXPECT_EQ(f.eastAsianFace, c.runs[i].second) << i;
+        }
+        const std::string rtf = write(doc);
+        EXPECT_NE(rtf.find(c.written), std::string::npos) << rtf;
+        EXPECT_EQ(read(rtf), withDefaults(doc)) << rtf;
+    }
+
+    // East Asian text put in such a run, as typing does, is in the run's face, which the save
+    // names for it.
+    CharFormat typed = faceAndSize("Arial", 24);
+    typed.eastAsianFace = "FreeSans";
+    Document doc;
+    doc.blocks.push_back(paragraphOf({rtf::Run{"a日本", typed}}));
+    const std::string rtf = write(doc);
+    EXPECT_NE(rtf.find("\\f0\\dbch\\af0\\fs24\\lang1041"), std::string::npos) << rtf;
+    EXPECT_EQ(read(rtf), withDefaults(doc)) << rtf;
+}
+
 // Documents made of random pieces of every kind, so that the writer meets combinations
 // nobody thought to list.
 class RandomDocuments {
@@ -412,6 +473,8 @@ private:
             }
             CharFormat f;
             f.face = kFaces[pick(4)];
+            if (pick(3) == 0)
+                f.eastAsianFace = kFaces[pick(4)];
             if (pick(2))
                 f.sizeHalfPoints = 8 + pick(60);
             f.bold = pick(2);

@@ -1,6 +1,7 @@
 #include "core/rtf/document.h"
 
 #include "core/rtf/tokenizer.h"
+#include "core/text/scripts.h"
 
 #include <utility>
 
@@ -69,6 +70,8 @@ Paper paperOf(const PageSetup& setup) {
 CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {
     if (format.face.empty())
         format.face = defaults.face;
+    if (format.eastAsianFace == format.face)
+        format.eastAsianFace.clear();
     if (!format.sizeHalfPoints)
         format.sizeHalfPoints = defaults.sizeHalfPoints.value_or(kRtfDefaultSizeHalfPoints);
     if (!format.color)
@@ -85,9 +88,13 @@ Document withDefaults(Document document) {
         Paragraph filled;
         filled.content.reserve(p.content.size());
         for (Inline& item : p.content) {
-            if (auto* run = std::get_if<Run>(&item))
-                appendText(filled, run->text, withDefaults(std::move(run->format), defaults));
-            else
+            if (auto* run = std::get_if<Run>(&item)) {
+                CharFormat format = withDefaults(std::move(run->format), defaults);
+                // East Asian text is in its own face, which the writer names for both scripts.
+                if (text::holdsEastAsian(run->text))
+                    format.eastAsianFace.clear();
+                appendText(filled, run->text, std::move(format));
+            } else
                 filled.content.push_back(std::move(item));
         }
         p.content = std::move(filled.content);

@@ -46,6 +46,10 @@ inline constexpr int kRtfDefaultSizeHalfPoints = 24;
 // where it states none.
 struct CharFormat {
     std::string face;
+    // The face that a word processor gives East Asian text in a run that holds none, where it is
+    // not `face`: kept for the save, as other programs show the run's style, and text of that
+    // script put there, in it. Empty otherwise, and on runs of East Asian text, whose face it is.
+    std::string eastAsianFace;
     std::optional<int> sizeHalfPoints;
     bool bold = false;
     bool italic = false;

@@ -144,6 +144,14 @@ CharFormat Reader::currentFormat() {
 void Reader::fillFormat(CharFormat& f) {
     const CharacterState& c = state().character;
     f.face = fonts_.face(c.font);
+    // The run's East Asian text takes the East Asian format in a run of its own; the face stays
+    // with the rest, where no text shows it.
+    if (const std::string* eastAsian =
+            c.eastAsian.font >= 0 ? &fonts_.face(c.eastAsian.font) : nullptr;
+        eastAsian && !eastAsian->empty() && *eastAsian != f.face)
+        f.eastAsianFace = *eastAsian;
+    else
+        f.eastAsianFace.clear();
     f.sizeHalfPoints = c.size;
     f.bold = c.bold;
     f.italic = c.italic;
@@ -183,6 +191,7 @@ bool Reader::eastAsianFormatDiffers(const CharFormat& regular) {
 void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
     const EastAsianState& e = state().character.eastAsian;
     f = regular;
+    f.eastAsianFace.clear();
     if (e.font >= 0)
         if (const std::string& face = fonts_.face(e.font); !face.empty())
             f.face = face;
