@@ -54,6 +54,7 @@ NS = {
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
     "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+    "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0",
 }
 
 def q(name):
@@ -75,6 +76,10 @@ def features(path):
             if e.get(q(attr)):
                 used.add(e.get(q(attr)))
     found, faces = set(), set()
+    # A style names a declaration, which LibreOffice numbers ("DejaVu Sans1") where one face comes
+    # with more than one family or pitch; the face is the declaration's family.
+    family = {f.get(q("style:name")): f.get(q("svg:font-family"), "").strip("'")
+              for f in root.iter(q("style:font-face"))}
     for s in root.iter(q("style:style")):
         if s.get(q("style:name")) not in used and s.get(q("style:family")) != "paragraph":
             continue
@@ -97,7 +102,7 @@ def features(path):
                 found.add("bold")
             for attr in ("style:font-name", "style:font-name-asian"):
                 if t.get(q(attr)):
-                    faces.add(t.get(q(attr)))
+                    faces.add(family.get(t.get(q(attr))) or t.get(q(attr)))
     if body.find(".//" + q("table:table")) is not None:
         found.add("tables")
     for lst in body.iter(q("text:list")):
