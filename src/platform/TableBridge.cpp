@@ -443,9 +443,23 @@ std::optional<QTextCharFormat> cellTypingFormat(const QTextCursor& cursor) {
     if (!table || table->cellAt(cursor).firstCursorPosition() != cursor)
         return std::nullopt;
     const QTextBlockFormat block = cursor.blockFormat();
-    if (!block.hasProperty(bridge::kCellMark))
-        return QTextCharFormat(); // a cell that Qt made
-    return block.property(bridge::kCellMark).value<QTextFormat>().toCharFormat();
+    if (block.hasProperty(bridge::kCellMark))
+        return block.property(bridge::kCellMark).value<QTextFormat>().toCharFormat();
+    // A cell that Qt made, in a row added below: typed in as the cell above it starts, rather
+    // than in the editor's own size beside the document's text.
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (cell.row() == 0)
+        return QTextCharFormat();
+    QTextCursor above = table->cellAt(cell.row() - 1, cell.column()).firstCursorPosition();
+    if (std::optional<QTextCharFormat> format = cellTypingFormat(above))
+        return format;
+    above.movePosition(QTextCursor::NextCharacter);
+    QTextCharFormat format = above.charFormat();
+    if (format.isImageFormat())
+        return QTextCharFormat();
+    format.clearProperty(QTextFormat::IsAnchor); // a link ends with its text
+    format.clearProperty(QTextFormat::AnchorHref);
+    return format;
 }
 
 rtf::Table tableModel(const QTextTable& qt,

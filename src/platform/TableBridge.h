@@ -35,7 +35,8 @@ rtf::Table tableModel(const QTextTable& table,
 
 // The format that typing at the cursor starts in where Qt's would be the cell's own, shading
 // and all, which would highlight the text: at the start of an empty first block of a cell, the
-// format of its paragraph's mark. Unset elsewhere.
+// format of its paragraph's mark, or in a cell that Qt added, the format the cell above starts
+// in. Unset elsewhere.
 std::optional<QTextCharFormat> cellTypingFormat(const QTextCursor& cursor);
 
 } // namespace dedid::platform

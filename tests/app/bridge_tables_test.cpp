@@ -190,14 +190,19 @@ TEST_F(BridgeTablesEditing, TextTypedInAShadedCellTakesTheMarksFormat) {
         int column;
         bool clearFirst; // its text deleted before typing
         int size;        // of the typed text, in half-points
+        int row = 0;
     } cases[] = {
         {"an empty cell", 0, false, 40},
         {"after a cell's text", 1, false, 28},
         {"a cell whose text was deleted", 2, true, 28},
+        // as Tab in the last cell adds it
+        {"a row added below", 1, false, 28, 1},
+        {"a row added below an empty cell", 0, false, 40, 1},
     };
+    table->appendRows(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QTextTableCell cell = table->cellAt(0, c.column);
+        const QTextTableCell cell = table->cellAt(c.row, c.column);
         QTextCursor at = cell.lastCursorPosition();
         if (c.clearFirst) {
             at.setPosition(cell.firstCursorPosition().position(), QTextCursor::KeepAnchor);
@@ -208,8 +213,11 @@ TEST_F(BridgeTablesEditing, TextTypedInAShadedCellTakesTheMarksFormat) {
         const rtf::Document back = documentModel(*edit.document());
         const auto* model = std::get_if<rtf::Table>(&back.blocks.front());
         ASSERT_TRUE(model);
-        const rtf::Cell& shaded = model->rows[0].cells[static_cast<std::size_t>(c.column)];
-        EXPECT_EQ(shaded.shading, (rtf::Rgb{255, 0, 0}));
+        const rtf::Cell& shaded =
+            model->rows[static_cast<std::size_t>(c.row)].cells[static_cast<std::size_t>(c.column)];
+        if (c.row == 0) {
+            EXPECT_EQ(shaded.shading, (rtf::Rgb{255, 0, 0}));
+        }
         const auto& content = std::get<rtf::Paragraph>(shaded.blocks.front()).content;
         ASSERT_FALSE(content.empty());
         const auto* typed = std::get_if<rtf::Run>(&content.back());
