@@ -106,6 +106,8 @@ void dumpParagraph(std::string& out, const rtf::Paragraph& p, int number) {
             out += " face=" + quote(f.face);
         if (!f.eastAsianFace.empty())
             out += " east-asian-face=" + quote(f.eastAsianFace);
+        if (!f.latinFace.empty())
+            out += " latin-face=" + quote(f.latinFace);
         if (f.sizeHalfPoints)
             out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
         if (f.bold)

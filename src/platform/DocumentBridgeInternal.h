@@ -42,8 +42,9 @@ enum Property {
     kHidden,
     // The words of a tracked change the text is part of.
     kRevision,
-    // The East Asian face of text that holds none, which Qt has no place for.
+    // The face of the script that text holds none of, which Qt has no place for.
     kEastAsianFace,
+    kLatinFace,
     // The page set-up words of the section after the block's, where a section ends with it.
     // Qt gives both halves of a block split at Enter its format: the serial, new for each break
     // made, tells such halves apart from breaks of their own, and the break stays with the last.

@@ -88,6 +88,8 @@ QTextCharFormat toQt(const rtf::CharFormat& f) {
         q.setProperty(kRevision, toQString(f.revision));
     if (!f.eastAsianFace.empty())
         q.setProperty(kEastAsianFace, toQString(f.eastAsianFace));
+    if (!f.latinFace.empty())
+        q.setProperty(kLatinFace, toQString(f.latinFace));
     if (!f.link.empty()) {
         // An editor never follows it: QTextEdit opens no link on a click.
         q.setAnchor(true);
@@ -122,6 +124,7 @@ rtf::CharFormat toModel(const QTextCharFormat& q) {
     f.hidden = q.boolProperty(kHidden);
     f.revision = q.stringProperty(kRevision).toStdString();
     f.eastAsianFace = q.stringProperty(kEastAsianFace).toStdString();
+    f.latinFace = q.stringProperty(kLatinFace).toStdString();
     if (q.isAnchor())
         f.link = q.anchorHref().toStdString();
     return f;

@@ -393,7 +393,8 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
                         0},
          rtf::KeptGroup{rtf::KeptKind::Picture, "{\\pict\\wmetafile8 01}", "", 1440, 720}, run("d"),
          run("inserted", fmt([](auto& f) { f.revision = "\\revised\\revauth1"; })),
-         run("latin", fmt([](auto& f) { f.eastAsianFace = "ＭＳ 明朝"; }))})});
+         run("latin", fmt([](auto& f) { f.eastAsianFace = "ＭＳ 明朝"; })),
+         run("日本", fmt([](auto& f) { f.latinFace = "Arial"; }))})});
     model.pageSetup = rtf::PageSetup{"\\paperw16838\\paperh11906\\landscape"};
     model.headerGroups = "{\\info{\\title T}}";
     model.fonts = {{0, "Arial", 0, 0}, {3, "ＭＳ 明朝", -1, 932}};

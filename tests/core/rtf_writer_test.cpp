@@ -283,36 +283,47 @@ TEST(RtfWriter, AParagraphMarkTakesTheFormatOfItsLastText) {
     }
 }
 
-// A word processor gives Latin text an East Asian face too (LibreOffice from its paragraph
-// style), which other programs show for that text's style; the East Asian text of a run is in
-// that face alone, and is written so.
-TEST(RtfWriter, TheEastAsianFaceOfLatinTextStays) {
+// A word processor gives text the faces of both scripts (LibreOffice its paragraph style's),
+// and other programs show the run's style in them; a run's text is in the face of its script
+// and the other one stays, written after \\f or \\dbch\\af.
+TEST(RtfWriter, TheFaceOfTheScriptATextHoldsNoneOfStays) {
     const std::string fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}{\\f1 FreeSans;}}";
+    struct Faces {
+        std::string face, eastAsian, latin;
+    };
     const struct {
         const char* name;
         std::string rtf;
-        std::vector<std::pair<std::string, std::string>> runs; // face and East Asian face
-        const char* written;                                   // the words of the first run
+        std::vector<Faces> runs;
+        const char* written; // the words of the first run
     } cases[] = {
         {"latin text",
          fonts + "\\f0\\dbch\\af1 abc\\par}",
-         {{"Liberation Serif", "FreeSans"}},
+         {{"Liberation Serif", "FreeSans", ""}},
          "\\f0\\dbch\\af1\\fs24 abc}"},
+        {"east asian text",
+         fonts + "\\f0\\dbch\\af1 \\u26085?\\par}",
+         {{"FreeSans", "", "Liberation Serif"}},
+         "\\f0\\dbch\\af1\\fs24\\lang1041"},
         {"both scripts",
          fonts + "\\f0\\dbch\\af1 abc \\u26085?\\par}",
-         {{"Liberation Serif", "FreeSans"}, {"FreeSans", ""}},
+         {{"Liberation Serif", "FreeSans", ""}, {"FreeSans", "", "Liberation Serif"}},
          "\\f0\\dbch\\af1\\fs24 abc }"},
+        {"spaces alone",
+         fonts + "\\f0\\dbch\\af1 \\~\\par}",
+         {{"Liberation Serif", "FreeSans", ""}},
+         "\\f0\\dbch\\af1\\fs24 \\~}"},
         {"the same face",
          fonts + "\\f1\\dbch\\af1 abc\\par}",
-         {{"FreeSans", ""}},
+         {{"FreeSans", "", ""}},
          "\\f0\\dbch\\af0\\fs24 abc}"},
         {"a face the table lacks",
-         fonts + "\\f0\\dbch\\af7 abc\\par}",
-         {{"Liberation Serif", ""}},
-         "\\f0\\dbch\\af0\\fs24 abc}"},
+         fonts + "\\f0\\dbch\\af7 abc \\u26085?\\par}",
+         {{"Liberation Serif", "", ""}},
+         "\\f0\\dbch\\af0\\fs24\\lang1041"},
         {"no face of its own",
          fonts + "\\f9\\dbch\\af1 abc\\par}",
-         {{"", "FreeSans"}},
+         {{"", "FreeSans", ""}},
          "{\\dbch\\af0\\fs24 abc}"},
     };
     for (const auto& c : cases) {
@@ -323,22 +334,27 @@ TEST(RtfWriter, TheEastAsianFaceOfLatinTextStays) {
         ASSERT_EQ(content.size(), c.runs.size());
         for (std::size_t i = 0; i < content.size(); ++i) {
             const CharFormat& f = std::get<rtf::Run>(content[i]).format;
-            EXPECT_EQ(f.face, c.runs[i].first) << i;
-            EXPECT_EQ(f.eastAsianFace, c.runs[i].second) << i;
+            EXPECT_EQ(f.face, c.runs[i].face) << i;
+            EXPECT_EQ(f.eastAsianFace, c.runs[i].eastAsian) << i;
+            EXPECT_EQ(f.latinFace, c.runs[i].latin) << i;
         }
         const std::string rtf = write(doc);
         EXPECT_NE(rtf.find(c.written), std::string::npos) << rtf;
         EXPECT_EQ(read(rtf), withDefaults(doc)) << rtf;
     }
 
-    // East Asian text put in such a run, as typing does, is in the run's face, which the save
-    // names for it.
-    CharFormat typed = faceAndSize("Arial", 24);
-    typed.eastAsianFace = "FreeSans";
+    // Text of the other script put in such a run, as typing does, is in the run's face, which
+    // the save names for both.
+    CharFormat latin = faceAndSize("Arial", 24);
+    latin.eastAsianFace = "FreeSans";
+    CharFormat eastAsian = faceAndSize("FreeSans", 24);
+    eastAsian.latinFace = "Arial";
     Document doc;
-    doc.blocks.push_back(paragraphOf({rtf::Run{"a日本", typed}}));
+    doc.blocks.push_back(
+        paragraphOf({rtf::Run{"a日本", latin}, rtf::Run{" | ", {}}, rtf::Run{"日本a", eastAsian}}));
     const std::string rtf = write(doc);
-    EXPECT_NE(rtf.find("\\f0\\dbch\\af0\\fs24\\lang1041"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f0\\dbch\\af0\\fs24\\lang1041"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\f1\\dbch\\af1\\fs24\\lang1041"), std::string::npos) << rtf;
     EXPECT_EQ(read(rtf), withDefaults(doc)) << rtf;
 }
 
@@ -475,6 +491,8 @@ private:
             f.face = kFaces[pick(4)];
             if (pick(3) == 0)
                 f.eastAsianFace = kFaces[pick(4)];
+            if (pick(3) == 0)
+                f.latinFace = kFaces[pick(4)];
             if (pick(2))
                 f.sizeHalfPoints = 8 + pick(60);
             f.bold = pick(2);

@@ -72,11 +72,29 @@ CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults) {
         format.face = defaults.face;
     if (format.eastAsianFace == format.face)
         format.eastAsianFace.clear();
+    if (format.latinFace == format.face)
+        format.latinFace.clear();
     if (!format.sizeHalfPoints)
         format.sizeHalfPoints = defaults.sizeHalfPoints.value_or(kRtfDefaultSizeHalfPoints);
     if (!format.color)
         format.color = defaults.color;
     return format;
+}
+
+void dropFacesOfAbsentScripts(CharFormat& format, std::string_view text) {
+    if (format.eastAsianFace.empty() && format.latinFace.empty())
+        return;
+    bool latin = false;
+    bool eastAsian = false;
+    for (std::size_t i = 0; i < text.size() && !(latin && eastAsian);) {
+        const text::Script script = text::nextScript(text, i);
+        latin = latin || script == text::Script::Latin;
+        eastAsian = eastAsian || script == text::Script::EastAsian;
+    }
+    if (eastAsian)
+        format.eastAsianFace.clear();
+    if (latin || !eastAsian || format.face.empty())
+        format.latinFace.clear();
 }
 
 Document withDefaults(Document document) {
@@ -90,9 +108,7 @@ Document withDefaults(Document document) {
         for (Inline& item : p.content) {
             if (auto* run = std::get_if<Run>(&item)) {
                 CharFormat format = withDefaults(std::move(run->format), defaults);
-                // East Asian text is in its own face, which the writer names for both scripts.
-                if (text::holdsEastAsian(run->text))
-                    format.eastAsianFace.clear();
+                dropFacesOfAbsentScripts(format, run->text);
                 appendText(filled, run->text, std::move(format));
             } else
                 filled.content.push_back(std::move(item));

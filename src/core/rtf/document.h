@@ -46,10 +46,12 @@ inline constexpr int kRtfDefaultSizeHalfPoints = 24;
 // where it states none.
 struct CharFormat {
     std::string face;
-    // The face that a word processor gives East Asian text in a run that holds none, where it is
-    // not `face`: kept for the save, as other programs show the run's style, and text of that
-    // script put there, in it. Empty otherwise, and on runs of East Asian text, whose face it is.
+    // The face that a word processor gives East Asian text in a run that holds none, and the one
+    // it gives Latin text in a run of East Asian text alone, where they are not `face`: kept for
+    // the save, as other programs show the run's style, and text of that script put there, in
+    // them. Empty otherwise (see dropFacesOfAbsentScripts).
     std::string eastAsianFace;
+    std::string latinFace;
     std::optional<int> sizeHalfPoints;
     bool bold = false;
     bool italic = false;
@@ -372,6 +374,10 @@ struct Document {
 // A format with the defaults put where it has no face, size or colour of its own; a size that
 // the defaults do not state either is RTF's, which is what a reader of the written text takes.
 CharFormat withDefaults(CharFormat format, const DefaultFormat& defaults);
+
+// A run's text is in `face`: the face of the other script stays only where the run holds none
+// of that script, and some of `face`'s (text of spaces alone is Latin text's).
+void dropFacesOfAbsentScripts(CharFormat& format, std::string_view text);
 
 // The document as its text is shown, and so as the writer states it: the defaults put into
 // every run, and none left apart; a new document's page set-up where it has none.

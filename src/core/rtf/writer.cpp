@@ -6,7 +6,6 @@
 #include "core/rtf/list_numbering.h"
 #include "core/rtf/reading/charsets.h"
 #include "core/text/codepage.h"
-#include "core/text/scripts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -180,16 +179,16 @@ void Writer::text(std::string_view utf8, int& uc, bool symbolFont) {
 
 // The face for both scripts: a reader takes \f for Latin text and \af after \dbch for
 // Japanese text, and without the latter shows Japanese in a face of its own choosing.
-void Writer::faceWords(const std::string& face, const std::string& eastAsianFace) {
-    const std::string index = std::to_string(fontIndex(face));
-    body_ += "\\f" + index + "\\dbch\\af";
-    body_ += eastAsianFace.empty() ? index : std::to_string(fontIndex(eastAsianFace));
+void Writer::faceWords(const std::string& latinFace, const std::string& eastAsianFace) {
+    body_ += "\\f" + std::to_string(fontIndex(latinFace));
+    body_ += "\\dbch\\af" + std::to_string(fontIndex(eastAsianFace));
 }
 
 // The words of a format but its link, which is a field around the text.
 void Writer::formatWords(const CharFormat& f) {
     if (!f.face.empty()) {
-        faceWords(f.face, f.eastAsianFace);
+        faceWords(f.latinFace.empty() ? f.face : f.latinFace,
+                  f.eastAsianFace.empty() ? f.face : f.eastAsianFace);
     } else {
         body_ += noFace_;
         if (!f.eastAsianFace.empty())
@@ -221,8 +220,7 @@ void Writer::formatWords(const CharFormat& f) {
 void Writer::run(const Run& r) {
     body_ += '{';
     CharFormat format = withDefaults(r.format, defaults_);
-    if (!format.eastAsianFace.empty() && text::holdsEastAsian(r.text))
-        format.eastAsianFace.clear();
+    dropFacesOfAbsentScripts(format, r.text);
     formatWords(format);
     if (holdsJapanese(r.text))
         body_ += "\\lang1041\\langfe1041\\langfenp1041";
@@ -488,7 +486,7 @@ std::string Writer::run(const Document& document, bool lastMark) {
     // The defaults stand at the document's level too, for the paragraph marks: an empty
     // paragraph is then as high in other programs as in the editor.
     if (!defaults_.face.empty())
-        faceWords(defaults_.face, {});
+        faceWords(defaults_.face, defaults_.face);
     else
         body_ += noFace_;
     if (defaults_.sizeHalfPoints)

@@ -40,11 +40,4 @@ inline std::size_t commonEastAsianPrefix(std::string_view utf8) {
     return i;
 }
 
-inline bool holdsEastAsian(std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();)
-        if (nextScript(utf8, i) == Script::EastAsian)
-            return true;
-    return false;
-}
-
 } // namespace dedid::text

@@ -152,6 +152,7 @@ void Reader::fillFormat(CharFormat& f) {
         f.eastAsianFace = *eastAsian;
     else
         f.eastAsianFace.clear();
+    f.latinFace.clear();
     f.sizeHalfPoints = c.size;
     f.bold = c.bold;
     f.italic = c.italic;
@@ -193,8 +194,10 @@ void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
     f = regular;
     f.eastAsianFace.clear();
     if (e.font >= 0)
-        if (const std::string& face = fonts_.face(e.font); !face.empty())
+        if (const std::string& face = fonts_.face(e.font); !face.empty() && face != f.face) {
+            f.latinFace = f.face;
             f.face = face;
+        }
     if (e.size)
         f.sizeHalfPoints = e.size;
     f.bold = e.bold.value_or(f.bold);

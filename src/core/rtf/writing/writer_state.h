@@ -39,7 +39,7 @@ private:
     void run(const Run& r);
     void formatWords(const CharFormat& f);
     void picture(const Picture& p);
-    void faceWords(const std::string& face, const std::string& eastAsianFace);
+    void faceWords(const std::string& latinFace, const std::string& eastAsianFace);
     void text(std::string_view utf8, int& uc, bool symbolFont = false);
     void unicode(char32_t cp, int& uc, bool symbolFont = false);
     const std::string& fallback(char32_t cp);
