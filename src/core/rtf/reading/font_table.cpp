@@ -10,6 +10,11 @@ void FontTable::word(Keyword keyword, int parameter, TextDecoder& decoder) {
     switch (keyword) {
     case Keyword::Font:
         finishName(decoder);
+        // RTF numbers fonts from 0: an entry numbered below is none, as the writer leaves it out.
+        if (parameter < 0) {
+            definingFont_ = -1;
+            break;
+        }
         definingFont_ = parameter;
         fonts_.try_emplace(parameter);
         break;
