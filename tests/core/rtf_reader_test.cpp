@@ -665,6 +665,9 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
          KeptKind::Picture, "", 1440, 720},
         {"page field", "{\\field{\\*\\fldinst { PAGE }}{\\fldrslt {\\b 3}}}", KeptKind::Field, "3",
          0, 0},
+        // Its words after its text are its own, not the font around it.
+        {"field that changes its font at its end", "{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}\\f1}",
+         KeptKind::Field, "3", 0, 0},
         {"ruby",
          "{\\field{\\*\\fldinst EQ \\\\* jc2 \\\\o\\\\ad(\\\\s\\\\up 9(\\'82\\'a9\\'82\\'f1),"
          "\\'8a\\'bf\\'8e\\'9a)}{\\fldrslt }}",

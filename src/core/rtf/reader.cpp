@@ -407,6 +407,10 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         break;
     case KeywordKind::Break:
         if (s.destination == Destination::Body) {
+            // Kept with a field, a mark would be read again where the field is written back,
+            // whatever it did here: the field stays text.
+            for (Field& field : fields_)
+                field.holdsMark = true;
             keepMarkFormat();
             body_.breakWord(entry.keyword, s.paragraph);
             bodyContentAt_ = tokens_.offset();

@@ -139,8 +139,8 @@ std::string Reader::takeGroup() {
 // document's default one that a document it is written into does not name: the group is kept
 // inside a group that names it. A number of no font of the table gives no face, as no font
 // around it does.
-std::string Reader::withOuterFont(std::string group) {
-    const int font = state().character.font;
+std::string Reader::withOuterFont(std::string group, const GroupState& outside) {
+    const int font = outside.character.font;
     if (!fonts_.has(font))
         return group;
     return "{\\f" + std::to_string(font) + group + '}';
@@ -171,7 +171,7 @@ void Reader::keepGroup(KeptKind kind, bool notePart) {
     // Inside what is left out, it goes too.
     if (state().destination != Destination::Body && state().destination != Destination::Shape)
         return;
-    KeptGroup kept{kind, withOuterFont(std::move(rtf)), {}, 0, 0};
+    KeptGroup kept{kind, withOuterFont(std::move(rtf), state()), {}, 0, 0};
     if (kind == KeptKind::Picture || kind == KeptKind::Object)
         std::tie(kept.widthTwips, kept.heightTwips) = placeholderSize(kind, kept.rtf);
     addKept(std::move(kept), notePart);
@@ -185,17 +185,22 @@ void Reader::keepNoteMark(std::string_view word) {
     const std::size_t from = state().openedAt;
     std::string rtf = state().isDocument || bodyContentAt_ > from ? "{\\" + std::string(word) + '}'
                                                                   : std::string(groupSoFar()) + '}';
-    addKept({KeptKind::Note, withOuterFont(std::move(rtf)), {}, 0, 0}, true);
+    addKept({KeptKind::Note, withOuterFont(std::move(rtf), state()), {}, 0, 0}, true);
 }
 
 void Reader::openField(bool shape) {
     flushRun();
+    // A second word in the field's group opens no field of its own, which would outlast the
+    // group.
+    if (!fields_.empty() && fields_.back().depth == stack_.size())
+        return;
     fields_.push_back({stack_.size(), body_.mark(), {}, shape});
 }
 
 // A field is kept whole, its result shown; a link's result stays text of the document, and so
-// does a result of more than one paragraph, whose instruction is lost. A shape is kept whole
-// unless it holds a picture and no text, which the editor shows in the text.
+// does a result that holds a mark (of more than one paragraph, say), whose instruction is lost.
+// A shape is kept whole unless it holds a picture and no text, which the editor shows in the
+// text.
 bool Reader::closeField() {
     flushRun();
     Field field = std::move(fields_.back());
@@ -203,7 +208,8 @@ bool Reader::closeField() {
     if (state().isDocument || (field.shape ? !field.textBox && body_.pictureSince(field.start)
                                            : hyperlinkTarget(field.instruction).has_value()))
         return false; // a shape's picture is shown as a picture of the text
-    std::optional<std::string> result = body_.takeSince(field.start);
+    std::optional<std::string> result =
+        field.holdsMark ? std::nullopt : body_.takeSince(field.start);
     if (!result)
         return false;
     KeptGroup kept{field.shape ? KeptKind::Shape : KeptKind::Field,
@@ -213,7 +219,9 @@ bool Reader::closeField() {
                    0};
     if (std::string base = rubyBase(field.instruction); !base.empty())
         kept.shownText = std::move(base);
-    kept.rtf = withOuterFont(std::string(groupSoFar()));
+    // The field's group is still open: the font around it is that of the group outside, not
+    // one that the field's own words changed after its text.
+    kept.rtf = withOuterFont(std::string(groupSoFar()), stack_[stack_.size() - 2]);
     // A placeholder as large as the shape's box, where the shape gives one.
     if (field.shape && shape_.width() > 0 && shape_.height() > 0) {
         kept.widthTwips = shape_.width();

@@ -72,7 +72,8 @@ private:
     // written back, they are read in the document's font table, code page and default font,
     // which must then be the ones they were read in here.
     bool keptAsTheyCame() const { return keptGroups_ || !fields_.empty(); }
-    std::string withOuterFont(std::string group);
+    // The group kept whole, in the font of the group `outside` it.
+    std::string withOuterFont(std::string group, const GroupState& outside);
     // The current group from its opening brace up to the token read last.
     std::string_view groupSoFar();
     // A kept group (not a note mark) goes into the text, which it counts as content of.
@@ -128,7 +129,8 @@ private:
         BodyBuilder::Mark start;
         std::string instruction;
         bool shape = false;
-        bool textBox = false; // a shape that holds text
+        bool textBox = false;   // a shape that holds text
+        bool holdsMark = false; // of a paragraph, cell, row, section, page or column
     };
 
     std::string_view input_;
