@@ -340,6 +340,8 @@ TEST(RtfReader, LineHeightsSpacingAndPageBreaks) {
         {"\\sl0 a", std::nullopt, 0, 0, false},
         {"\\sb100\\sbauto1\\sa50\\saauto1 a", std::nullopt, 280, 280, false},
         {"\\sb100\\sbauto0\\sa50\\saauto0 a", std::nullopt, 100, 50, false},
+        {"\\sbauto1\\saauto1\\sb0\\sa0 a", std::nullopt, 280, 280, false}, // as Word writes it
+        {"\\saauto1\\saauto0\\sa50 a", std::nullopt, 0, 50, false},
         {"\\pagebb a", std::nullopt, 0, 0, true},
         {"\\pagebb\\pagebb0 a", std::nullopt, 0, 0, false},
         {"\\page a", std::nullopt, 0, 0, true},

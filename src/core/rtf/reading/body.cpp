@@ -170,10 +170,12 @@ void applySpacingWord(ParagraphState& state, Keyword keyword, int parameter, boo
         state.lineSpacingMultiple = on;
         break;
     case Keyword::SpaceBeforeAuto:
+        state.spaceBeforeAuto = on;
         if (on)
             state.spaceBefore = kAutoSpace;
         break;
     case Keyword::SpaceAfterAuto:
+        state.spaceAfterAuto = on;
         if (on)
             state.spaceAfter = kAutoSpace;
         break;
@@ -240,10 +242,12 @@ void applyParagraphWord(ParagraphState& state, Keyword keyword, int parameter, b
         state.firstLineIndentGiven = true;
         break;
     case Keyword::SpaceBefore:
-        state.spaceBefore = parameter;
+        if (!state.spaceBeforeAuto)
+            state.spaceBefore = parameter;
         break;
     case Keyword::SpaceAfter:
-        state.spaceAfter = parameter;
+        if (!state.spaceAfterAuto)
+            state.spaceAfter = parameter;
         break;
     case Keyword::TabPosition:
         addTabStop(state, parameter);

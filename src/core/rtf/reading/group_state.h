@@ -81,6 +81,10 @@ struct ParagraphState {
     int firstLineIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    // \sbauto1 and \saauto1: Word's automatic space stands whatever \sb and \sa say, before
+    // or after them (Word writes \sb0\sa0 after the automatic words).
+    bool spaceBeforeAuto = false;
+    bool spaceAfterAuto = false;
     TabKind nextTabKind = TabKind::Left;
     std::vector<TabStop> tabStops;
     int lineSpacing = 0; // \sl: 0 is single spacing
