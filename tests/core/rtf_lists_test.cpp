@@ -199,6 +199,41 @@ TEST(RtfLists, ParagraphsBecomeItemsAndTheirLabelsAreNotText) {
     }
 }
 
+// A label read inside a field that is kept whole is the field's, which gives it again where it
+// is read back; in a field that stays text it is the paragraph's.
+TEST(RtfLists, ALabelInAKeptFieldIsTheFields) {
+    const struct {
+        const char* name;
+        const char* body;
+        const char* text;
+        const char* label; // of the item, or null for none
+    } cases[] = {
+        {"in a field's result",
+         "\\pard{\\field{\\*\\fldinst X}{\\fldrslt{\\listtext 1.\\tab}r}}one\\par", "one", nullptr},
+        {"in a field's own group", "\\pard{\\field\\listtext a}\\par", "", nullptr},
+        {"of an item whose label the list shows",
+         "\\pard\\ls3 {\\listtext \\u9312 ?.\\tab}{\\field{\\*\\fldinst X}{\\fldrslt{\\listtext "
+         "\\u9313 ?.\\tab}r}}circled\\par",
+         "circled", "\u2460."},
+        {"in a link",
+         "\\pard{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\listtext 1.\\tab}x}}\\par",
+         "1.\tx", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = readWithLists(c.body);
+        const std::vector<const Paragraph*> got = paragraphs(doc);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(textOf(*got[0]), c.text);
+        if (c.label)
+            EXPECT_EQ(got[0]->listItem, (ListItem{2, 0, c.label}));
+        else
+            EXPECT_FALSE(got[0]->listItem);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // OpenOffice numbers its overrides from 0, where Word starts at 1.
 TEST(RtfLists, AnOverrideNumberedZeroIsAList) {
     const Document doc = read(

@@ -392,28 +392,20 @@ void BodyBuilder::addNoteMark(KeptGroup mark) {
     noteMarkEnd_ = paragraph_.content.size();
 }
 
-BodyBuilder::Mark BodyBuilder::mark() const {
-    Mark m{paragraphsEnded_, paragraph_.content.size(), 0};
-    if (!paragraph_.content.empty())
-        if (const auto* run = std::get_if<Run>(&paragraph_.content.back()))
-            m.lastRunLength = run->text.size();
-    return m;
+namespace {
+
+BodyBuilder::Place placeIn(const Paragraph& paragraph) {
+    BodyBuilder::Place place{paragraph.content.size(), 0};
+    if (!paragraph.content.empty())
+        if (const auto* run = std::get_if<Run>(&paragraph.content.back()))
+            place.lastRunLength = run->text.size();
+    return place;
 }
 
-bool BodyBuilder::pictureSince(const Mark& at) const {
-    if (paragraphsEnded_ != at.paragraphs)
-        return true; // not taken back either way
-    for (std::size_t i = at.items; i < paragraph_.content.size(); ++i)
-        if (std::holds_alternative<Picture>(paragraph_.content[i]))
-            return true;
-    return false;
-}
-
-std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
-    if (paragraphsEnded_ != at.paragraphs || paragraph_.content.size() < at.items)
-        return std::nullopt;
+// Takes out of `paragraph` what stands after `at`, and gives its text.
+std::string takeAfter(Paragraph& paragraph, const BodyBuilder::Place& at) {
     std::string text;
-    auto& content = paragraph_.content;
+    auto& content = paragraph.content;
     // Text read since may have joined the run before it.
     if (at.items > 0)
         if (auto* run = std::get_if<Run>(&content[at.items - 1]);
@@ -425,11 +417,34 @@ std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
         if (const auto* run = std::get_if<Run>(&content[i]))
             text += run->text;
     content.erase(content.begin() + static_cast<std::ptrdiff_t>(at.items), content.end());
-    noteMarkEnd_.reset();
     if (at.items > 0)
         if (const auto* run = std::get_if<Run>(&content[at.items - 1]); run && run->text.empty())
             content.pop_back();
     return text;
+}
+
+} // namespace
+
+BodyBuilder::Mark BodyBuilder::mark() const {
+    return {paragraphsEnded_, placeIn(paragraph_), placeIn(label_)};
+}
+
+bool BodyBuilder::pictureSince(const Mark& at) const {
+    if (paragraphsEnded_ != at.paragraphs)
+        return true; // not taken back either way
+    for (std::size_t i = at.text.items; i < paragraph_.content.size(); ++i)
+        if (std::holds_alternative<Picture>(paragraph_.content[i]))
+            return true;
+    return false;
+}
+
+std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
+    if (paragraphsEnded_ != at.paragraphs || paragraph_.content.size() < at.text.items)
+        return std::nullopt;
+    noteMarkEnd_.reset();
+    // A label read since is the kept group's, which gives it again where it is read back.
+    takeAfter(label_, at.label);
+    return takeAfter(paragraph_, at.text);
 }
 
 void BodyBuilder::endLabelRun(const CharFormat& format) {

@@ -65,15 +65,21 @@ public:
     // Whether any of the document's text, or a paragraph, has been read.
     bool started() const { return paragraphsEnded_ > 0 || !paragraph_.content.empty(); }
 
-    // A place in the paragraph being read, for taking back what was read after it.
-    struct Mark {
-        std::size_t paragraphs = 0; // ended before it
+    // A place in a paragraph's content.
+    struct Place {
         std::size_t items = 0;
         std::size_t lastRunLength = 0; // of the item before `items`, when it is a run
     };
+    // A place in the paragraph being read and in its label, for taking back what was read
+    // after it.
+    struct Mark {
+        std::size_t paragraphs = 0; // ended before it
+        Place text;
+        Place label;
+    };
     Mark mark() const;
-    // Takes out what was read since `at`, and gives its text; nullopt, taking nothing, when a
-    // paragraph ended since.
+    // Takes out what was read since `at`, its label too, and gives its text; nullopt, taking
+    // nothing, when a paragraph ended since.
     std::optional<std::string> takeSince(const Mark& at);
     // Whether a picture was read since `at`.
     bool pictureSince(const Mark& at) const;
