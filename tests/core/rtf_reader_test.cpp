@@ -841,6 +841,11 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
         {"a link", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\*\\a x}link}}\\par}",
          "{\\*\\a x}", "link"},
         {"cut off, in a table's first cell", "{\\field{\\*\\l}\\cell", "{\\*\\l}", ""},
+        {"cut off, after words that format its text", "{\\field{\\f\\b2 \\ql\\*\\a",
+         "{\\f\\b2 \\ql\\*\\a}", ""},
+        {"a link, after a word the reader does not know",
+         "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\qq\\*\\a x}link}}\\par}",
+         "{\\qq\\*\\a x}", "link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

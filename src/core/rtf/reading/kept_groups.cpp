@@ -70,8 +70,33 @@ constexpr std::pair<Keyword, KeptKind> kKeptGroupWords[] = {
     {Keyword::KeepOther, KeptKind::Other},
 };
 
-// The group of a destination the reader does not know, alone in `rtf` or inside the group that
-// names its font; empty for any other.
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The letters of the control word at `at` in `rtf`, moving `at` past it, its parameter and the
+// space that ends it; empty where no control word stands there.
+std::string_view wordAt(std::string_view rtf, std::size_t& at) {
+    if (at + 1 >= rtf.size() || rtf[at] != '\\' || !isLetter(rtf[at + 1]))
+        return {};
+    const std::size_t start = at + 1;
+    std::size_t end = start;
+    while (end < rtf.size() && isLetter(rtf[end]))
+        ++end;
+    const std::string_view word = rtf.substr(start, end - start);
+    if (end < rtf.size() && rtf[end] == '-')
+        ++end;
+    while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9')
+        ++end;
+    if (end < rtf.size() && rtf[end] == ' ')
+        ++end;
+    at = end;
+    return word;
+}
+
+// The group of a destination the reader does not know, alone in `rtf` or after words of its own
+// group that only format its text, or inside the group that names its font; empty for any
+// other.
 std::string_view unknownDestinationIn(std::string_view rtf) {
     if (rtf.starts_with("{\\f") && rtf.ends_with('}')) {
         std::size_t at = 3;
@@ -80,13 +105,19 @@ std::string_view unknownDestinationIn(std::string_view rtf) {
         if (at > 3 && at < rtf.size() && rtf[at] == '{')
             rtf = rtf.substr(at, rtf.size() - 1 - at);
     }
-    if (!rtf.starts_with("{\\*\\"))
+    if (!rtf.starts_with('{'))
         return {};
-    std::size_t end = 4;
-    while (end < rtf.size() &&
-           ((rtf[end] >= 'a' && rtf[end] <= 'z') || (rtf[end] >= 'A' && rtf[end] <= 'Z')))
-        ++end;
-    return end > 4 && !findKeyword(rtf.substr(4, end - 4)) ? rtf : std::string_view();
+    std::size_t at = 1;
+    while (!rtf.substr(at).starts_with("\\*\\")) {
+        const std::string_view word = wordAt(rtf, at);
+        const KeywordEntry* entry = word.empty() ? nullptr : findKeyword(word);
+        if (word.empty() || (entry && entry->kind != KeywordKind::Character &&
+                             entry->kind != KeywordKind::Paragraph))
+            return {};
+    }
+    at += 2;
+    const std::string_view word = wordAt(rtf, at);
+    return !word.empty() && !findKeyword(word) ? rtf : std::string_view();
 }
 
 } // namespace
