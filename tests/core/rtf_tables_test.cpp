@@ -87,6 +87,15 @@ TEST(RtfTables, RowsAndCellsAsTheMarksMakeThem) {
          "\\cellx4000\\nestrow}\\pard\\intbl\\cell\\row",
          "[5000:[4000:[3000:x]~]~]"},
         {"nested marks outside a nested table", "a\\nestcell b\\nestrow c\\par", "abc"},
+        // Kept whole, a field or group would give its row words again after the definition
+        // written before the row.
+        {"a field that holds a row's words stays text",
+         "\\pard\\intbl a{\\field{\\*\\fldinst X}{\\fldrslt b\\trowd}}\\cell{\\cellx1500\\row}",
+         "[1500:ab]"},
+        {"a destination after a row's words in their group is left out",
+         "\\trowd\\cellx1000\\intbl a\\cell{\\trowd\\cellx500\\xe x}\\trowd\\cellx1000\\cellx2000"
+         "\\row",
+         "[1000:a]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -407,10 +407,7 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         break;
     case KeywordKind::Break:
         if (s.destination == Destination::Body) {
-            // Kept with a field, a mark would be read again where the field is written back,
-            // whatever it did here: the field stays text.
-            for (Field& field : fields_)
-                field.holdsMark = true;
+            fieldsHoldMark();
             keepMarkFormat();
             body_.breakWord(entry.keyword, s.paragraph);
             bodyContentAt_ = tokens_.offset();
@@ -421,6 +418,10 @@ void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
         break;
     case KeywordKind::Table:
         if (s.destination == Destination::Body) {
+            // A row's definition is the table's, as its marks are: kept with a field or a group
+            // that it starts, it would be read again after the row's own definition.
+            fieldsHoldMark();
+            rowWordAt_ = tokens_.offset();
             const bool colored =
                 entry.keyword == Keyword::CellShading || entry.keyword == Keyword::BorderColor;
             body_.tableWord(entry.keyword, param, colored ? colors_.color(param) : std::nullopt,

@@ -1,6 +1,7 @@
 #include "core/rtf/field.h"
 #include "core/rtf/reading/reader_state.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -285,11 +286,11 @@ void Reader::skipDestination() {
     bodyContentAt_ = contentAt;
 }
 
-// A destination word after text, a mark, an object or a page set-up word of its own group
-// comes too late to make the group one: kept whole, the group would give them twice. The rest of
-// the group is left out.
+// A destination word after text, a mark, an object, a page set-up word or a word of a row's
+// definition of its own group comes too late to make the group one: kept whole, the group would
+// give them twice. The rest of the group is left out.
 bool Reader::leftOutAsLate() {
-    if (!groupMayBeTaken() || bodyContentAt_ <= state().openedAt)
+    if (!groupMayBeTaken() || std::max(bodyContentAt_, rowWordAt_) <= state().openedAt)
         return false;
     flushRun();
     takeGroup();

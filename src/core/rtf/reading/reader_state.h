@@ -121,6 +121,12 @@ private:
             change(*outside);
     }
     void paragraphEnded();
+    // Kept with a field, a mark would be read again where the field is written back, whatever
+    // it did here: the fields open stay text.
+    void fieldsHoldMark() {
+        for (Field& field : fields_)
+            field.holdsMark = true;
+    }
 
     // A field or shape being read: read as it stands, then taken back into a kept group when
     // it closes, so that its result text or picture is known.
@@ -159,6 +165,7 @@ private:
     bool colorTableRead_ = false;
     std::size_t bodyContentAt_ = 0;   // where the last text, mark, object or page word was read
     std::size_t paragraphWordAt_ = 0; // where the last word that formats a paragraph was read
+    std::size_t rowWordAt_ = 0;       // where the last word of a row's definition was read
     // The formats that groups outside take back when the paragraph ends, outermost first.
     struct HeldFormat {
         std::size_t depth;    // of the group outside
