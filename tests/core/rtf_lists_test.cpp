@@ -260,6 +260,51 @@ TEST(RtfLists, OldNumberingKeepsItsStyleAndText) {
     EXPECT_EQ(doc.lists[5].levels, std::vector<ListLevel>{bullet});
 }
 
+// The older words name the same styles as a level's \levelnfc, which a save writes: the
+// Japanese and other styles the editor does not number itself stay what they were.
+TEST(RtfLists, OldNumberingStylesAreWrittenAsTheyCame) {
+    const struct {
+        const char* word;
+        NumberStyle style;
+        std::optional<int> declared;
+        const char* written;
+    } cases[] = {
+        {"pndec", NumberStyle::Decimal, {}, "0"},
+        {"pnucltr", NumberStyle::UpperLetter, {}, "3"},
+        {"pnlcrm", NumberStyle::LowerRoman, {}, "2"},
+        {"pnord", NumberStyle::Other, 5, "5"},
+        {"pncard", NumberStyle::Other, 6, "6"},
+        {"pndbnum", NumberStyle::Other, 10, "10"},
+        {"pndbnumd", NumberStyle::Other, 11, "11"},
+        {"pnaiu", NumberStyle::Other, 12, "12"},
+        {"pniroha", NumberStyle::Other, 13, "13"},
+        {"pncnum", NumberStyle::Other, 18, "18"},
+        {"pnaiud", NumberStyle::Other, 20, "20"},
+        {"pnirohad", NumberStyle::Other, 21, "21"},
+        {"pnganada", NumberStyle::Other, 24, "24"},
+        {"pnchosung", NumberStyle::Other, 25, "25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const Document doc = read(std::string("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\") + c.word +
+                                  "{\\pntxta .}}a\\par}");
+        ASSERT_EQ(doc.lists.size(), 1u);
+        ASSERT_EQ(doc.lists[0].levels.size(), 1u);
+        const ListLevel& level = doc.lists[0].levels[0];
+        EXPECT_EQ(level.style, c.style);
+        EXPECT_EQ(level.declaredStyle, c.declared);
+        const std::string rtf = write(doc);
+        const std::string style = c.written;
+        EXPECT_NE(rtf.find("\\levelnfc" + style + "\\levelnfcn" + style), std::string::npos) << rtf;
+        EXPECT_EQ(read(rtf).lists, doc.lists);
+    }
+    // A bullet after a style is a bullet, with no number style of its own.
+    const Document bullet = read("{\\rtf1\\pard{\\*\\pn\\pnaiu\\pnlvlblt{\\pntxtb -}}a\\par}");
+    ASSERT_EQ(bullet.lists.size(), 1u);
+    EXPECT_EQ(bullet.lists[0].levels.at(0).style, NumberStyle::Bullet);
+    EXPECT_EQ(bullet.lists[0].levels.at(0).declaredStyle, std::nullopt);
+}
+
 // As mail programs write an item: its numbering, indents and text in a group that closes before
 // the item's mark.
 TEST(RtfLists, AnItemWhoseGroupClosesBeforeItsMarkIsAnItem) {

@@ -379,7 +379,7 @@ void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
                                keyword == Keyword::LegacyFont ? Keyword::Font : keyword, param,
                                !t.hasParameter || param != 0, fonts_.defaultFont());
         else if (state().destination == Destination::LegacyNumbering)
-            lists_.legacyWord(keyword, param);
+            lists_.legacyWord(keyword, keyword == Keyword::LegacyStyle ? entry.numberStyle : param);
         else if (entry.kind == KeywordKind::List || entry.kind == KeywordKind::Paragraph)
             lists_.word(keyword, param, stack_.size());
         return;

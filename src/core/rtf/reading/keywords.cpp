@@ -18,6 +18,11 @@ struct SymbolRow {
     char32_t character;
 };
 
+struct StyleRow {
+    std::string_view word;
+    std::uint8_t numberStyle;
+};
+
 constexpr Row kDocumentWords[] = {
     {"rtf", Keyword::Rtf},          {"ansi", Keyword::Ansi},
     {"mac", Keyword::Mac},          {"pc", Keyword::Pc},
@@ -318,25 +323,18 @@ constexpr Row kListWords[] = {
     {"pnlvlbody", Keyword::LegacyBody},
     {"pnlvlcont", Keyword::LegacyContinue},
     {"pnlvl", Keyword::LegacyLevel},
-    {"pndec", Keyword::LegacyDecimal},
-    {"pnucltr", Keyword::LegacyUpperLetter},
-    {"pnlcltr", Keyword::LegacyLowerLetter},
-    {"pnucrm", Keyword::LegacyUpperRoman},
-    {"pnlcrm", Keyword::LegacyLowerRoman},
-    {"pnord", Keyword::LegacyOther},
-    {"pncard", Keyword::LegacyOther},
-    {"pnordt", Keyword::LegacyOther},
-    {"pnaiu", Keyword::LegacyOther},
-    {"pnaiud", Keyword::LegacyOther},
-    {"pniroha", Keyword::LegacyOther},
-    {"pnirohad", Keyword::LegacyOther},
-    {"pndbnum", Keyword::LegacyOther},
-    {"pndbnumd", Keyword::LegacyOther},
-    {"pncnum", Keyword::LegacyOther},
-    {"pnganada", Keyword::LegacyOther},
-    {"pnchosung", Keyword::LegacyOther},
     {"pnstart", Keyword::LegacyStart},
     {"pnf", Keyword::LegacyFont},
+};
+
+// The older numbering's styles, by the number \levelnfc gives the same style.
+constexpr StyleRow kLegacyStyleWords[] = {
+    {"pndec", 0},     {"pnucrm", 1},    {"pnlcrm", 2},     {"pnucltr", 3},    {"pnlcltr", 4},
+    {"pnord", 5},     {"pncard", 6},    {"pnordt", 7},     {"pndbnum", 10},   {"pndbnumd", 11},
+    {"pnaiu", 12},    {"pnaiueo", 12},  {"pniroha", 13},   {"pndbnuml", 16},  {"pndbnumt", 16},
+    {"pndbnumk", 17}, {"pncnum", 18},   {"pndecd", 19},    {"pnaiud", 20},    {"pnaiueod", 20},
+    {"pnirohad", 21}, {"pnganada", 24}, {"pnchosung", 25}, {"pngbnum", 26},   {"pngbnumd", 27},
+    {"pngbnuml", 28}, {"pngbnumk", 29}, {"pnzodiac", 30},  {"pnzodiacd", 31}, {"pnzodiacl", 32},
 };
 
 // Picture formats the editor cannot show: their data is not even looked at.
@@ -524,7 +522,9 @@ private:
         addAll(KeywordKind::Table, Keyword::BorderSingle, kSingleBorderWords);
         addAll(KeywordKind::Table, Keyword::OtherBorder, kOtherBorderWords);
         for (const SymbolRow& r : kSymbolWords)
-            visit(r.word, KeywordEntry{KeywordKind::Symbol, Keyword::Character, r.character});
+            visit(r.word, KeywordEntry{.kind = KeywordKind::Symbol,
+                                       .keyword = Keyword::Character,
+                                       .character = r.character});
         add(KeywordKind::FontTable, kFontTableWords);
         add(KeywordKind::ColorTable, kColorTableWords);
         add(KeywordKind::Picture, kPictureWords);
@@ -534,6 +534,10 @@ private:
         visit("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
         visit("chatn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
         add(KeywordKind::List, kListWords);
+        for (const StyleRow& r : kLegacyStyleWords)
+            visit(r.word, KeywordEntry{.kind = KeywordKind::List,
+                                       .keyword = Keyword::LegacyStyle,
+                                       .numberStyle = r.numberStyle});
     }
 
     // The first eight letters, one to a byte from the lowest, zeros after a shorter word.

@@ -207,19 +207,17 @@ enum class Keyword : std::uint8_t {
     LegacyBody,     // \pnlvlbody
     LegacyContinue, // \pnlvlcont: a paragraph of an item's that has no number
     LegacyLevel,    // \pnlvlN
-    LegacyDecimal,
-    LegacyUpperLetter,
-    LegacyLowerLetter,
-    LegacyUpperRoman,
-    LegacyLowerRoman,
-    LegacyOther, // a style the editor does not number itself
-    LegacyStart, // \pnstart
-    LegacyFont,  // \pnf
+    LegacyStyle,    // \pndec, \pnaiu...: the entry's numberStyle says which
+    LegacyStart,    // \pnstart
+    LegacyFont,     // \pnf
 };
 
 struct KeywordEntry {
     KeywordKind kind;
     Keyword keyword;
+    // A LegacyStyle's number style, as \levelnfc numbers it: the older words name the styles
+    // that a list level numbers.
+    std::uint8_t numberStyle = 0;
     char32_t character = 0; // a Symbol's character
 };
 

@@ -232,6 +232,7 @@ void ListTable::legacyWord(Keyword keyword, int parameter) {
     switch (keyword) {
     case Keyword::LegacyBullet:
         level.style = NumberStyle::Bullet;
+        level.declaredStyle.reset();
         break;
     case Keyword::LegacyBody:
         legacy_.index = 0;
@@ -242,19 +243,14 @@ void ListTable::legacyWord(Keyword keyword, int parameter) {
     case Keyword::LegacyLevel:
         legacy_.index = std::clamp(parameter - 1, 0, static_cast<int>(kMaxListLevels) - 1);
         break;
-    case Keyword::LegacyDecimal:
-    case Keyword::LegacyUpperLetter:
-    case Keyword::LegacyLowerLetter:
-    case Keyword::LegacyUpperRoman:
-    case Keyword::LegacyLowerRoman:
-    case Keyword::LegacyOther:
-        if (level.style != NumberStyle::Bullet)
-            level.style = keyword == Keyword::LegacyDecimal       ? NumberStyle::Decimal
-                          : keyword == Keyword::LegacyUpperLetter ? NumberStyle::UpperLetter
-                          : keyword == Keyword::LegacyLowerLetter ? NumberStyle::LowerLetter
-                          : keyword == Keyword::LegacyUpperRoman  ? NumberStyle::UpperRoman
-                          : keyword == Keyword::LegacyLowerRoman  ? NumberStyle::LowerRoman
-                                                                  : NumberStyle::Other;
+    case Keyword::LegacyStyle:
+        // A style the editor does not number itself is kept for the word processors that do.
+        if (level.style != NumberStyle::Bullet) {
+            level.style = styleOf(parameter);
+            level.declaredStyle.reset();
+            if (level.style == NumberStyle::Other)
+                level.declaredStyle = parameter;
+        }
         break;
     case Keyword::LegacyStart:
         level.start = std::clamp(parameter, 0, kMaxStart);

@@ -31,7 +31,7 @@ public:
     // \pn, in a group `depth` deep.
     void openLegacy(std::size_t depth);
     std::size_t legacyDepth() const { return legacyDepth_; }
-    // A word of kind List in it.
+    // A word of kind List in it; a LegacyStyle's parameter is its entry's number style.
     void legacyWord(Keyword keyword, int parameter);
     // \pntxta or \pntxtb opens; its text goes to legacyText().
     void openLegacyText(bool after) { legacyAfter_ = after; }
