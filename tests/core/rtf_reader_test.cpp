@@ -1110,5 +1110,39 @@ TEST(RtfReader, NoteReferenceMarksAreKeptAsTheyCame) {
     }
 }
 
+// Word processors number a note's mark in the text's font and size where the mark's own group
+// states neither: the ones around it are kept with it, and a save writes them.
+TEST(RtfReader, NoteReferenceMarksKeepTheFontAndSizeAroundThem) {
+    const std::string fonts = "{\\fonttbl{\\f0 Century;}{\\f1 MS Mincho;}}";
+    const struct {
+        const char* name;
+        std::string body;
+        std::string mark; // the mark as kept
+    } cases[] = {
+        {"a font and a size", fonts + "\\f1\\fs21 a{\\super\\chftn}{\\footnote n}b\\par",
+         "{\\f1\\fs21{\\super\\chftn}}"},
+        {"a size alone", "\\fs21 a\\chftn{\\footnote n}\\par", "{\\fs21{\\chftn}}"},
+        {"a font of no entry", fonts + "\\f7\\fs18 a{\\super\\chftn}{\\footnote n}\\par",
+         "{\\fs18{\\super\\chftn}}"},
+        {"the mark's own size", fonts + "\\fs21 a{\\fs16\\super\\chftn}{\\footnote n}\\par",
+         "{\\f0\\fs16{\\fs16\\super\\chftn}}"},
+        {"RTF's own size", "a{\\super\\chftn}{\\footnote n}\\par", "{\\super\\chftn}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read("{\\rtf1\\ansi\\deff0" + c.body + "}");
+        std::string kept;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            for (const Inline& item : p.content)
+                if (const auto* k = std::get_if<KeptGroup>(&item))
+                    kept += k->rtf;
+        });
+        EXPECT_TRUE(kept.starts_with(c.mark)) << kept;
+        const std::string written = write(doc);
+        EXPECT_NE(written.find(c.mark), std::string::npos) << written;
+        EXPECT_EQ(read(written), withDefaults(doc));
+    }
+}
+
 } // namespace
 } // namespace dedid::rtf

@@ -167,15 +167,20 @@ std::string Reader::takeGroup() {
     return group;
 }
 
-// Text in the group without a font of its own is in the font around it, which may be the
-// document's default one that a document it is written into does not name: the group is kept
-// inside a group that names it. A number of no font of the table gives no face, as no font
-// around it does.
+// Text in the group without a font or size of its own is in those around it, which may be the
+// document's default font that a document it is written into does not name, or a size that
+// only the text beside it states: the group is kept inside a group that names them. A number
+// of no font of the table gives no face, as no font around it does; RTF's own size needs no
+// word.
 std::string Reader::withOuterFont(std::string group, const GroupState& outside) {
-    const int font = outside.character.font;
-    if (!fonts_.has(font))
+    std::string words;
+    if (fonts_.has(outside.character.font))
+        words = "\\f" + std::to_string(outside.character.font);
+    if (outside.character.size != kRtfDefaultSizeHalfPoints)
+        words += "\\fs" + std::to_string(outside.character.size);
+    if (words.empty())
         return group;
-    return "{\\f" + std::to_string(font) + group + '}';
+    return '{' + words + group + '}';
 }
 
 std::string_view Reader::groupSoFar() {

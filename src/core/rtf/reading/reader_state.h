@@ -72,7 +72,7 @@ private:
     // written back, they are read in the document's font table, code page and default font,
     // which must then be the ones they were read in here.
     bool keptAsTheyCame() const { return keptGroups_ || !fields_.empty(); }
-    // The group kept whole, in the font of the group `outside` it.
+    // The group kept whole, in the font and size of the group `outside` it.
     std::string withOuterFont(std::string group, const GroupState& outside);
     // The current group from its opening brace up to the token read last.
     std::string_view groupSoFar();
