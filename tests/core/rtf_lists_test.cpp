@@ -65,6 +65,20 @@ ListLevel numbered(NumberStyle style, std::string prefix, std::string suffix, in
     return level;
 }
 
+// A document of one list of one level: the level's style and the number style it declares,
+// and the number a save writes for it, which reads back as the level was.
+void expectOneLevel(const Document& doc, NumberStyle style, std::optional<int> declared,
+                    const std::string& written) {
+    ASSERT_EQ(doc.lists.size(), 1u);
+    ASSERT_EQ(doc.lists[0].levels.size(), 1u);
+    const ListLevel& level = doc.lists[0].levels[0];
+    EXPECT_EQ(level.style, style);
+    EXPECT_EQ(level.declaredStyle, declared);
+    const std::string rtf = write(doc);
+    EXPECT_NE(rtf.find("\\levelnfc" + written + "\\levelnfcn" + written), std::string::npos) << rtf;
+    EXPECT_EQ(read(rtf).lists, doc.lists);
+}
+
 TEST(RtfLists, ReadsEveryLevelOfTheTableThroughItsOverrides) {
     const Document doc = readWithLists("\\pard x\\par");
     ASSERT_EQ(doc.lists.size(), 4u);
@@ -109,16 +123,10 @@ TEST(RtfLists, ALevelKeepsTheNumberStyleItDeclares) {
             read(std::string("{\\rtf1{\\*\\listtable{\\list{\\listlevel") + c.level +
                  "}\\listid1}}{\\*\\listoverridetable"
                  "{\\listoverride\\listid1\\ls1}}\\pard\\ls1 x\\par}");
-        ASSERT_EQ(doc.lists.size(), 1u);
-        ASSERT_EQ(doc.lists[0].levels.size(), 1u);
-        const ListLevel& level = doc.lists[0].levels[0];
-        EXPECT_EQ(level.style, c.style);
-        EXPECT_EQ(level.bullet, c.bullet);
-        EXPECT_EQ(level.declaredStyle, c.declared);
-        const std::string rtf = write(doc);
-        const std::string style = c.written;
-        EXPECT_NE(rtf.find("\\levelnfc" + style + "\\levelnfcn" + style), std::string::npos) << rtf;
-        EXPECT_EQ(read(rtf).lists, doc.lists);
+        expectOneLevel(doc, c.style, c.declared, c.written);
+        if (!doc.lists.empty() && !doc.lists[0].levels.empty()) {
+            EXPECT_EQ(doc.lists[0].levels[0].bullet, c.bullet);
+        }
     }
 }
 
@@ -288,15 +296,7 @@ TEST(RtfLists, OldNumberingStylesAreWrittenAsTheyCame) {
         SCOPED_TRACE(c.word);
         const Document doc = read(std::string("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\") + c.word +
                                   "{\\pntxta .}}a\\par}");
-        ASSERT_EQ(doc.lists.size(), 1u);
-        ASSERT_EQ(doc.lists[0].levels.size(), 1u);
-        const ListLevel& level = doc.lists[0].levels[0];
-        EXPECT_EQ(level.style, c.style);
-        EXPECT_EQ(level.declaredStyle, c.declared);
-        const std::string rtf = write(doc);
-        const std::string style = c.written;
-        EXPECT_NE(rtf.find("\\levelnfc" + style + "\\levelnfcn" + style), std::string::npos) << rtf;
-        EXPECT_EQ(read(rtf).lists, doc.lists);
+        expectOneLevel(doc, c.style, c.declared, c.written);
     }
     // A bullet after a style is a bullet, with no number style of its own.
     const Document bullet = read("{\\rtf1\\pard{\\*\\pn\\pnaiu\\pnlvlblt{\\pntxtb -}}a\\par}");
