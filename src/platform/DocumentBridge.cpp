@@ -5,6 +5,7 @@
 #include "platform/Utf8.h"
 
 #include <QSet>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -319,22 +320,35 @@ rtf::Document documentModel(const QTextDocument& source) {
 namespace {
 
 // Takes a document's blocks into a model, with the lists that Qt made added to its lists.
+//
+// A large document has tens of thousands of fragments in a handful of formats: each format is
+// turned into the model's once, and each block's text is taken from Qt once, so that the model
+// of a document of megabytes is made in a fraction of the time, which a save and the recovery
+// copy spend on the UI thread.
 struct DocumentReader {
     const QTextDocument& source;
     rtf::Document& out;
-    std::unordered_map<const QTextList*, int> qtLists; // lists that Qt made, in the model
+    std::unordered_map<const QTextList*, int> qtLists = {}; // lists that Qt made, in the model
+    // The model of each character format and paragraph format met, by the document's index.
+    std::unordered_map<int, rtf::CharFormat> charFormats = {};
+    std::unordered_map<int, rtf::Paragraph> blockFormats = {};
+    std::string utf8 = {}; // a fragment's text, in a buffer that is used again
 
     rtf::Paragraph paragraph(const QTextBlock& block, int from, int to);
     std::optional<rtf::ListItem> listItem(const QTextBlock& block);
-    // `label` gathers the text of an item's label that Qt does not number.
-    void appendFragment(rtf::Paragraph& p, const QTextFragment& fragment, int from, int to,
-                        std::string& label) const;
+    // `text` is the block's text, which starts at `blockStart`; `label` gathers the text of an
+    // item's label that Qt does not number.
+    void appendFragment(rtf::Paragraph& p, const QTextFragment& fragment, QStringView text,
+                        int blockStart, int from, int to, std::string& label);
     void appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::iterator it, int from, int to);
 };
 
 rtf::Paragraph DocumentReader::paragraph(const QTextBlock& block, int from, int to) {
     const QTextBlockFormat blockFormat = block.blockFormat();
-    rtf::Paragraph p = toModel(blockFormat);
+    auto [format, added] = blockFormats.try_emplace(block.blockFormatIndex());
+    if (added)
+        format->second = toModel(blockFormat);
+    rtf::Paragraph p = format->second;
     if (!endsSection(block))
         p.sectionAfter.reset();
     p.listItem = listItem(block);
@@ -343,8 +357,10 @@ rtf::Paragraph DocumentReader::paragraph(const QTextBlock& block, int from, int 
     if (blockFormat.hasProperty(kLabelTabStop) && !p.tabStops.empty())
         p.tabStops.erase(p.tabStops.begin());
     std::string label;
+    const QString text = block.text();
+    const int start = block.position();
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        appendFragment(p, it.fragment(), from, to, label);
+        appendFragment(p, it.fragment(), text, start, from, to, label);
     if (p.listItem) {
         const rtf::ListLevel* level = rtf::levelOf(out.lists, *p.listItem);
         if (!level)
@@ -379,15 +395,17 @@ std::optional<rtf::ListItem> DocumentReader::listItem(const QTextBlock& block) {
     return std::nullopt;
 }
 
-void DocumentReader::appendFragment(rtf::Paragraph& p, const QTextFragment& fragment, int from,
-                                    int to, std::string& label) const {
-    const int start = std::max(fragment.position(), from);
-    const int end = std::min(fragment.position() + fragment.length(), to);
+void DocumentReader::appendFragment(rtf::Paragraph& p, const QTextFragment& fragment,
+                                    QStringView text, int blockStart, int from, int to,
+                                    std::string& label) {
+    const int position = fragment.position();
+    const int start = std::max(position, from);
+    const int end = std::min(position + fragment.length(), to);
     if (start >= end)
         return;
     const QTextCharFormat format = fragment.charFormat();
     if (format.boolProperty(kListLabel)) {
-        label += fragment.text().toStdString();
+        label += text.sliced(position - blockStart, fragment.length()).toUtf8().toStdString();
         return;
     }
     if (format.isImageFormat()) {
@@ -399,11 +417,14 @@ void DocumentReader::appendFragment(rtf::Paragraph& p, const QTextFragment& frag
             p.content.insert(p.content.end(), count, *picture);
         return;
     }
-    // Straight from the fragment's text to UTF-8, without a copy of the part between.
-    const QString text = fragment.text();
-    const QByteArray utf8 =
-        QStringView(text).sliced(start - fragment.position(), end - start).toUtf8();
-    rtf::appendText(p, byteView(utf8), toModel(format));
+    auto [model, added] = charFormats.try_emplace(fragment.charFormatIndex());
+    if (added)
+        model->second = toModel(format);
+    const QStringView piece = text.sliced(start - blockStart, end - start);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    utf8.resize(static_cast<std::size_t>(encoder.requiredSpace(piece.size())));
+    utf8.resize(static_cast<std::size_t>(encoder.appendToBuffer(utf8.data(), piece) - utf8.data()));
+    rtf::appendText(p, utf8, model->second);
 }
 
 // Whether the item after `it` is a table.
@@ -462,7 +483,7 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     // other programs take the size the document states for its own as that of its paragraphs.
     if (font.pointSizeF() > 0 && !out.pageSetup)
         out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
-    DocumentReader reader{source, out, {}};
+    DocumentReader reader{source, out};
     reader.appendBlocks(out.blocks, source.rootFrame()->begin(), from, to);
     return out;
 }
