@@ -557,7 +557,7 @@ bool RichEdit::tabBetweenCells(const QKeyEvent& e) {
     } else if (!back && column >= table->columns()) {
         column = 0;
         if (++row >= table->rows())
-            table->appendRows(1);
+            appendRowAsAbove(*table);
     }
     setTextCursor(table->cellAt(row, column).firstCursorPosition());
     return true;

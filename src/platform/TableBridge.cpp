@@ -200,7 +200,7 @@ void showCell(QTextTableCellFormat& f, const rtf::Cell& cell, const rtf::Row& ro
         f.setVerticalAlignment(QTextCharFormat::AlignBottom);
 }
 
-// A cell from how Qt shows it, for a cell that Qt made.
+// A cell from how Qt shows it, for a cell that Qt made (as showCell shows a model cell).
 rtf::Cell cellFromFormat(const QTextTableCellFormat& f) {
     rtf::Cell cell;
     for (const Side& side : kSides) {
@@ -210,8 +210,9 @@ rtf::Cell cellFromFormat(const QTextTableCellFormat& f) {
         border.widthTwips = twips(f.doubleProperty(side.width));
         border.style =
             toModel(static_cast<QTextFrameFormat::BorderStyle>(f.intProperty(side.style)));
+        // Black is what a border of no colour shows in, as showCell draws it.
         const QBrush brush = f.brushProperty(side.brush);
-        if (brush.style() != Qt::NoBrush)
+        if (brush.style() != Qt::NoBrush && brush.color() != QColor(Qt::black))
             border.color = rgbFromColor(brush.color());
         cell.*side.model = border;
     }
@@ -434,6 +435,20 @@ insertTable(QTextCursor& cursor, const rtf::Table& table,
     cursor = qt->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextCharacter);
     return qt;
+}
+
+void appendRowAsAbove(QTextTable& table) {
+    const int last = table.rows() - 1;
+    QTextCursor edit = table.firstCursorPosition();
+    edit.beginEditBlock();
+    table.appendRows(1);
+    for (int c = 0; c < table.columns(); ++c) {
+        QTextTableCellFormat f = table.cellAt(last, c).format().toTableCellFormat();
+        // The model cells above stay theirs: the new cell comes back from how it looks.
+        f.clearProperty(kModelCells);
+        table.cellAt(last + 1, c).setFormat(f);
+    }
+    edit.endEditBlock();
 }
 
 std::optional<QTextCharFormat> cellTypingFormat(const QTextCursor& cursor) {

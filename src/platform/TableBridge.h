@@ -33,6 +33,10 @@ insertTable(QTextCursor& cursor, const rtf::Table& table,
 rtf::Table tableModel(const QTextTable& table,
                       const std::function<std::vector<rtf::Block>(const QTextTableCell&)>& blocks);
 
+// Adds a row below the last, as Tab in the last cell does, whose cells look as those above them
+// do (shading, borders, padding, alignment), as in a word processor; one step to undo.
+void appendRowAsAbove(QTextTable& table);
+
 // The format that typing at the cursor starts in where Qt's would be the cell's own, shading
 // and all, which would highlight the text: at the start of an empty first block of a cell, the
 // format of its paragraph's mark, or in a cell that Qt added, the format the cell above starts

@@ -175,6 +175,63 @@ TEST_F(BridgeTablesEditing, TabMovesBetweenCells) {
     EXPECT_EQ(rtf::plainText(back), "a\tb\nc\t\nafter");
 }
 
+// A row that Tab adds looks as the row above it does, as in a word processor: its cells keep
+// the shading, borders and alignment of the cells above them through a save, and typing in
+// one is not highlighted by its shading. Undo takes the row away in one step.
+TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
+    const struct {
+        const char* name;
+        const char* row;
+        std::vector<int> above; // the model cell above each cell of the new row
+    } cases[] = {
+        {"shaded and bordered cells",
+         "\\trowd\\trgaph108\\clcbpat1\\clbrdrt\\brdrs\\brdrw15\\clbrdrb\\brdrdb\\brdrw30"
+         "\\brdrcf1\\clvertalc\\cellx1000\\clbrdrl\\brdrdot\\brdrw15\\cellx2500"
+         "\\intbl a\\cell b\\cell\\row",
+         {0, 1}},
+        {"cells merged across",
+         "\\trowd\\clmgf\\clcbpat1\\cellx1000\\clmrg\\clcbpat1\\cellx2000\\clcbpat1\\cellx3000"
+         "\\intbl a\\cell\\cell b\\cell\\row",
+         {0, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDocumentModel(*edit.document(), readBody(std::string(c.row) + "\\pard after\\par"));
+        QTextTable* table = firstTable(*edit.document());
+        ASSERT_TRUE(table);
+        edit.setTextCursor(table->lastCursorPosition());
+        QTest::keyClick(&edit, Qt::Key_Tab);
+        ASSERT_EQ(table->rows(), 2);
+        QTest::keyClicks(&edit, "c");
+
+        const rtf::Document back = documentModel(*edit.document());
+        const auto* model = std::get_if<rtf::Table>(&back.blocks.front());
+        ASSERT_TRUE(model);
+        ASSERT_EQ(model->rows.size(), 2u);
+        const std::vector<rtf::Cell>& above = model->rows[0].cells;
+        const std::vector<rtf::Cell>& added = model->rows[1].cells;
+        ASSERT_EQ(added.size(), c.above.size());
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            SCOPED_TRACE(i);
+            const rtf::Cell& from = above[static_cast<std::size_t>(c.above[i])];
+            EXPECT_EQ(added[i].shading, from.shading);
+            EXPECT_EQ(added[i].top, from.top);
+            EXPECT_EQ(added[i].left, from.left);
+            EXPECT_EQ(added[i].bottom, from.bottom);
+            EXPECT_EQ(added[i].right, from.right);
+            EXPECT_EQ(added[i].verticalAlignment, from.verticalAlignment);
+        }
+        EXPECT_EQ(model->rows[1].gap, model->rows[0].gap);
+        const auto& typed = std::get<rtf::Paragraph>(added[0].blocks.front()).content;
+        ASSERT_EQ(typed.size(), 1u);
+        EXPECT_EQ(std::get<rtf::Run>(typed[0]).format.background, std::nullopt);
+
+        edit.undo(); // the letter
+        edit.undo(); // the row
+        EXPECT_EQ(table->rows(), 1);
+    }
+}
+
 // Text typed into a shaded cell is in the cell's shading, not highlighted by it, and in the
 // format of the paragraph's mark: Qt's format of the mark of a cell's first block is the
 // cell's own, which typing in an empty cell would take up.
