@@ -28,6 +28,25 @@ void Tokenizer::skipFallbackParts(int count) {
     }
 }
 
+bool Tokenizer::nextUnicodeParts(std::int32_t& value, int fallback) {
+    skipFallback(fallback);
+    const char* const end = input_.data() + input_.size();
+    const char* p = input_.data() + pos_;
+    if (end - p < 3 || p[0] != '\\' || p[1] != 'u' ||
+        (tokenizing::kClasses[p[2]] != tokenizing::kDigit && p[2] != '-'))
+        return false;
+    Token t;
+    p = tokenizing::kClasses[p[2]] == tokenizing::kDigit ? digits(p + 2, end, false, t)
+                                                         : parameter(p + 2, end, t);
+    if (!t.hasParameter)
+        return false; // "\\u-" and no digit
+    if (p != end && *p == ' ')
+        ++p;
+    pos_ = static_cast<std::size_t>(p - input_.data());
+    value = t.parameter;
+    return true;
+}
+
 std::size_t Tokenizer::skipGroup() {
     std::size_t depth = 1;
     wholeEnd_ = pos_;

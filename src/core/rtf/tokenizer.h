@@ -81,6 +81,27 @@ struct ByteClasses {
 };
 inline constexpr ByteClasses kClasses{};
 
+// How many of the eight bytes read little-endian into `bytes` are digits before the first that
+// is not: a byte of `other` is zero where the byte of `bytes` is a digit.
+inline int leadingDigits(std::uint64_t bytes) {
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t zeros = 0x3030303030303030u;
+    const std::uint64_t other =
+        ((bytes & high) ^ zeros) | (((bytes + 0x0606060606060606u) & high) ^ zeros);
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t stops = (((other & low7) + low7) | other) & ~low7;
+    return std::countr_zero(stops) / 8;
+}
+
+// The number that the first `count` bytes of `bytes` spell, for a count of 1 to 7 digits.
+inline std::uint64_t digitsValue(std::uint64_t bytes, int count) {
+    // The digits to the top, zeros below them, then pairs, fours and eights summed.
+    std::uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0Fu) << (64 - 8 * count);
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+    return ((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+
 } // namespace tokenizing
 
 class Tokenizer {
@@ -103,9 +124,10 @@ public:
             skipFallbackParts(count);
     }
 
-    // Takes the \uN that comes next, with its delimiter: true and its N, or false, taking
-    // nothing. Runs of East Asian text are mostly \uN, one after another.
-    bool nextUnicode(std::int32_t& value);
+    // Consumes the fallback of the \uN taken last, as skipFallback does, then takes the \uN
+    // that comes next, with its delimiter: true and its N, or false, taking nothing more. Runs
+    // of East Asian text are mostly \uN, one after another.
+    bool nextUnicode(std::int32_t& value, int fallback);
 
     // Consumes the rest of the group that is open now, through its closing brace (or to the
     // end of the input), far faster than tokenizing it: for picture and object data. Returns
@@ -134,6 +156,7 @@ private:
     // The digits at `p`, at least one, with the sign before them.
     static const char* digits(const char* p, const char* end, bool negative, Token& t);
     void skipFallbackParts(int count);
+    bool nextUnicodeParts(std::int32_t& value, int fallback);
 
     std::string_view input_;
     std::size_t pos_ = 0;
@@ -218,23 +241,12 @@ inline const char* Tokenizer::parameter(const char* p, const char* end, Token& t
 inline const char* Tokenizer::digits(const char* p, const char* end, bool negative, Token& t) {
     std::int64_t value = 0;
     if (std::endian::native == std::endian::little && end - p >= 8) {
-        // Up to seven digits, as nearly every number is, read eight bytes at a time: a byte of
-        // `other` is zero where the byte of `bytes` is a digit.
+        // Up to seven digits, as nearly every number is, read eight bytes at a time.
         std::uint64_t bytes;
         std::memcpy(&bytes, p, 8);
-        constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u;
-        constexpr std::uint64_t zeros = 0x3030303030303030u;
-        const std::uint64_t other =
-            ((bytes & high) ^ zeros) | (((bytes + 0x0606060606060606u) & high) ^ zeros);
-        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
-        const std::uint64_t stops = (((other & low7) + low7) | other) & ~low7;
-        const int digits = std::countr_zero(stops) / 8;
+        const int digits = tokenizing::leadingDigits(bytes);
         if (digits < 8) {
-            // The digits to the top, zeros below them, then pairs, fours and eights summed.
-            std::uint64_t v = (bytes & 0x0F0F0F0F0F0F0F0Fu) << (64 - 8 * digits);
-            v = (v * 2561) >> 8;
-            v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
-            v = ((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+            const std::uint64_t v = tokenizing::digitsValue(bytes, digits);
             t.hasParameter = true;
             t.parameter = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
                                                              : static_cast<std::int64_t>(v));
@@ -285,22 +297,23 @@ inline Token Tokenizer::controlWord() {
     return t;
 }
 
-inline bool Tokenizer::nextUnicode(std::int32_t& value) {
-    const char* const end = input_.data() + input_.size();
-    const char* p = input_.data() + pos_;
-    if (end - p < 3 || p[0] != '\\' || p[1] != 'u' ||
-        (tokenizing::kClasses[p[2]] != tokenizing::kDigit && p[2] != '-'))
-        return false;
-    Token t;
-    p = tokenizing::kClasses[p[2]] == tokenizing::kDigit ? digits(p + 2, end, false, t)
-                                                         : parameter(p + 2, end, t);
-    if (!t.hasParameter)
-        return false; // "\\u-" and no digit
-    if (p != end && *p == ' ')
-        ++p;
-    pos_ = static_cast<std::size_t>(p - input_.data());
-    value = t.parameter;
-    return true;
+inline bool Tokenizer::nextUnicode(std::int32_t& value, int fallback) {
+    // Nearly every character of such a run is a \'hh fallback and then a \uN of up to seven
+    // digits, taken here in one pass; anything else goes the general way.
+    const char* const p = input_.data() + pos_;
+    if (std::endian::native == std::endian::little && fallback == 1 && input_.size() - pos_ >= 14 &&
+        p[0] == '\\' && p[1] == '\'' && hexDigitValue(p[2]) >= 0 && hexDigitValue(p[3]) >= 0 &&
+        p[4] == '\\' && p[5] == 'u') {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p + 6, 8);
+        if (const int count = tokenizing::leadingDigits(bytes); count > 0 && count < 8) {
+            value = static_cast<std::int32_t>(tokenizing::digitsValue(bytes, count));
+            const char* const after = p + 6 + count;
+            pos_ = static_cast<std::size_t>(after - input_.data()) + (*after == ' ' ? 1 : 0);
+            return true;
+        }
+    }
+    return nextUnicodeParts(value, fallback);
 }
 
 } // namespace dedid::rtf

@@ -89,17 +89,17 @@ void Reader::unicodeCharacters(std::int32_t parameter) {
     // destination and its \uc stay.
     const int skip = state().unicodeSkip;
     std::string* const out = state().destination == Destination::LevelText ? nullptr : sink();
-    const bool body = out == &body_.runText();
     // The UTF-8 of characters that need no decoder is gathered here and goes into `out` a piece
     // at a time, as a byte written to a string could be any of the reader's own.
     char utf8[256];
     std::size_t gathered = 0;
+    bool straight = out && decoder_.holdsNothing(); // a plain character needs no decoder
+    bool plainText = false;
     do {
         const auto codePoint = static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter);
-        if (out && decoder_.holdsNothing() && TextDecoder::isPlainCodePoint(codePoint)) {
+        if (straight && TextDecoder::isPlainCodePoint(codePoint)) {
             gathered += text::encodeUtf8(codePoint, utf8 + gathered);
-            if (body)
-                bodyText();
+            plainText = true;
             if (gathered > sizeof utf8 - 4) {
                 out->append(utf8, gathered);
                 gathered = 0;
@@ -109,12 +109,16 @@ void Reader::unicodeCharacters(std::int32_t parameter) {
                 out->append(utf8, gathered);
             gathered = 0;
             addCodePoint(codePoint);
+            straight = out && decoder_.holdsNothing();
         }
-        // Taken off at once: the tokens of the fallback would only be counted and dropped.
-        tokens_.skipFallback(skip);
-    } while (tokens_.nextUnicode(parameter));
+        // The fallback is taken off with the next \uN: its tokens would only be counted and
+        // dropped.
+    } while (tokens_.nextUnicode(parameter, skip));
     if (gathered > 0)
         out->append(utf8, gathered);
+    // Where in the run the body's text was read matters only against where its groups opened.
+    if (plainText && out == &body_.runText())
+        bodyText();
 }
 
 void Reader::finishRun() {
