@@ -65,6 +65,8 @@ void TDedidErezar::setUpPrinting() {
 
 void TDedidErezar::Print1Click() {
     IdleTimerPause pause(*this);
+    // What is printed is the whole text, also while a text file's is still going in.
+    ui->Memo1->finishFill();
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, *ui->Memo1->document(), DocumentFileName());
     switch (dialogs_.print(this, printer)) {
@@ -82,6 +84,7 @@ void TDedidErezar::Print1Click() {
 
 void TDedidErezar::PrintPreview1Click() {
     IdleTimerPause pause(*this);
+    ui->Memo1->finishFill();
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, *ui->Memo1->document(), DocumentFileName());
     const QTextDocument& document = *ui->Memo1->document();
@@ -93,6 +96,7 @@ void TDedidErezar::PrintPreview1Click() {
 
 void TDedidErezar::ExportPdf1Click() {
     IdleTimerPause pause(*this);
+    ui->Memo1->finishFill();
     // Beside the document; a new document's PDF goes to the folder the editor was started in.
     const bool saved = DocumentPath() != kUntitled;
     const QFileInfo document(DocumentPath());

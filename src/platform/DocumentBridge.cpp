@@ -244,16 +244,19 @@ void setDocumentModel(QTextDocument& target, const rtf::Document& model) {
     replaceDocument(target, model, [](QTextCursor&) {});
 }
 
-void setDocumentText(QTextDocument& target, std::string_view utf8) {
+QString documentText(std::string_view utf8) {
+    QString text = toQString(utf8);
+    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    return text;
+}
+
+void setDocumentText(QTextDocument& target, const QString& text) {
     // An empty text's model holds the formats of every line of any text; its lines go to Qt as
     // one text with paragraph separators, as they would from the model, which for a text of
     // megabytes costs more in lines and their copies than Qt takes to split the text.
     const rtf::CharFormat format;
-    replaceDocument(target, rtf::fromPlainText({}, format), [&](QTextCursor& cursor) {
-        QString text = toQString(utf8);
-        text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-        cursor.insertText(text, toQt(format));
-    });
+    replaceDocument(target, rtf::fromPlainText({}, format),
+                    [&](QTextCursor& cursor) { cursor.insertText(text, toQt(format)); });
 }
 
 void insertDocument(QTextCursor& cursor, const rtf::Document& model) {

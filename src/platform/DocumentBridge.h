@@ -30,9 +30,12 @@ namespace dedid::platform {
 // Replaces the whole content of `target` with `model`, in one edit block and without undo
 // history: the document's undo and redo stacks are empty afterwards.
 void setDocumentModel(QTextDocument& target, const rtf::Document& model);
-// The same for the model rtf::fromPlainText makes of a text ('\n' line ends), made from the
-// text without the model.
-void setDocumentText(QTextDocument& target, std::string_view utf8);
+// A text ('\n' line ends) as a document holds it, its lines as paragraphs. Any thread may make
+// it, so that a large file's text costs the window nothing until it goes in.
+QString documentText(std::string_view utf8);
+// The same as setDocumentModel for the model rtf::fromPlainText makes of a text, made from
+// documentText's text without the model.
+void setDocumentText(QTextDocument& target, const QString& text);
 
 // Inserts `model` at the cursor (replacing its selection) as one undoable edit. The first
 // paragraph's content joins the block at the cursor and each further paragraph starts a new

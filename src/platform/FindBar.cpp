@@ -205,6 +205,8 @@ bool FindBar::findPrevious() {
 }
 
 bool FindBar::find(bool backward) {
+    // The search covers the whole text, also while a text file's is still going in.
+    editor_.finishFill();
     const QString pattern = find_->text();
     if (pattern.isEmpty()) {
         open(replaceRow_->isVisible());
@@ -310,6 +312,7 @@ void FindBar::replaceByLine(const std::vector<text::Match>& matches, const QStri
 }
 
 int FindBar::replaceAll() {
+    editor_.finishFill();
     if (editor_.isReadOnly()) {
         say(QStringLiteral("読み取り専用の文書は置換できません。"));
         return 0;

@@ -3,6 +3,7 @@
 #include "core/files/files.h"
 #include "core/rtf/load.h"
 #include "core/rtf/writer.h"
+#include "platform/Aside.h"
 #include "platform/Colors.h"
 #include "platform/DocumentBridge.h"
 #include "platform/FileErrors.h"
@@ -77,6 +78,31 @@ std::string utf8WithLineFeeds(QStringView text) {
 constexpr qint64 kSliceMs = 50;
 constexpr int kShortestSlice = 2000;
 constexpr int kLongestSlice = 1 << 24;
+// A text file's first slice: a screen and more of the text, and put in within milliseconds.
+constexpr qsizetype kFirstFill = 1 << 16;
+// How far a slice looks for the line end that it stops at.
+constexpr qsizetype kLongestLine = 1 << 16;
+
+// Where a slice of `text` that should end at `to` ends: after the first line end from there,
+// else (a line longer than a slice looks) at `to`, never inside a surrogate pair.
+qsizetype sliceEnd(QStringView text, qsizetype to) {
+    if (to >= text.size())
+        return text.size();
+    const qsizetype lineEnd =
+        text.first(std::min(text.size(), to + kLongestLine)).indexOf(QChar::ParagraphSeparator, to);
+    if (lineEnd >= 0)
+        return lineEnd + 1;
+    return to > 0 && text[to - 1].isHighSurrogate() ? to + 1 : to;
+}
+
+// The next slice's length from how long the last one took.
+template <class Length> Length nextSliceLength(Length length, qint64 ms) {
+    if (ms < kSliceMs / 2)
+        return std::min<Length>(kLongestSlice, 2 * length);
+    if (ms > kSliceMs)
+        return std::max<Length>(kShortestSlice, length / 2);
+    return length;
+}
 
 // The first block that Qt has not laid out yet; none once it has laid out all. Qt lays out from
 // the start down, so the blocks it has laid out are the first ones.
@@ -139,6 +165,14 @@ void RichEdit::watchLayout() {
 }
 
 void RichEdit::layOutSlice() {
+    if (isFilling()) {
+        QElapsedTimer clock;
+        clock.start();
+        fillUpTo(filled_ + fillLength_);
+        fillLength_ = nextSliceLength(fillLength_, clock.elapsed());
+        if (isFilling())
+            return;
+    }
     const QTextBlock next = showsPlainText_ ? QTextBlock() : firstNotLaidOut(*document());
     if (next.isValid()) {
         QElapsedTimer clock;
@@ -153,11 +187,7 @@ void RichEdit::layOutSlice() {
         const QTextBlock to = document()->findBlock(next.position() + sliceLength_);
         document()->documentLayout()->blockBoundingRect(to.isValid() ? to
                                                                      : document()->lastBlock());
-        const qint64 ms = clock.elapsed();
-        if (ms < kSliceMs / 2)
-            sliceLength_ = std::min(kLongestSlice, 2 * sliceLength_);
-        else if (ms > kSliceMs)
-            sliceLength_ = std::max(kShortestSlice, sliceLength_ / 2);
+        sliceLength_ = nextSliceLength(sliceLength_, clock.elapsed());
         // A layout that got no further has nothing it will lay out, as in an editor not shown.
         if (firstNotLaidOut(*document()) != next)
             return;
@@ -170,8 +200,51 @@ void RichEdit::layOutSlice() {
 
 void RichEdit::moveToPendingEnd() {
     const QTextCursor::MoveMode mode = *endPending_;
+    finishFill();
     endPending_.reset();
     moveCursor(QTextCursor::End, mode);
+}
+
+void RichEdit::fillUpTo(qsizetype to) {
+    const qsizetype end = sliceEnd(fillText_, to);
+    // Text put in with undo off marks the document modified; what the user did not change stays
+    // unmodified.
+    const bool modified = document()->isModified();
+    // A caret at the end of the text in so far would be pushed along by the rest: it stays
+    // before it, where the user put it.
+    const int oldEnd = document()->characterCount() - 1;
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    QTextCursor at(document());
+    at.movePosition(QTextCursor::End);
+    // In the character format of the text before it, the one format of a text file's text.
+    at.insertText(fillText_.sliced(filled_, end - filled_));
+    filled_ = end;
+    if (!modified)
+        document()->setModified(false);
+    if (anchor == oldEnd || position == oldEnd) {
+        QTextCursor kept(document());
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        const std::optional<QTextCursor::MoveMode> pending = endPending_;
+        setTextCursor(kept);
+        endPending_ = pending;
+    }
+    if (filled_ == fillText_.size())
+        endFill();
+}
+
+void RichEdit::finishFill() {
+    if (isFilling())
+        fillUpTo(fillText_.size());
+}
+
+void RichEdit::endFill() {
+    if (!isFilling())
+        return;
+    fillText_ = {};
+    filled_ = 0;
+    document()->setUndoRedoEnabled(true);
 }
 
 void RichEdit::scrollToShow(const QRectF& area) {
@@ -198,6 +271,7 @@ void RichEdit::scrollToShow(const QRectF& area) {
 }
 
 void RichEdit::clearText() {
+    endFill();
     clear();
     showAsPlainText(false);
     setCurrentCharFormat(QTextCharFormat());
@@ -279,6 +353,7 @@ QTextCharFormat RichEdit::selectionFormat() const {
 }
 
 void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
+    finishFill();
     // With the plain-text mode off, a text file's text is formatted as rich text is.
     if (!state_.plainTextMode)
         showAsPlainText(false);
@@ -318,6 +393,7 @@ void RichEdit::setSelFaceName(const QString& face) {
         return f;
     };
     if (showsPlainText_) {
+        finishFill();
         // One format for all of the text, as mergeSelectionFormat keeps it.
         QTextCursor all(document());
         const QTextCharFormat format = withoutFace(all.block().charFormat());
@@ -423,21 +499,53 @@ void RichEdit::setSelPitch(Pitch pitch) {
 }
 
 RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
+    struct Read {
+        files::Status status;
+        std::optional<rtf::LoadedDocument> rich;
+        QString text;
+        text::TextFormat textFormat;
+        bool lossy = false;
+    };
     // Everything that can fail happens before the editor is touched.
-    files::ReadResult read =
-        files::readFile(path.toStdString(), files::kDocumentCap, files::Links::AsKernelWould);
+    Read read = runAside([file = path.toStdString()] {
+        Read r;
+        files::ReadResult bytes =
+            files::readFile(file, files::kDocumentCap, files::Links::AsKernelWould);
+        r.status = bytes.status;
+        if (!r.status.ok())
+            return r;
+        if (rtf::isRichText(bytes.bytes)) {
+            r.rich = rtf::loadDocument(bytes.bytes);
+            return r;
+        }
+        // A text file goes in as its text: a model of its lines would take more time and memory
+        // than Qt does.
+        text::DecodedText decoded = text::decodeText(bytes.bytes);
+        bytes.bytes = {};
+        r.text = documentText(decoded.utf8);
+        r.textFormat = std::move(decoded.format);
+        r.lossy = decoded.lossy;
+        return r;
+    });
     throwIfFailed(read.status);
-    if (rtf::isRichText(read.bytes)) {
-        const rtf::LoadedDocument loaded = rtf::loadDocument(read.bytes);
-        setContent(loaded);
-        return {loaded.plainText, loaded.textFormat, loaded.lossy};
+    if (read.rich) {
+        setContent(*read.rich);
+        return {read.rich->plainText, read.rich->textFormat, read.rich->lossy};
     }
-    // A text file goes in as its text: a model of its lines would take more time and memory
-    // than Qt does.
-    const text::DecodedText decoded = text::decodeText(read.bytes);
-    read.bytes = {};
-    replaceContent(true, decoded.format, [&] { setDocumentText(*document(), decoded.utf8); });
-    return {true, decoded.format, decoded.lossy};
+    replaceContent(true, read.textFormat, [&] {
+        // The first slice shows the first screen at once, as set in the same way as the whole
+        // text; the rest follows from the timer, with undo off as for the first.
+        const qsizetype first = sliceEnd(read.text, kFirstFill);
+        setDocumentText(*document(), first < read.text.size() ? read.text.first(first) : read.text);
+        if (first == read.text.size())
+            return;
+        fillText_ = std::move(read.text);
+        filled_ = first;
+        fillLength_ = kFirstFill;
+        document()->setUndoRedoEnabled(false);
+        layoutSlices_->start();
+    });
+    return {true, read.textFormat, read.lossy};
 }
 
 void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
@@ -452,6 +560,7 @@ void RichEdit::replaceContent(bool plainText, const text::TextFormat& format,
     // document at once, where Qt otherwise lays out what is shown and the rest a step at a
     // time from its timer.
     setTextCursor(QTextCursor());
+    endFill();
     if (plainText != showsPlainText_) {
         // Emptied first, so that the new layout is not set over the old text.
         document()->clear();
@@ -470,11 +579,14 @@ std::optional<rtf::Rgb> RichEdit::writtenTextColor() const {
     return rgbFromColor(color);
 }
 
-std::function<std::string()> RichEdit::contentSnapshot() const {
+std::function<std::string()> RichEdit::contentSnapshot() {
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
     if (state_.plainTextMode && showsPlainText_)
-        return [text = document()->toRawText()] { return utf8WithLineFeeds(text); };
+        return [text = document()->toRawText().append(QStringView(fillText_).sliced(filled_))] {
+            return utf8WithLineFeeds(text);
+        };
+    finishFill();
     auto model = std::make_shared<rtf::Document>(documentModel(*document()));
     if (state_.plainTextMode)
         return [model] { return rtf::plainText(*model); };
@@ -522,14 +634,16 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const bool toEnd = e->matches(QKeySequence::MoveToEndOfDocument);
-    if ((toEnd || e->matches(QKeySequence::SelectEndOfDocument)) && !showsPlainText_ &&
-        firstNotLaidOut(*document()).isValid()) {
+    if ((toEnd || e->matches(QKeySequence::SelectEndOfDocument)) &&
+        (isFilling() || (!showsPlainText_ && firstNotLaidOut(*document()).isValid()))) {
         endPending_ = toEnd ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor;
         layoutSlices_->start();
         return;
     }
     if (endPending_)
         moveToPendingEnd();
+    if (e->matches(QKeySequence::SelectAll))
+        finishFill();
     if (tabBetweenCells(*e))
         return;
     QTextEdit::keyPressEvent(e);

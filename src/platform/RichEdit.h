@@ -76,16 +76,23 @@ public:
     // whatever the plain-text mode. The undo history is empty afterwards; the plain-text mode
     // and the modified flag are left to the caller. Only a regular file of at most
     // files::kDocumentCap bytes is read. A file that cannot be read throws FileError naming it,
-    // and the editor is untouched.
+    // and the editor is untouched. The file is read and decoded aside (see runAside); a large
+    // text goes in a slice at a time from the editor's timer, the first screen of it before this
+    // returns. Meanwhile the editor takes keys, and what the user types stays where it was put.
     LoadResult loadFromFile(const QString& path);
+    // Whether the text of a file is still going in.
+    bool isFilling() const { return !fillText_.isEmpty(); }
+    // Puts the rest of the text in at once, for what needs the whole of it (searching,
+    // printing, formatting all of it). Undo starts from here.
+    void finishFill();
     // Replaces the content with a document already read, as loadFromFile does.
     void setContent(const rtf::LoadedDocument& loaded);
 
     // The content as saving writes it before any encoding: RTF while the plain-text mode is off,
     // the text as UTF-8 with LF line ends while it is on. What it needs is taken from the editor
     // at once and as quickly as the document allows; the function returned makes the bytes, on
-    // any thread, whatever happens to the editor meanwhile.
-    std::function<std::string()> contentSnapshot() const;
+    // any thread, whatever happens to the editor meanwhile. A text still going in counts whole.
+    std::function<std::string()> contentSnapshot();
 
     enum class SaveOutcome {
         Saved,
@@ -161,11 +168,16 @@ private:
     // A rich document is laid out by Qt from the start down, a step at a time from its timer,
     // each step up to 200000 characters (over 100 ms of formatted text), and all at once before
     // the caret can be put past what it has laid out. The editor lays out the rest itself in
-    // slices of a few tens of milliseconds, and ctrl+End waits for them instead of freezing the
-    // window; anything else the user does meanwhile gets the caret at the end first.
+    // slices of a few tens of milliseconds, and so it puts in the rest of a text file's text;
+    // ctrl+End waits for them instead of freezing the window; anything else the user does
+    // meanwhile gets the caret at the end first.
     void watchLayout();
     void layOutSlice();
     void moveToPendingEnd();
+    // Puts the text in from where it stands to the first line end at or after `to` (all of it
+    // when no line end is near), after anything the user has typed at its end.
+    void fillUpTo(qsizetype to);
+    void endFill();
 
     DocumentState state_;
     bool showsPlainText_ = false;
@@ -174,7 +186,10 @@ private:
     QImage zoomDevice_; // the resolution the text is laid out at, while zoomed
     // A child, so that it outlives the text control and the layout that it serves.
     QTimer* layoutSlices_;
-    int sliceLength_;                                 // characters laid out by the next slice
+    int sliceLength_;          // characters laid out by the next slice
+    QString fillText_;         // a text going in, with paragraph separators; empty once it is in
+    qsizetype filled_ = 0;     // how much of it is in
+    qsizetype fillLength_ = 0; // characters put in by the next slice
     std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
 };
 

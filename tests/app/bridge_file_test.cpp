@@ -176,6 +176,7 @@ TEST_F(BridgeFile, LargePlainTextSavesWhole) {
                 (i % 7 == 0 ? emoji : QByteArray()) + "\n";
     writeFile("in.txt", text);
     edit.loadFromFile(path("in.txt"));
+    edit.finishFill();
     QTextCursor c(edit.document());
     c.movePosition(QTextCursor::End);
     c.insertText(QString(QChar::LineSeparator) + QStringLiteral("soft") + QChar(0xD83D));

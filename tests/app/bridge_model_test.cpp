@@ -224,7 +224,7 @@ TEST(BridgeModel, TextGoesInAsTheModelOfItsLinesWould) {
         setDocumentModel(fromModel, rtf::fromPlainText(text));
         QTextDocument fromText;
         QTextCursor(&fromText).insertText(QStringLiteral("old text"));
-        dedid::platform::setDocumentText(fromText, text);
+        dedid::platform::setDocumentText(fromText, dedid::platform::documentText(text));
         EXPECT_EQ(fromText.toRawText(), fromModel.toRawText());
         EXPECT_FALSE(fromText.isUndoAvailable());
         EXPECT_EQ(fromText.rootFrame()->frameFormat(), fromModel.rootFrame()->frameFormat());

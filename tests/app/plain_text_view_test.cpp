@@ -41,6 +41,8 @@ protected:
         ASSERT_TRUE(edit.loadFromFile(path(QString::fromLatin1(name))).plainText);
         edit.documentState().plainTextMode = true;
         ASSERT_TRUE(edit.showsPlainText());
+        while (edit.isFilling())
+            QApplication::processEvents();
         QApplication::processEvents();
     }
     int laidOutBlocks() const {
