@@ -329,10 +329,12 @@ int FindBar::replaceAll() {
         return 0;
     }
     const QString replacement = replace_->text();
-    if (editor_.showsPlainText())
-        replaceByLine(matches, replacement);
-    else
-        replaceEach(matches, replacement);
+    editor_.changeLaidOutLater([&] {
+        if (editor_.showsPlainText())
+            replaceByLine(matches, replacement);
+        else
+            replaceEach(matches, replacement);
+    });
     if (inSelection_->isChecked()) {
         // The scope grows or shrinks with what was put in; a replacement at its very start
         // would otherwise fall outside it.

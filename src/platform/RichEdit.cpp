@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QWheelEvent>
 #include <algorithm>
@@ -103,6 +104,9 @@ template <class Length> Length nextSliceLength(Length length, qint64 ms) {
         return std::max<Length>(kShortestSlice, length / 2);
     return length;
 }
+// Longer changes, some tens of milliseconds of formatted text to lay out, are laid out in slices
+// when changeLaidOutLater makes them.
+constexpr int kLongestChangeLaidOutAtOnce = 100000;
 
 // The first block that Qt has not laid out yet; none once it has laid out all. Qt lays out from
 // the start down, so the blocks it has laid out are the first ones.
@@ -142,6 +146,9 @@ RichEdit::RichEdit(QWidget* parent)
             disconnect(child, SIGNAL(visibilityRequest(QRectF)), this,
                        SLOT(_q_ensureVisible(QRectF))))
             connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(scrollToShow(QRectF)));
+        // Its timers make the caret blink, each blink laying out all up to the caret.
+        if (child->inherits("QWidgetTextControl"))
+            child->installEventFilter(this);
     }
     // In an empty table cell Qt would type in the cell's own format, shading and all.
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -151,8 +158,68 @@ RichEdit::RichEdit(QWidget* parent)
     layoutSlices_->setInterval(0);
     connect(layoutSlices_, &QTimer::timeout, this, &RichEdit::layOutSlice);
     // The caret put elsewhere meanwhile, by a click, a command or a load, is where it goes.
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { endPending_.reset(); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        endPending_.reset();
+        viewPending_.reset();
+    });
+    // Told of a change before it lays it out, Qt's layout lays out nothing while the document
+    // has no page size, and when it has one again starts over from the top, a step at a time.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int added) {
+        if (layingOutLater_ && !laidOutLaterSize_ && added > kLongestChangeLaidOutAtOnce) {
+            laidOutLaterSize_ = document()->pageSize();
+            document()->setPageSize(QSizeF(0, 0));
+        }
+    });
     watchLayout();
+}
+
+void RichEdit::changeLaidOutLater(const std::function<void()>& change, bool showCaret) {
+    if (showsPlainText_ || layingOutLater_) {
+        change();
+        return;
+    }
+    const QTextCursor top = cursorForPosition(QPoint(0, 0));
+    const int offset = -cursorRect(top).top();
+    {
+        struct Scope {
+            bool& on;
+            explicit Scope(bool& flag) : on(flag) { on = true; }
+            ~Scope() { on = false; }
+        } scope(layingOutLater_);
+        change();
+    }
+    if (!laidOutLaterSize_)
+        return;
+    document()->setPageSize(*std::exchange(laidOutLaterSize_, std::nullopt));
+    viewPending_ = PendingView{top, offset, showCaret};
+    layoutSlices_->start();
+}
+
+bool RichEdit::eventFilter(QObject* watched, QEvent* e) {
+    // While the layout has yet to reach the caret, as after a change laid out later, the caret
+    // rests rather than have the whole layout done at once.
+    if (e->type() == QEvent::Timer && layoutSlices_->isActive() && !showsPlainText_ &&
+        textCursor().block().layout()->lineCount() == 0)
+        return true;
+    return QTextEdit::eventFilter(watched, e);
+}
+
+void RichEdit::undo() {
+    changeLaidOutLater([this] { QTextEdit::undo(); }, true);
+}
+
+void RichEdit::redo() {
+    changeLaidOutLater([this] { QTextEdit::redo(); }, true);
+}
+
+void RichEdit::showPendingView() {
+    const PendingView view = *std::exchange(viewPending_, std::nullopt);
+    // The scroll bars may not know yet how far the layout has got.
+    QMetaObject::invokeMethod(this, "_q_adjustScrollbars");
+    QScrollBar* down = verticalScrollBar();
+    down->setValue(down->value() + cursorRect(view.top).top() + view.offset);
+    if (view.showCaret)
+        ensureCursorVisible();
 }
 
 void RichEdit::watchLayout() {
@@ -189,11 +256,20 @@ void RichEdit::layOutSlice() {
                                                                      : document()->lastBlock());
         sliceLength_ = nextSliceLength(sliceLength_, clock.elapsed());
         // A layout that got no further has nothing it will lay out, as in an editor not shown.
-        if (firstNotLaidOut(*document()) != next)
+        const QTextBlock after = firstNotLaidOut(*document());
+        if (after != next) {
+            if (viewPending_ && after.isValid() &&
+                after.position() > (viewPending_->showCaret ? std::max(viewPending_->top.position(),
+                                                                       textCursor().position())
+                                                            : viewPending_->top.position()))
+                showPendingView();
             return;
+        }
     }
     layoutSlices_->stop();
     sliceLength_ = kShortestSlice;
+    if (viewPending_)
+        showPendingView();
     if (endPending_)
         moveToPendingEnd();
 }
@@ -358,7 +434,7 @@ void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
     if (!state_.plainTextMode)
         showAsPlainText(false);
     if (!showsPlainText_) {
-        mergeCurrentCharFormat(format);
+        changeLaidOutLater([&] { mergeCurrentCharFormat(format); });
         return;
     }
     // Text typed later takes the format of the text around it, so the caret needs no format
@@ -627,6 +703,8 @@ bool RichEdit::event(QEvent* e) {
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
     emit keyDown();
+    // The user takes the view from here.
+    viewPending_.reset();
     // Alt with a letter is a menu's key, never text, also when no menu takes it (the menus are
     // hidden, or no item has that letter). AltGr, which types characters, is no Alt here.
     if ((e->modifiers() & Qt::AltModifier) && !e->text().isEmpty() && e->text().at(0).isPrint()) {
@@ -721,12 +799,14 @@ void RichEdit::wheelEvent(QWheelEvent* e) {
         e->accept();
         return;
     }
+    viewPending_.reset();
     QTextEdit::wheelEvent(e);
 }
 
 void RichEdit::mousePressEvent(QMouseEvent* e) {
-    // A click puts the caret where it is: ctrl+End no longer waits.
+    // A click puts the caret where it is: ctrl+End no longer waits, nor does the view.
     endPending_.reset();
+    viewPending_.reset();
     QTextEdit::mousePressEvent(e);
 }
 

@@ -121,6 +121,16 @@ public:
     int zoom() const { return zoom_; }
     void setZoom(int percent);
 
+    // Undo and redo as Qt's editor does them, laying out a large step as changeLaidOutLater does.
+    void undo();
+    void redo();
+    // Runs `change`, an edit of the document that may change much of it. Qt would lay out all
+    // that it changed before returning, seconds for a large rich document; a change of more than
+    // a slice's worth is laid out afterwards in slices instead, as a document just read is, and
+    // the view comes back to the text it showed (with `showCaret`, then to the caret) once that
+    // is laid out.
+    void changeLaidOutLater(const std::function<void()>& change, bool showCaret = false);
+
 signals:
     // setModified(false): the content is now the file's (saved or read) or a new document's.
     void markedUnmodified();
@@ -132,6 +142,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     // The clipboard and drag and drop carry RTF beside Qt's HTML and plain text, and RTF is
     // taken first when it is offered, so that formats survive between word processors.
     QMimeData* createMimeDataFromSelection() const override;
@@ -178,6 +189,8 @@ private:
     // when no line end is near), after anything the user has typed at its end.
     void fillUpTo(qsizetype to);
     void endFill();
+    // The view put back as changeLaidOutLater promises, once the layout has got that far.
+    void showPendingView();
 
     DocumentState state_;
     bool showsPlainText_ = false;
@@ -191,6 +204,14 @@ private:
     qsizetype filled_ = 0;     // how much of it is in
     qsizetype fillLength_ = 0; // characters put in by the next slice
     std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
+    bool layingOutLater_ = false;                     // inside changeLaidOutLater
+    std::optional<QSizeF> laidOutLaterSize_; // the page size, while the change goes unlaid out
+    struct PendingView {
+        QTextCursor top; // at the text shown at the top of the view, kept there by the change
+        int offset;      // how far down the view's top was in that text's line
+        bool showCaret;  // then the caret is scrolled into view, as after an undo
+    };
+    std::optional<PendingView> viewPending_;
 };
 
 } // namespace dedid::platform

@@ -3,6 +3,8 @@
 
 #include "AppFixture.h"
 
+#include "platform/FindBar.h"
+#include "platform/FontStyle.h"
 #include "platform/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -232,6 +234,88 @@ TEST_F(EditorRepaint, CtrlEndInAnEditorNotShownGoesToTheEnd) {
     for (int i = 0; i < 100 && !edit.textCursor().atEnd(); ++i)
         QApplication::processEvents();
     EXPECT_TRUE(edit.textCursor().atEnd());
+}
+
+// A change to much of a rich document, by Replace All, by a format over a long selection or by
+// undoing either, returns before Qt has laid out what it changed, which would take seconds; the
+// editor lays it out in slices, and the view then comes back to the text it showed, or, after an
+// undo, to the caret where the undo put it. The change is what it always was, one step of undo.
+TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
+    using dedid::platform::FindBar;
+    const struct {
+        const char* name;
+        std::function<void(RichEdit&)> select;
+        std::function<void(RichEdit&, FindBar&)> change;
+        std::function<bool(const RichEdit&)> changed;
+    } cases[] = {
+        {"replace all", [](RichEdit&) {},
+         [](RichEdit&, FindBar& bar) {
+             bar.findField().setText(QStringLiteral("text"));
+             bar.replaceField().setText(QStringLiteral("words"));
+             EXPECT_EQ(bar.replaceAll(), 20000);
+             EXPECT_EQ(bar.status(), QStringLiteral("20000 件置換しました。"));
+         },
+         [](const RichEdit& edit) {
+             return edit.document()->lastBlock().previous().text().endsWith(
+                 QStringLiteral("bold words"));
+         }},
+        {"bold over the second half",
+         [](RichEdit& edit) {
+             QTextCursor c(edit.document()->findBlockByNumber(12000));
+             c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+             edit.setTextCursor(c);
+         },
+         [](RichEdit& edit, FindBar&) { edit.setSelStyle(dedid::platform::fsBold); },
+         [](const RichEdit& edit) {
+             QTextCursor c(edit.document()->findBlockByNumber(19000));
+             c.movePosition(QTextCursor::NextCharacter);
+             return c.charFormat().fontWeight() == QFont::Bold;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("long.rtf"), rtfParagraphs(20000));
+        RichEdit edit;
+        edit.resize(600, 400);
+        edit.show();
+        edit.loadFromFile(path(QStringLiteral("long.rtf")));
+        edit.setModified(false);
+        FindBar bar(edit);
+        layOutWhole(edit);
+        const QString original = edit.toPlainText();
+        edit.setTextCursor(QTextCursor(edit.document()->findBlockByNumber(8000)));
+        c.select(edit);
+        QApplication::processEvents();
+        const int top = edit.cursorForPosition(QPoint(0, 0)).blockNumber();
+        ASSERT_GT(top, 7000);
+        const int scrolled = edit.verticalScrollBar()->value();
+        const auto laidOut = [&] { return edit.document()->lastBlock().layout()->lineCount() > 0; };
+        const auto untilLaidOut = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (!laidOut() && clock.elapsed() < 60000)
+                QApplication::processEvents();
+            QApplication::processEvents();
+        };
+
+        c.change(edit, bar);
+        EXPECT_FALSE(laidOut()) << "laid out all at once";
+        untilLaidOut();
+        EXPECT_TRUE(c.changed(edit));
+        EXPECT_TRUE(edit.isModified());
+        EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), top);
+        if (c.changed(edit) && edit.toPlainText().size() == original.size()) {
+            EXPECT_EQ(edit.verticalScrollBar()->value(), scrolled);
+        }
+
+        edit.undo();
+        EXPECT_FALSE(laidOut()) << "undone and laid out all at once";
+        untilLaidOut();
+        EXPECT_FALSE(c.changed(edit));
+        EXPECT_EQ(edit.toPlainText(), original);
+        EXPECT_FALSE(edit.isModified());
+        EXPECT_TRUE(caretInView(edit));
+    }
 }
 
 } // namespace
