@@ -81,6 +81,8 @@ constexpr int kShortestSlice = 2000;
 constexpr int kLongestSlice = 1 << 24;
 // A text file's first slice: a screen and more of the text, and put in within milliseconds.
 constexpr qsizetype kFirstFill = 1 << 16;
+// How often the size of a text going in is told while it goes in.
+constexpr qint64 kSizeNewsMs = 250;
 // How far a slice looks for the line end that it stops at.
 constexpr qsizetype kLongestLine = 1 << 16;
 
@@ -293,9 +295,27 @@ void RichEdit::fillUpTo(qsizetype to) {
     const int position = textCursor().position();
     QTextCursor at(document());
     at.movePosition(QTextCursor::End);
-    // In the character format of the text before it, the one format of a text file's text.
-    at.insertText(fillText_.sliced(filled_, end - filled_));
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    // Told of the new size at every slice, Qt's editor lays its scroll bars out again and draws
+    // them and the frame, and on X waits for the server to show them: that doubled the time the
+    // text takes to go in. The plain-text layout is told nothing meanwhile; the editor draws the
+    // end again when it is in view, and tells of the size a few times a second.
+    const bool quiet = showsPlainText_;
+    const bool endInView = quiet && layout->blockBoundingRect(document()->lastBlock()).top() <
+                                        verticalScrollBar()->value() + viewport()->height();
+    {
+        const QSignalBlocker blocker(quiet ? layout : nullptr);
+        // In the character format of the text before it, the one format of a text file's text.
+        at.insertText(fillText_.sliced(filled_, end - filled_));
+    }
     filled_ = end;
+    if (endInView)
+        viewport()->update();
+    if (quiet && (filled_ == fillText_.size() || !sizeTold_.isValid() ||
+                  sizeTold_.elapsed() >= kSizeNewsMs)) {
+        sizeTold_.start();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
     if (!modified)
         document()->setModified(false);
     if (anchor == oldEnd || position == oldEnd) {

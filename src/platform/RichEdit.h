@@ -8,6 +8,7 @@
 #include "platform/FontStyle.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeySequence>
 #include <QList>
@@ -203,6 +204,7 @@ private:
     QString fillText_;         // a text going in, with paragraph separators; empty once it is in
     qsizetype filled_ = 0;     // how much of it is in
     qsizetype fillLength_ = 0; // characters put in by the next slice
+    QElapsedTimer sizeTold_;   // since the size of a text going in was last told
     std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
     bool layingOutLater_ = false;                     // inside changeLaidOutLater
     std::optional<QSizeF> laidOutLaterSize_; // the page size, while the change goes unlaid out
