@@ -51,6 +51,10 @@ protected:
 
 TEST_F(DocumentsFill, TheFilledTextIsTheFileWithNothingToUndo) {
     openLarge();
+    // The open command is done with its first screen: the window names the file, the recent
+    // files hold it.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("large.txt - DedidErezar"));
+    EXPECT_EQ(ui().OldName1->text(), path("large.txt"));
     EXPECT_EQ(memo().textCursor().position(), 0);
     EXPECT_FALSE(memo().isModified());
     EXPECT_GT(memo().document()->blockCount(), 1);

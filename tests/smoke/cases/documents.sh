@@ -71,3 +71,19 @@ RTF
     tr -d '\n' <doc.rtf | grep -qE 'right\}(\{[^}]*)?\\cell' ||
         fail "no cell ends with right: $(cat doc.rtf)"
 }
+
+# A large text file goes in a slice at a time after the window names it: keys pressed meanwhile
+# are neither lost nor put where the text is still to come. Ctrl+End waits for the rest, and the
+# save writes the whole text with what was typed after it.
+smoke_documents_keys_while_a_large_text_goes_in() {
+    awk 'BEGIN { for (i = 0; i < 200000; i++)
+        print i ": 吾輩は猫である。名前はまだ無い。 The quick brown fox." }' >large.txt
+    cp large.txt expected.txt
+    printf 'END' >>expected.txt
+    start_editor large.txt
+    keys ctrl+End
+    type_text "END"
+    save_document large.txt
+    cmp -s large.txt expected.txt ||
+        fail "not the whole text with END after it: $(tail -c 200 large.txt)"
+}
