@@ -136,6 +136,15 @@ TEST_F(DocumentsFill, SavingDuringTheFillWritesTheWholeText) {
     }
 }
 
+// A recovery copy taken during the fill holds the whole text too.
+TEST_F(DocumentsFill, TheSnapshotDuringTheFillIsTheWholeText) {
+    openLarge();
+    QTest::keyClicks(&memo(), "W");
+    const std::function<std::string()> snapshot = memo().contentSnapshot();
+    EXPECT_TRUE(memo().isFilling());
+    EXPECT_EQ(snapshot(), largeWith(0, "W").toStdString());
+}
+
 TEST_F(DocumentsFill, AnotherDocumentDuringTheFillStopsIt) {
     writeFile("small.txt", kText);
     writeFile("other.txt", "other\n" + large_);
