@@ -52,6 +52,13 @@ TEST(TextSearch, FindsWhatAJapaneseReaderMeans) {
          {{0, 4}, {5, 4}, {10, 5}}},
         {"matches do not overlap", u"ああああ", u"ああ", kDefault, {{0, 2}, {2, 2}}},
         {"surrogate pairs pass through", u"𠮷野家の𠮷", u"𠮷", kDefault, {{0, 2}, {5, 2}}},
+        {"units sharing a low byte are told apart",
+         u"ぁAぁAaぁ",
+         u"aぁ",
+         kDefault,
+         {{1, 2}, {4, 2}}},
+        {"a letter with its mark among others", u"xｶﾞxｶﾞｶﾞx", u"ガx", kDefault, {{1, 3}, {6, 3}}},
+        {"one unit", u"ｶﾞaｶﾞ", u"a", kDefault, {{2, 1}}},
         {"empty pattern finds nothing", u"abc", u"", kDefault, {}},
     };
     for (const auto& c : cases) {

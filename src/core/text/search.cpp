@@ -1,7 +1,6 @@
 #include "core/text/search.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace dedid::text {
 namespace {
@@ -85,6 +84,12 @@ char16_t composeKana(char16_t base, bool semi) {
     return hiragana ? static_cast<char16_t>(out - 0x60) : out;
 }
 
+// A voiced or semi-voiced mark, combining or half-width, that may join the letter before it.
+bool isMark(char16_t c) {
+    return c == kCombiningVoiced || c == kCombiningSemiVoiced || c == kHalfWidthVoiced ||
+           c == kHalfWidthSemiVoiced;
+}
+
 char16_t foldKana(char16_t c) {
     if (c >= u'ァ' && c <= u'ヶ')
         return static_cast<char16_t>(c - 0x60);
@@ -132,6 +137,11 @@ void fold(std::u16string_view text, const SearchOptions& options, Emit&& emit) {
             emit(c, start);
             continue;
         }
+        // Kana with no mark after them have no other width or case.
+        if (c >= 0x3041 && c <= 0x30FF && (i == n || !isMark(text[i]))) {
+            emit(options.matchKana ? c : foldKana(c), start);
+            continue;
+        }
         if (!options.matchWidth)
             c = foldWidth(c);
         if (i < n) {
@@ -155,6 +165,35 @@ void fold(std::u16string_view text, const SearchOptions& options, Emit&& emit) {
     }
 }
 
+// Boyer-Moore-Horspool over UTF-16, its shifts kept by the low byte of each unit: units that
+// share one take the shortest shift of them, which is never too far, and the table stays small
+// where the standard searcher would hash every unit of the text.
+class Searcher {
+public:
+    explicit Searcher(std::u16string_view pattern) : pattern_(pattern) {
+        std::fill(std::begin(shift_), std::end(shift_), pattern.size());
+        for (std::size_t i = 0; i + 1 < pattern.size(); ++i)
+            shift_[pattern[i] & 0xFF] = pattern.size() - 1 - i;
+    }
+
+    // Where the first match in [begin, end) starts; end when there is none.
+    const char16_t* find(const char16_t* begin, const char16_t* end) const {
+        const std::size_t m = pattern_.size();
+        const char16_t last = pattern_.back();
+        for (const char16_t* at = begin; static_cast<std::size_t>(end - at) >= m;) {
+            const char16_t c = at[m - 1];
+            if (c == last && std::equal(pattern_.begin(), pattern_.end() - 1, at))
+                return at;
+            at += shift_[c & 0xFF];
+        }
+        return end;
+    }
+
+private:
+    std::u16string_view pattern_;
+    std::size_t shift_[256];
+};
+
 } // namespace
 
 std::u16string foldPattern(std::u16string_view pattern, const SearchOptions& options) {
@@ -167,32 +206,50 @@ std::u16string foldPattern(std::u16string_view pattern, const SearchOptions& opt
 SearchText::SearchText(std::u16string_view text, const SearchOptions& options) : options_(options) {
     // Never longer than the text: written in place, then cut to length.
     folded_.resize(text.size());
-    starts_.resize(text.size() + 1);
     std::size_t n = 0;
     fold(text, options, [&](char16_t c, std::size_t start) {
-        folded_[n] = c;
-        starts_[n++] = static_cast<std::uint32_t>(start);
+        // The unit before took two of the original's.
+        if (start != n + joins_.size())
+            joins_.push_back(static_cast<std::uint32_t>(n - 1));
+        folded_[n++] = c;
     });
+    if (text.size() != n + joins_.size())
+        joins_.push_back(static_cast<std::uint32_t>(n - 1));
     folded_.resize(n);
-    starts_[n] = static_cast<std::uint32_t>(text.size());
-    starts_.resize(n + 1);
+}
+
+std::size_t SearchText::start(std::size_t unit) const {
+    return unit + static_cast<std::size_t>(std::lower_bound(joins_.begin(), joins_.end(), unit) -
+                                           joins_.begin());
+}
+
+std::size_t SearchText::unitsBefore(std::size_t position, bool orAt) const {
+    // The units' starts rise with the units: the first unit past `position` by halving.
+    std::size_t low = 0;
+    std::size_t high = folded_.size() + 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t at = start(middle);
+        if (at < position || (orAt && at == position))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 std::pair<std::size_t, std::size_t> SearchText::foldedRange(std::size_t from,
                                                             std::size_t to) const {
-    const auto units = starts_.begin();
-    const std::size_t first =
-        static_cast<std::size_t>(std::lower_bound(units, starts_.end(), from) - units);
+    const std::size_t first = unitsBefore(from, false);
     // The last unit taken ends at or before `to`: its successor starts there or before.
-    const std::size_t end =
-        static_cast<std::size_t>(std::upper_bound(units, starts_.end(), to) - units);
+    const std::size_t end = unitsBefore(to, true);
     const std::size_t last = end == 0 ? 0 : end - 1;
     return {std::min(first, folded_.size()), std::max(std::min(first, folded_.size()), last)};
 }
 
 Match SearchText::original(std::size_t foldedStart, std::size_t foldedLength) const {
-    const std::size_t start = starts_[foldedStart];
-    return {start, starts_[foldedStart + foldedLength] - start};
+    const std::size_t begin = start(foldedStart);
+    return {begin, start(foldedStart + foldedLength) - begin};
 }
 
 std::optional<Match> SearchText::find(std::u16string_view pattern, std::size_t from, std::size_t to,
@@ -201,14 +258,14 @@ std::optional<Match> SearchText::find(std::u16string_view pattern, std::size_t f
     if (p.empty())
         return std::nullopt;
     const auto [first, last] = foldedRange(from, to);
-    const auto begin = folded_.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto end = folded_.begin() + static_cast<std::ptrdiff_t>(last);
-    const auto at =
-        backward ? std::find_end(begin, end, p.begin(), p.end())
-                 : std::search(begin, end, std::boyer_moore_horspool_searcher(p.begin(), p.end()));
+    const char16_t* const text = folded_.data();
+    const char16_t* const begin = text + first;
+    const char16_t* const end = text + last;
+    const char16_t* const at =
+        backward ? std::find_end(begin, end, p.begin(), p.end()) : Searcher(p).find(begin, end);
     if (at == end)
         return std::nullopt;
-    return original(static_cast<std::size_t>(at - folded_.begin()), p.size());
+    return original(static_cast<std::size_t>(at - text), p.size());
 }
 
 std::vector<Match> SearchText::findAll(std::u16string_view pattern, std::size_t from,
@@ -218,14 +275,15 @@ std::vector<Match> SearchText::findAll(std::u16string_view pattern, std::size_t 
     if (p.empty())
         return out;
     const auto [first, last] = foldedRange(from, to);
-    const std::boyer_moore_horspool_searcher searcher(p.begin(), p.end());
-    const auto end = folded_.begin() + static_cast<std::ptrdiff_t>(last);
-    for (auto at = folded_.begin() + static_cast<std::ptrdiff_t>(first);;) {
-        at = std::search(at, end, searcher);
+    const Searcher searcher(p);
+    const char16_t* const text = folded_.data();
+    const char16_t* const end = text + last;
+    for (const char16_t* at = text + first;;) {
+        at = searcher.find(at, end);
         if (at == end)
             break;
-        out.push_back(original(static_cast<std::size_t>(at - folded_.begin()), p.size()));
-        at += static_cast<std::ptrdiff_t>(p.size());
+        out.push_back(original(static_cast<std::size_t>(at - text), p.size()));
+        at += p.size();
     }
     return out;
 }

@@ -35,7 +35,7 @@ public:
     SearchText(std::u16string_view text, const SearchOptions& options);
 
     const SearchOptions& options() const { return options_; }
-    std::size_t size() const { return starts_.back(); }
+    std::size_t size() const { return folded_.size() + joins_.size(); }
 
     // The first match that starts at or after `from` and ends at or before `to`.
     std::optional<Match> findForward(std::u16string_view pattern, std::size_t from,
@@ -56,11 +56,16 @@ private:
     // The folded units whose original characters lie wholly in [from, to).
     std::pair<std::size_t, std::size_t> foldedRange(std::size_t from, std::size_t to) const;
     Match original(std::size_t foldedStart, std::size_t foldedLength) const;
+    // Where the folded unit starts in the original (the original's length for the end).
+    std::size_t start(std::size_t unit) const;
+    // How many folded units, the end counted as one, start before `position` (at or before it).
+    std::size_t unitsBefore(std::size_t position, bool orAt) const;
 
     SearchOptions options_;
     std::u16string folded_;
-    // Where each folded unit's characters start in the original, and the original's length last.
-    std::vector<std::uint32_t> starts_;
+    // The folded units that stand for two of the original's (a letter and its voiced mark), in
+    // order; every other unit stands for one, so a text with none needs no table of positions.
+    std::vector<std::uint32_t> joins_;
 };
 
 } // namespace dedid::text
