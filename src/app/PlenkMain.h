@@ -8,6 +8,7 @@
 #include "core/recovery/writer.h"
 #include "core/saver/saver.h"
 #include "core/settings/fields.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorGuard.h"
 
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -89,8 +91,15 @@ public:
     // --- Documents ---
     void New1Click();
     void Open1Click();
+    // Saving takes what it writes from the editor at once and writes it in the background, so
+    // that the window goes on working; the document counts as unchanged once the write has
+    // succeeded, and only if it has not been changed meanwhile. The commands that depend on how
+    // a save ended (saving again, closing, beginning or opening another document) wait for it.
     void Save1Click();
     void SaveAs1Click();
+    // Waits for a save under way and ends it: reports a failure (throws FileError), or marks the
+    // document saved.
+    void FinishSaving();
     // The save-changes prompt; false when the calling command is to stop.
     [[nodiscard]] bool ConfirmSaveChanges();
     void OpenCarriedPath();
@@ -306,8 +315,14 @@ private:
     std::array<QAction*, 5> recentItems(bool popup) const;
     // Loads a document into the editor (rich text, else plain text) and notes its file's state.
     void loadDocument(const QString& path);
-    // False when the user chose not to overwrite the file; nothing was written then.
-    [[nodiscard]] bool saveDocument(const QString& path);
+    // Starts saving the document to `path`; false when the user chose not to overwrite the file,
+    // and nothing is written then. `saved` runs once the write has succeeded, told whether the
+    // document is still as it was written.
+    [[nodiscard]] bool saveDocument(const QString& path, const std::function<void(bool)>& saved);
+    // Save As, then `ended`, unless the write fails.
+    void saveAs(const std::function<void()>& ended);
+    dedid::platform::BackgroundJob saving_;
+    std::uint64_t changes_ = 0; // changes to the document's content since the window opened
     void noteFileState(const QString& path, const std::optional<dedid::files::FileStamp>& stamp,
                        const QString& lossyEncoding = {});
 

@@ -27,6 +27,9 @@ constexpr int kPlainTextType = 2;
 } // namespace
 
 bool TDedidErezar::ConfirmSaveChanges() {
+    // Whether the document is still changed is known once a save under way has ended; one that
+    // failed says so first, and the question then follows.
+    dedid::platform::guarded([this] { FinishSaving(); });
     if (!ui->Memo1->isModified())
         return true;
     const QString text =
@@ -46,6 +49,8 @@ bool TDedidErezar::ConfirmSaveChanges() {
 }
 
 void TDedidErezar::New1Click() {
+    // Before anything of the document it ends a save with is changed.
+    FinishSaving();
     SetSaverDelay(0);
     ResetDocumentSettings();
     IdleTimerPause pause(*this);
@@ -76,6 +81,7 @@ void TDedidErezar::OpenDroppedFile(const QString& path) {
 
 void TDedidErezar::openDocument(const std::optional<QString>& dropped) {
     IdleTimerPause pause(*this);
+    FinishSaving();
     documentState().plainTextMode = false;
     const dedid::platform::OpenRequest request{
         dialogDirectory(), kOpenFilter, QStringLiteral("rtf"), openFilterIndex_, openReadOnly_};
@@ -110,25 +116,37 @@ dedid::platform::DocumentState& TDedidErezar::documentState() {
 
 void TDedidErezar::Save1Click() {
     IdleTimerPause pause(*this);
-    if (DocumentPath() != kUntitled) {
-        if (!saveDocument(DocumentPath()))
-            return;
-        ui->Memo1->setModified(false);
-    } else {
-        SaveAs1Click();
+    FinishSaving();
+    const auto saved = [this] {
+        documentState().LastFileName = saveDialogFileName_;
+        WriteDocumentSettingsFile();
+    };
+    if (DocumentPath() == kUntitled) {
+        saveAs(saved);
+        return;
     }
-    documentState().LastFileName = saveDialogFileName_;
-    WriteDocumentSettingsFile();
+    std::ignore = saveDocument(DocumentPath(), [this, saved](bool unchanged) {
+        if (unchanged)
+            ui->Memo1->setModified(false);
+        saved();
+    });
 }
 
 void TDedidErezar::SaveAs1Click() {
+    saveAs([] {});
+}
+
+void TDedidErezar::saveAs(const std::function<void()>& ended) {
     IdleTimerPause pause(*this);
+    FinishSaving();
     saveDialogFileName_ = LastFileName();
     const auto chosen =
         dialogs_.saveFile(this, dedid::platform::SaveRequest{dialogDirectory(), LastFileName(),
                                                              kSaveFilter, saveFilterIndex_});
-    if (!chosen)
+    if (!chosen) {
+        ended();
         return;
+    }
     saveFilterIndex_ = chosen->filterIndex;
     saveDialogFileName_ = chosen->path;
     if (chosen->filterIndex == kPlainTextType)
@@ -136,12 +154,21 @@ void TDedidErezar::SaveAs1Click() {
     if (chosen->filterIndex == kRichTextType)
         documentState().plainTextMode = chosen->path.toUtf8().right(3).toLower() != "rtf";
     documentState().LastFileName = chosen->path;
-    if (!saveDocument(chosen->path))
-        return;
-    AddRecentFile(LastFileName());
-    SetDocumentPath(chosen->path);
-    WriteDocumentSettingsFile();
-    ui->Memo1->setModified(false);
+    const bool saving =
+        saveDocument(chosen->path, [this, path = chosen->path, ended](bool unchanged) {
+            AddRecentFile(LastFileName());
+            SetDocumentPath(path);
+            WriteDocumentSettingsFile();
+            if (unchanged)
+                ui->Memo1->setModified(false);
+            ended();
+        });
+    if (!saving)
+        ended();
+}
+
+void TDedidErezar::FinishSaving() {
+    saving_.finish();
 }
 
 QString TDedidErezar::dialogDirectory() const {
@@ -183,7 +210,7 @@ void TDedidErezar::noteFileState(const QString& path,
             dedid::platform::DocumentState::FileState{path, *stamp, lossyEncoding};
 }
 
-bool TDedidErezar::saveDocument(const QString& path) {
+bool TDedidErezar::saveDocument(const QString& path, const std::function<void(bool)>& saved) {
     if (const auto& file = documentState().file; file && file->path == path) {
         const auto now = dedid::files::fileStamp(path.toStdString());
         if (now != file->stamp) {
@@ -203,13 +230,22 @@ bool TDedidErezar::saveDocument(const QString& path) {
                 return false;
         }
     }
-    const auto result = ui->Memo1->saveToFile(path);
-    noteFileState(path, dedid::files::fileStamp(path.toStdString()));
-    if (result == dedid::platform::RichEdit::SaveOutcome::SavedAsUtf8)
-        dialogs_.message(this,
-                         QStringLiteral("%1\nこのファイルの文字コードでは表せない文字があるため、"
-                                        "UTF-8 で保存しました。")
-                             .arg(path));
+    // The content is taken now; making its bytes and writing them, which for a document of
+    // megabytes takes long, go on in the background while the window goes on working.
+    auto write = ui->Memo1->saveLater(path);
+    auto written = std::make_shared<dedid::platform::RichEdit::Written>();
+    saving_.start([write = std::move(write), written] { *written = write(); },
+                  [this, path, written, saved, changes = changes_] {
+                      const auto result = ui->Memo1->takeWritten(*written);
+                      noteFileState(path, written->stamp);
+                      if (result == dedid::platform::RichEdit::SaveOutcome::SavedAsUtf8)
+                          dialogs_.message(
+                              this, QStringLiteral("%1\nこのファイルの文字コードでは表せない文字が"
+                                                   "あるため、UTF-8 で保存しました。")
+                                        .arg(path));
+                      // What was typed meanwhile is not in the file.
+                      saved(changes == changes_);
+                  });
     return true;
 }
 

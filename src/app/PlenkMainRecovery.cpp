@@ -40,8 +40,10 @@ void TDedidErezar::setUpRecovery() {
     connect(&recoveryTimer_, &QTimer::timeout, this,
             [this] { guarded([&] { writeRecoveryCopy(); }); });
     QTextDocument* doc = ui->Memo1->document();
-    connect(doc, &QTextDocument::contentsChanged, this,
-            [this] { guarded([&] { documentChanged(); }); });
+    connect(doc, &QTextDocument::contentsChanged, this, [this] {
+        ++changes_;
+        guarded([&] { documentChanged(); });
+    });
     // The document is saved, replaced by another, or undone back to what was read: the copy has
     // done its work. Qt resets the flag without a word when it empties the editor or drops the
     // undo history, so the commands' own marking counts too.

@@ -690,18 +690,31 @@ std::function<std::string()> RichEdit::contentSnapshot() {
     return [model] { return rtf::write(*model); };
 }
 
-RichEdit::SaveOutcome RichEdit::saveToFile(const QString& path) {
-    std::string content = contentSnapshot()();
-    if (!state_.plainTextMode) {
-        throwIfFailed(
-            files::writeFileAtomic(path.toStdString(), content, files::Links::AsKernelWould));
-        return SaveOutcome::Saved;
-    }
-    const text::EncodedText encoded = text::encodeText(std::move(content), state_.textFormat);
-    throwIfFailed(
-        files::writeFileAtomic(path.toStdString(), encoded.bytes, files::Links::AsKernelWould));
-    state_.textFormat = encoded.format;
-    return encoded.fellBackToUtf8 ? SaveOutcome::SavedAsUtf8 : SaveOutcome::Saved;
+std::function<RichEdit::Written()> RichEdit::saveLater(const QString& path) const {
+    std::optional<text::TextFormat> textFormat;
+    if (state_.plainTextMode)
+        textFormat = state_.textFormat;
+    return [path = path.toStdString(), content = contentSnapshot(), textFormat] {
+        Written written;
+        std::string bytes = content();
+        if (textFormat) {
+            text::EncodedText encoded = text::encodeText(std::move(bytes), *textFormat);
+            bytes = std::move(encoded.bytes);
+            written.textFormat = encoded.format;
+            written.fellBackToUtf8 = encoded.fellBackToUtf8;
+        }
+        written.status = files::writeFileAtomic(path, bytes, files::Links::AsKernelWould);
+        if (written.status.ok())
+            written.stamp = files::fileStamp(path);
+        return written;
+    };
+}
+
+RichEdit::SaveOutcome RichEdit::takeWritten(const Written& written) {
+    throwIfFailed(written.status);
+    if (written.textFormat)
+        state_.textFormat = *written.textFormat;
+    return written.fellBackToUtf8 ? SaveOutcome::SavedAsUtf8 : SaveOutcome::Saved;
 }
 
 bool RichEdit::event(QEvent* e) {

@@ -1,6 +1,8 @@
 #pragma once
 // The rich-text editor control, offering what the program asks of it in the program's own terms.
 
+#include "core/files/files.h"
+#include "core/files/stamp.h"
 #include "core/rtf/document.h"
 #include "core/rtf/load.h"
 #include "core/text/plaintext.h"
@@ -109,7 +111,26 @@ public:
     // Throws FileError, naming the file, when the file cannot be written (a symbolic link is
     // followed only as files::Links::AsKernelWould says); the old file is then as it was. The
     // modified flag is left to the caller.
-    [[nodiscard]] SaveOutcome saveToFile(const QString& path);
+    [[nodiscard]] SaveOutcome saveToFile(const QString& path) {
+        return takeWritten(saveLater(path)());
+    }
+
+    // What the write of a save did.
+    struct Written {
+        files::Status status;
+        // The format a plain text was written in; none for rich text.
+        std::optional<text::TextFormat> textFormat;
+        bool fellBackToUtf8 = false;
+        // The file's, once written.
+        std::optional<files::FileStamp> stamp;
+    };
+    // saveToFile in two halves, for a save that writes in the background: what is written is
+    // taken from the editor at once, as contentSnapshot takes it, and the function returned makes
+    // the bytes and writes them, on any thread, whatever happens to the editor meanwhile.
+    std::function<Written()> saveLater(const QString& path) const;
+    // The editor's half of a save's ending, on its thread: a text that had to be written as
+    // UTF-8 is written so from now on. Throws FileError when the write failed.
+    SaveOutcome takeWritten(const Written& written);
 
     // Key combinations that belong to the window's commands, not to the editor's own handling.
     void setCommandShortcuts(const QList<QKeySequence>& keys) { commandShortcuts_ = keys; }

@@ -5,6 +5,7 @@
 #include "FormAccess.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
+#include "platform/ErrorGuard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,16 @@ protected:
     bool exists(const QString& name) const { return QFile::exists(path(name)); }
 
     Ui::DedidErezar& ui() { return FormAccess::of(*window); }
+
+    // A save writes in the background: these wait for its end as the next command would, and a
+    // failure ends in the scripted error box as it does from the event loop.
+    void saved() {
+        dedid::platform::guarded([this] { window->FinishSaving(); });
+    }
+    void save() {
+        ui().Save1->trigger();
+        saved();
+    }
 
     dedid::test_support::TempFolder temp;
     QString previousDir;

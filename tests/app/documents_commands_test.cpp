@@ -61,7 +61,7 @@ TEST_F(Documents, StateAcrossNewOpenSaveAndSaveAs) {
         {"type and save",
          [&] {
              type("y");
-             ui().Save1->trigger();
+             save();
          },
          {.plainText = true, .documentPath = a}},
         {"save as rich text", [&] { saveAs("b.rtf", 1); }, {.lastFileName = b, .documentPath = b}},
@@ -75,7 +75,7 @@ TEST_F(Documents, StateAcrossNewOpenSaveAndSaveAs) {
          [&] {
              type("z");
              dialogs.saveResults.push_back(std::nullopt);
-             ui().Save1->trigger();
+             save();
          },
          {.modified = true, .readOnly = true, .lastFileName = c, .documentPath = kUntitled}},
         {"open with the box clear, answering No",
@@ -150,6 +150,7 @@ protected:
             w.close();
             break;
         }
+        saved();
         EXPECT_EQ(dialogs.prompts.size(), 1u);
         EXPECT_TRUE(dialogs.errors.empty());
         EXPECT_TRUE(dialogs.openResults.empty());
@@ -205,6 +206,7 @@ TEST_F(Documents, YesOnUntitledSavesAsThenNewRunsWithoutQuestion) {
     dialogs.saveAnswers.push_back(SaveAnswer::Yes);
     dialogs.saveResults.push_back(dedid::platform::SaveResult{path("kept.rtf"), 1});
     ui().New1->trigger();
+    saved();
     EXPECT_EQ(w.DocumentPath(), path("kept.rtf"));
     EXPECT_EQ(text(), QStringLiteral("keep"));
     EXPECT_TRUE(isRtf("kept.rtf"));
@@ -220,6 +222,7 @@ TEST_F(Documents, FailedSaveAtCloseKeepsTheWindowOpen) {
     dialogs.saveAnswers.push_back(SaveAnswer::Yes);
     dialogs.saveResults.push_back(dedid::platform::SaveResult{path("no-such-dir/x.rtf"), 1});
     w.close();
+    saved();
     EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(ui().Memo1->isModified());
@@ -269,7 +272,7 @@ TEST_F(Documents, SaveKeepsTheModeOfTheLastSaveAs) {
     type("one");
     saveAs("p.rtf", 2);
     type(" two");
-    ui().Save1->trigger();
+    save();
     EXPECT_TRUE(ui().Memo1->documentState().plainTextMode);
     EXPECT_FALSE(isRtf("p.rtf"));
     EXPECT_TRUE(readFile("p.rtf").contains("one two"));
@@ -300,7 +303,7 @@ TEST_F(Documents, LoadedContentSetsThePlainTextMode) {
         }
         EXPECT_EQ(ui().Memo1->documentState().plainTextMode, c.plain);
         type("added ");
-        ui().Save1->trigger();
+        save();
         EXPECT_EQ(isRtf(c.name), !c.plain);
         EXPECT_TRUE(readFile(c.name).contains("added"));
     }
@@ -359,7 +362,7 @@ TEST_F(Documents, SaveAndSaveAsWriteTheDocumentSettingsFile) {
     saveAs("s.rtf", 1);
     EXPECT_TRUE(exists("s.mpe"));
     QFile::remove(path("s.mpe"));
-    ui().Save1->trigger();
+    save();
     EXPECT_TRUE(exists("s.mpe"));
 }
 
@@ -442,6 +445,7 @@ TEST_F(Documents, UnwritableFileIsReportedAndLeavesTheDocumentChanged) {
     const QString target = path("no-such-dir/x.rtf");
     dialogs.saveResults.push_back(dedid::platform::SaveResult{target, 1});
     ui().SaveAs1->trigger();
+    saved();
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(dialogs.errors[0].contains(target));
     EXPECT_EQ(w.DocumentPath(), kUntitled);
@@ -450,7 +454,7 @@ TEST_F(Documents, UnwritableFileIsReportedAndLeavesTheDocumentChanged) {
     EXPECT_TRUE(w.Timer1().isActive());
 
     w.SetDocumentPath(target);
-    ui().Save1->trigger();
+    save();
     ASSERT_EQ(dialogs.errors.size(), 2u);
     EXPECT_TRUE(dialogs.errors[1].contains(target));
     EXPECT_TRUE(ui().Memo1->isModified());
@@ -464,13 +468,13 @@ TEST_F(Documents, TextThatItsEncodingCannotHoldIsSavedAsUtf8WithAMessage) {
     open("sjis.txt");
     ui().Memo1->moveCursor(QTextCursor::End);
     type(QStringLiteral("😀"));
-    ui().Save1->trigger();
+    save();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].contains(path("sjis.txt")));
     EXPECT_EQ(readFile("sjis.txt"), QStringLiteral("あ\r\n😀").toUtf8());
     EXPECT_FALSE(ui().Memo1->isModified());
     type(QStringLiteral("!"));
-    ui().Save1->trigger();
+    save();
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 

@@ -61,7 +61,7 @@ TEST_F(DiskChanges, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
             c.change();
             if (c.asked)
                 dialogs.yesNoAnswers.push_back(yes);
-            ui().Save1->trigger();
+            save();
             EXPECT_TRUE(dialogs.yesNoAnswers.empty());
             EXPECT_TRUE(dialogs.errors.empty());
             ASSERT_EQ(dialogs.questions.size(), c.asked ? 1u : 0u);
@@ -90,7 +90,7 @@ TEST_F(DiskChanges, TheEditorsOwnSavesAndOtherFilesAreNotAskedAbout) {
     open("doc.txt");
     for (int i = 0; i < 3; ++i) {
         type("x");
-        ui().Save1->trigger();
+        save();
     }
     EXPECT_EQ(readFile("doc.txt"), "xxxold\n");
     // Save As to another file never compares that file with the document's.
@@ -99,7 +99,7 @@ TEST_F(DiskChanges, TheEditorsOwnSavesAndOtherFilesAreNotAskedAbout) {
     saveAs("copy.txt", 2);
     EXPECT_EQ(readFile("copy.txt"), "xxxold\n");
     type("y");
-    ui().Save1->trigger();
+    save();
     EXPECT_EQ(readFile("copy.txt"), "xxxyold\n");
     EXPECT_TRUE(dialogs.questions.empty());
     EXPECT_TRUE(dialogs.errors.empty());

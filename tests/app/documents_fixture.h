@@ -22,6 +22,7 @@ protected:
     void saveAs(const QString& name, int type) {
         dialogs.saveResults.push_back(dedid::platform::SaveResult{path(name), type});
         ui().SaveAs1->trigger();
+        saved();
     }
     bool isRtf(const QString& name) const { return readFile(name).startsWith("{\\rtf"); }
 };

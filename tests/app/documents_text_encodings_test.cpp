@@ -38,7 +38,7 @@ TEST_F(TextEncodings, LegacyFilesOpenAsTheirTextAndSaveInTheirOwnEncoding) {
         EXPECT_EQ(text().split(QLatin1Char('\n')).value(0), c.firstLine);
         ui().Memo1->moveCursor(QTextCursor::Start);
         type(QStringLiteral("x"));
-        ui().Save1->trigger();
+        save();
         EXPECT_EQ(readFile("doc.txt"), c.typed + original);
         EXPECT_FALSE(ui().Memo1->isModified());
     }
@@ -69,7 +69,7 @@ TEST_F(TextEncodings, BytesThatDoNotDecodeAreReportedAndNotOverwrittenUnasked) {
         EXPECT_TRUE(text().contains(QStringLiteral("\n\uFFFD\n")));
         type(QStringLiteral("x"));
         dialogs.yesNoAnswers.push_back(yes);
-        ui().Save1->trigger();
+        save();
         ASSERT_EQ(dialogs.questions.size(), 1u);
         EXPECT_TRUE(dialogs.questions[0].contains(path("broken.txt")));
         EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("Shift_JIS")));
@@ -86,7 +86,7 @@ TEST_F(TextEncodings, BytesThatDoNotDecodeAreReportedAndNotOverwrittenUnasked) {
         EXPECT_EQ(dialogs.messages.size(), 2u);
         // What is in the file now is what the editor shows: no more questions.
         type(QStringLiteral("y"));
-        ui().Save1->trigger();
+        save();
         EXPECT_EQ(dialogs.questions.size(), 1u);
     }
     EXPECT_TRUE(dialogs.errors.empty());

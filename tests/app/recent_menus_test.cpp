@@ -54,7 +54,7 @@ TEST_F(Recent, SaveAsAndCarriedPathAddTheirPathsNewAndSaveDoNot) {
     writeFile("c.rtf", kRtf);
     w.SetCarrier(QLatin1Char('"') + path("c.rtf") + QLatin1Char('"'));
     w.OpenCarriedPath();
-    ui().Save1->trigger();
+    save();
     ui().New1->trigger();
     EXPECT_EQ(fileMenu(), (QStringList{path("c.rtf"), path("s.rtf"), "-", "-", "-"}));
 }

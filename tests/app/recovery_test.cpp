@@ -129,7 +129,7 @@ TEST_F(Recovery, SavingOrLeavingTheDocumentRemovesTheCopy) {
         const char* name;
         std::function<void()> leave;
     } cases[] = {
-        {"save", [this] { ui().Save1->trigger(); }},
+        {"save", [this] { save(); }},
         {"new, not saved",
          [this] {
              dialogs.saveAnswers.push_back(dedid::platform::SaveAnswer::No);
@@ -189,7 +189,7 @@ TEST_F(Recovery, NewWindowOffersWhatAnEndedEditorLeftAndRestoresIt) {
 
     // The window keeps the copy as its own: another editor does not take it, Save removes it.
     EXPECT_TRUE(Folder(folderPath()).abandoned().empty());
-    ui().Save1->trigger();
+    save();
     settle();
     EXPECT_EQ(readFile("doc.txt"), "first line\nunsaved");
     EXPECT_TRUE(copiesOnDisk().empty());
@@ -205,7 +205,7 @@ TEST_F(Recovery, RichDocumentComesBackWithItsFormats) {
     QTextCursor c(ui().Memo1->document());
     c.movePosition(QTextCursor::NextCharacter);
     EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
-    ui().Save1->trigger();
+    save();
     EXPECT_TRUE(isRtf(QStringLiteral("doc.rtf")));
 }
 
@@ -216,7 +216,7 @@ TEST_F(Recovery, RestoredTextFileIsSavedAsItWasRead) {
     leaveUnsavedWork(QStringLiteral("doc.txt"), original, QStringLiteral("追加"));
     dialogs.recoveryAnswers.push_back(RecoveryAnswer::Restore);
     window->OfferRecoveryCopies();
-    ui().Save1->trigger();
+    save();
     const QByteArray saved = readFile("doc.txt");
     EXPECT_EQ(saved, original + QByteArray("\x92\xC7\x89\xC1")) << "CP932 with its CR LF";
     EXPECT_TRUE(dialogs.questions.empty());
@@ -229,7 +229,7 @@ TEST_F(Recovery, RestoredDocumentStillNoticesAChangeOnDiskSinceIt) {
     dialogs.recoveryAnswers.push_back(RecoveryAnswer::Restore);
     window->OfferRecoveryCopies();
     dialogs.yesNoAnswers.push_back(false);
-    ui().Save1->trigger();
+    save();
     EXPECT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(readFile("doc.txt"), "another program's text, longer\n");
     EXPECT_TRUE(ui().Memo1->isModified());

@@ -40,7 +40,7 @@ TEST_F(ReliabilityLinks, SettingsFilesAreNeverWrittenThroughALink) {
         open("doc.rtf");
         dialogs.modalActions.push_back([](QDialog& d) { d.close(); });
         ui().Cust->trigger();
-        ui().Save1->trigger();
+        save();
         EXPECT_TRUE(w.close());
         window.reset();
         EXPECT_EQ(readFile("victim.txt"), QByteArray(kVictim));
@@ -65,7 +65,7 @@ TEST_F(ReliabilityLinks, SaveRefusesSomeoneElsesLinkInASharedFolder) {
         lchown(QFile::encodeName(path("shared/notes.txt")).constData(), kOtherUser, kOtherUser), 0);
     type(QStringLiteral("typed "));
     dialogs.yesNoAnswers.push_back(true); // should it ask whether to overwrite a changed file
-    ui().Save1->trigger();
+    save();
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(dialogs.errors[0].contains(path("shared/notes.txt")))
         << dialogs.errors[0].toStdString();

@@ -34,15 +34,17 @@ protected:
     void run(Command command) {
         switch (command) {
         case Command::Save:
-            ui().Save1->trigger();
+            save();
             break;
         case Command::SaveAs:
             dialogs.saveResults.push_back(dedid::platform::SaveResult{path(target(command)), 1});
             ui().SaveAs1->trigger();
+            saved();
             break;
         case Command::CloseAnsweringYes:
             dialogs.saveAnswers.push_back(SaveAnswer::Yes);
             window->close();
+            saved();
             break;
         }
     }

@@ -41,8 +41,8 @@ TEST_F(SettingsForeignFiles, AnotherFileBesideTheDocumentIsLeftAlone) {
         open("holiday.rtf");
         EXPECT_EQ(w.windowTitle(), QStringLiteral("holiday.rtf - DedidErezar"));
         type(QStringLiteral("more "));
-        ui().Save1->trigger();
-        ui().Save1->trigger();
+        save();
+        save();
         EXPECT_TRUE(w.close());
         EXPECT_EQ(readFile("holiday.mpe"), c.bytes);
         EXPECT_EQ(toldOf(QStringLiteral("holiday.mpe")), 1u);
@@ -73,7 +73,7 @@ TEST_F(SettingsForeignFiles, SaveAsASettingsFileNameKeepsTheDocument) {
     saveAs(QStringLiteral("saved.mpe"), 1);
     EXPECT_EQ(w.DocumentPath(), path("saved.mpe"));
     EXPECT_FALSE(ui().Memo1->isModified());
-    ui().Save1->trigger();
+    save();
     EXPECT_TRUE(w.close());
     EXPECT_EQ(readFile("saved.mpe"), QByteArray("saved text"));
     EXPECT_EQ(toldOf(QStringLiteral("saved.mpe")), 1u);

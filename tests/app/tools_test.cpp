@@ -280,7 +280,7 @@ TEST_F(Tools, ZoomChangesTheViewNeverTheDocument) {
     QApplication::setActiveWindow(&w);
     open("z.rtf");
     // As the editor writes it.
-    ui().Save1->trigger();
+    save();
     const QByteArray before = readFile("z.rtf");
     const qreal height = ui().Memo1->document()->documentLayout()->documentSize().height();
     key(Qt::Key_Plus, Qt::ControlModifier);
@@ -296,7 +296,7 @@ TEST_F(Tools, ZoomChangesTheViewNeverTheDocument) {
     EXPECT_EQ(ui().Memo1->zoom(), 90);
     EXPECT_FALSE(ui().Memo1->isModified());
     EXPECT_EQ(ui().Memo1->selSize(), 12);
-    ui().Save1->trigger();
+    save();
     EXPECT_EQ(readFile("z.rtf"), before);
     key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(ui().Memo1->zoom(), 100);
