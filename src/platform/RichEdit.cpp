@@ -690,7 +690,10 @@ std::function<std::string()> RichEdit::contentSnapshot() {
     return [model] { return rtf::write(*model); };
 }
 
-std::function<RichEdit::Written()> RichEdit::saveLater(const QString& path) const {
+std::function<RichEdit::Written()> RichEdit::saveLater(const QString& path) {
+    // Whether the document changed while it was written tells whether it is saved: from here
+    // on only the user changes it.
+    finishFill();
     std::optional<text::TextFormat> textFormat;
     if (state_.plainTextMode)
         textFormat = state_.textFormat;

@@ -125,9 +125,10 @@ public:
         std::optional<files::FileStamp> stamp;
     };
     // saveToFile in two halves, for a save that writes in the background: what is written is
-    // taken from the editor at once, as contentSnapshot takes it, and the function returned makes
-    // the bytes and writes them, on any thread, whatever happens to the editor meanwhile.
-    std::function<Written()> saveLater(const QString& path) const;
+    // taken from the editor at once, as contentSnapshot takes it (a text still going in is put in
+    // whole first), and the function returned makes the bytes and writes them, on any thread,
+    // whatever happens to the editor meanwhile.
+    std::function<Written()> saveLater(const QString& path);
     // The editor's half of a save's ending, on its thread: a text that had to be written as
     // UTF-8 is written so from now on. Throws FileError when the write failed.
     SaveOutcome takeWritten(const Written& written);

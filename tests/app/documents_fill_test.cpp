@@ -112,7 +112,7 @@ TEST_F(DocumentsFill, SavingDuringTheFillWritesTheWholeText) {
         std::function<void()> save;
         const char* file;
     } cases[] = {
-        {"Save", [this] { ui().Save1->trigger(); }, "large.txt"},
+        {"Save", [this] { save(); }, "large.txt"},
         {"Save As a text file", [this] { saveAs("copy.txt", 2); }, "copy.txt"},
         {"Save As RTF", [this] { saveAs("copy.rtf", 1); }, "copy.rtf"},
     };
