@@ -857,6 +857,47 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
     }
 }
 
+// What a field holds of the document's own (a group of its header, a page word, a colour
+// table), and the count of fallback bytes that its result was read in, go with the field where
+// it is kept whole and stay the document's where it stays text: read back, nothing is given
+// twice or read otherwise.
+TEST(RtfReader, AFieldHoldsWhatIsTheDocumentsOnce) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string header;
+        std::string text;
+        std::size_t keptFields;
+    } cases[] = {
+        {"a header's group in a field kept whole",
+         "{\\rtf1{\\field{\\*\\fldinst X}{\\fldrslt{\\info{\\title T}}r}}\\par}", "", "r", 1},
+        {"a header's group in a link",
+         "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\ftnsep s}r}}\\par}",
+         "{\\ftnsep s}", "r", 0},
+        {"a page word", "{\\rtf1{\\field{\\*\\fldinst X}{\\fldrslt\\paperw5000 r}}\\par}", "", "r",
+         0},
+        {"a colour table after the document's",
+         "{\\rtf1{\\colortbl}{\\field\\colortbl;\\red9;}\\par}", "", "", 1},
+        {"a result read in \\uc0",
+         "{\\rtf1\\uc0{\\field{\\*\\fldinst X}{\\fldrslt\\u21512 r}}\\par}", "", "\u5408r", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(doc.headerGroups, c.header);
+        EXPECT_EQ(plainText(doc), c.text);
+        std::size_t keptFields = 0;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            for (const Inline& item : p.content)
+                if (const auto* kept = std::get_if<KeptGroup>(&item))
+                    keptFields += kept->kind == KeptKind::Field ? 1 : 0;
+        });
+        EXPECT_EQ(keptFields, c.keptFields);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A destination word after text in its group does not make the group one: the text stays once.
 TEST(RtfReader, DestinationWordAfterTextInItsGroupKeepsNothingTwice) {
     const struct {

@@ -337,6 +337,9 @@ void Reader::pageSetupWord(const Token& t) {
         words = &pageWords_;
     if (!words)
         return;
+    // The words stand where they are written, before the text: kept with a field, they would
+    // be given again.
+    fieldsHoldMark();
     pageBorder_ = t.text.starts_with("pgbrdr") || t.text.starts_with("brdr") || t.text == "brsp";
     // A border's colour is a number in the colour table, which is then kept.
     keptGroups_ = keptGroups_ || t.text == "brdrcf";
@@ -485,8 +488,9 @@ void Reader::destinationWord(Keyword keyword) {
         break;
     case Keyword::ColorTable:
         // The first table stands: text already coloured by it keeps its colours, and the
-        // document keeps one table to write back.
-        if (colorTableRead_) {
+        // document keeps one table to write back. One in a field is the field's, which may
+        // be kept whole and written back after the document's.
+        if (colorTableRead_ || !fields_.empty()) {
             s.destination = Destination::Ignore;
             break;
         }

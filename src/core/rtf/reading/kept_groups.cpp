@@ -231,7 +231,7 @@ void Reader::openField(bool shape) {
     // group.
     if (!fields_.empty() && fields_.back().depth == stack_.size())
         return;
-    fields_.push_back({stack_.size(), body_.mark(), {}, shape});
+    fields_.push_back({stack_.size(), body_.mark(), {}, headerGroups_.size(), shape});
 }
 
 // A field is kept whole, its result shown; a link's result stays text of the document, and so
@@ -249,6 +249,7 @@ bool Reader::closeField() {
         field.holdsMark ? std::nullopt : body_.takeSince(field.start);
     if (!result)
         return false;
+    headerGroups_.resize(field.headerLength);
     KeptGroup kept{field.shape ? KeptKind::Shape : KeptKind::Field,
                    {},
                    field.shape ? std::string() : std::move(*result),
@@ -258,7 +259,12 @@ bool Reader::closeField() {
         kept.shownText = std::move(base);
     // The field's group is still open: the font around it is that of the group outside, not
     // one that the field's own words changed after its text.
-    kept.rtf = withOuterFont(std::string(groupSoFar()), stack_[stack_.size() - 2]);
+    const GroupState& outside = stack_[stack_.size() - 2];
+    kept.rtf = withOuterFont(std::string(groupSoFar()), outside);
+    // Its result is read again where it is written back, in \uc1: the count of fallback bytes
+    // that it was read in goes with it.
+    if (outside.unicodeSkip != 1)
+        kept.rtf = "{\\uc" + std::to_string(outside.unicodeSkip) + kept.rtf + '}';
     // A placeholder as large as the shape's box, where the shape gives one.
     if (field.shape && shape_.width() > 0 && shape_.height() > 0) {
         kept.widthTwips = shape_.width();

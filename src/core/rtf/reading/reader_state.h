@@ -134,6 +134,9 @@ private:
         std::size_t depth;
         BodyBuilder::Mark start;
         std::string instruction;
+        // The header's length when it opened: what a group inside it gave the header since is
+        // the field's too, and goes with it where it is kept whole.
+        std::size_t headerLength = 0;
         bool shape = false;
         bool textBox = false;   // a shape that holds text
         bool holdsMark = false; // of a paragraph, cell, row, section, page or column
