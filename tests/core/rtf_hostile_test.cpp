@@ -2,6 +2,7 @@
 
 #include "core/rtf/reader.h"
 #include "core/rtf/tokenizer.h"
+#include "core/rtf/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,17 @@ TEST(RtfHostile, ThousandsOfFonts) {
               "F19999");
     EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[1]).format.face,
               "");
+}
+
+// A font numbered past what word processors take still names the face of its text, but is none
+// of the table the document keeps, which the writer gives back without it.
+TEST(RtfHostile, AFontNumberedPastWhatWordProcessorsTakeIsNoneOfTheTable) {
+    const Document doc =
+        read("{\\rtf1{\\fonttbl{\\f0 A;}{\\f32767 B;}{\\f105040}}{\\info}\\f0 x\\par}");
+    ASSERT_EQ(doc.fonts.size(), 1u);
+    EXPECT_EQ(doc.fonts[0].face, "A");
+    const std::string written = write(doc);
+    EXPECT_EQ(read(written), withDefaults(doc)) << written;
 }
 
 TEST(RtfHostile, TabStopsAreBounded) {

@@ -337,6 +337,9 @@ struct Paper {
 };
 Paper paperOf(const PageSetup& setup);
 
+// The numbers of fonts run from 0 to below this, as word processors take them.
+inline constexpr int kMaxFontNumber = 32767;
+
 // A font of the document's own table, which kept groups name by its number.
 struct TableFont {
     int index = 0;

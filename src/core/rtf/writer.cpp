@@ -55,7 +55,6 @@ bool holdsJapanese(std::string_view utf8) {
 }
 
 constexpr int kJapaneseCharset = 128;
-constexpr int kMaxFontNumber = 32767;
 
 } // namespace
 

@@ -92,11 +92,16 @@ const std::string& FontTable::face(int font) const {
 std::vector<TableFont> FontTable::entries(int documentCodePage) const {
     std::vector<TableFont> out;
     out.reserve(fonts_.size());
-    for (const auto& [index, font] : fonts_)
+    for (const auto& [index, font] : fonts_) {
+        // Numbers past what word processors take name a face of the text, but no font of the
+        // table kept: the writer leaves them out.
+        if (index >= kMaxFontNumber)
+            continue;
         out.push_back({index, font.name, font.charset,
                        font.codePage > 0  ? font.codePage
                        : font.charset < 0 ? documentCodePage
                                           : 0});
+    }
     std::sort(out.begin(), out.end(),
               [](const TableFont& a, const TableFont& b) { return a.index < b.index; });
     return out;
