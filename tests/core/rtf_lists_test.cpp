@@ -242,6 +242,35 @@ TEST(RtfLists, ALabelInAKeptFieldIsTheFields) {
     }
 }
 
+// A level's text begins with its length, which no code page decodes, and its places of no level
+// are control characters, which no text shows.
+TEST(RtfLists, ALevelsTextIsReadWhateverItsBytes) {
+    const struct {
+        const char* name;
+        const char* levelText;
+        const char* prefix;
+        const char* suffix;
+    } cases[] = {
+        {"a length past 0x7F, a lead byte in CP932", "\\'83ab\\'00.;", "ab", "."},
+        {"a place of no level", "\\'03\\'0c\\'00.;", "", "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(
+            std::string("{\\rtf1\\ansi\\ansicpg932{\\*\\listtable{\\list{\\listlevel\\levelnfc0"
+                        "{\\leveltext") +
+            c.levelText +
+            "}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+            "\\pard\\ls1 x\\par}");
+        ASSERT_EQ(doc.lists.size(), 1u);
+        ASSERT_FALSE(doc.lists[0].levels.empty());
+        EXPECT_EQ(doc.lists[0].levels[0].prefix, c.prefix);
+        EXPECT_EQ(doc.lists[0].levels[0].suffix, c.suffix);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // OpenOffice numbers its overrides from 0, where Word starts at 1.
 TEST(RtfLists, AnOverrideNumberedZeroIsAList) {
     const Document doc = read(

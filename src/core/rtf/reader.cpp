@@ -228,7 +228,9 @@ void Reader::text(std::string_view bytes) {
 
 void Reader::hexByte(unsigned char byte) {
     Destination d = state().destination;
-    if (d == Destination::LevelText && byte < 0x20) {
+    // A level's text begins with its length, whatever it is: decoded, a length past 0x7F
+    // could take the character after it.
+    if (d == Destination::LevelText && (byte < 0x20 || lists_.levelTextEmpty())) {
         lists_.levelPlace(byte);
         return;
     }

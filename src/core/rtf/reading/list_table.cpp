@@ -69,6 +69,8 @@ void readLevelText(const std::string& text, int own, ListLevel& level) {
             out = &level.suffix;
         } else if (c < kMaxListLevels) {
             *out += static_cast<char>(kFirstLevelNumber + static_cast<int>(c));
+        } else if (c < 0x20 && c != '\t') {
+            // The place of no level: a control character, which no text shows.
         } else {
             text::appendUtf8(*out, c);
         }
@@ -175,7 +177,7 @@ void ListTable::finishLevel(TextDecoder& decoder, int codePage) {
         } else {
             decoder.flush(&text);
             if (piece.kind == Piece::Place)
-                text += static_cast<char>(piece.codePoint);
+                text::appendUtf8(text, piece.codePoint);
             else
                 decoder.addCodePoint(text, piece.codePoint, codePage);
         }

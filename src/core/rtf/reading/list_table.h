@@ -25,8 +25,9 @@ public:
     // symbol glyphs are, comes after it.
     void levelBytes(std::string_view bytes);
     void levelCodePoint(char32_t codePoint);
-    // A byte below 0x20: the text's length or the place of a level's number.
+    // The text's length, its first byte, or a byte below 0x20: the place of a level's number.
     void levelPlace(unsigned char byte);
+    bool levelTextEmpty() const { return levelText_.empty(); }
 
     // \pn, in a group `depth` deep.
     void openLegacy(std::size_t depth);
