@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace dedid::rtf::reading {
@@ -542,10 +543,27 @@ private:
 
     // The first eight letters, one to a byte from the lowest, zeros after a shorter word.
     static std::uint64_t headOf(std::string_view w) {
-        std::uint64_t head = 0;
         const std::size_t n = std::min<std::size_t>(w.size(), 8);
+        const char* const c = w.data();
+        if constexpr (std::endian::native == std::endian::little) {
+            // A few loads that may overlap, none past the word, instead of a byte at a time.
+            if (n >= 4) {
+                std::uint32_t low;
+                std::uint32_t high;
+                std::memcpy(&low, c, 4);
+                std::memcpy(&high, c + n - 4, 4);
+                return low | std::uint64_t{high} << (8 * (n - 4));
+            }
+            if (n == 0)
+                return 0;
+            const auto byte = [c](std::size_t i) {
+                return std::uint64_t{static_cast<unsigned char>(c[i])} << (8 * i);
+            };
+            return byte(0) | byte(n / 2) | byte(n - 1);
+        }
+        std::uint64_t head = 0;
         for (std::size_t i = 0; i < n; ++i)
-            head |= std::uint64_t{static_cast<unsigned char>(w[i])} << (8 * i);
+            head |= std::uint64_t{static_cast<unsigned char>(c[i])} << (8 * i);
         return head;
     }
 
