@@ -12,6 +12,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dedid::rtf {
 
 namespace tokenizing {
@@ -80,6 +84,30 @@ struct ByteClasses {
     std::uint8_t operator[](char c) const { return table[static_cast<unsigned char>(c)]; }
 };
 inline constexpr ByteClasses kClasses{};
+
+// The first byte from `p` that ends a text token, or `end`. Text runs to hundreds of bytes
+// between words: sixteen are looked at in one step where the processor can.
+inline const char* findStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, open)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, close), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, lf)));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p != end && kClasses[*p] != kStop)
+        ++p;
+    return p;
+}
 
 // How many of the eight bytes read little-endian into `bytes` are digits before the first that
 // is not: a byte of `other` is zero where the byte of `bytes` is a digit.
@@ -200,9 +228,7 @@ inline Token Tokenizer::next() {
         default: {
             const char* const begin = input_.data() + pos_;
             const char* const end = input_.data() + input_.size();
-            const char* p = begin + 1; // this byte is no stop
-            while (p != end && tokenizing::kClasses[*p] != tokenizing::kStop)
-                ++p;
+            const char* const p = tokenizing::findStop(begin + 1, end); // this byte is no stop
             pos_ += static_cast<std::size_t>(p - begin);
             return token(TokenKind::Text,
                          std::string_view(begin, static_cast<std::size_t>(p - begin)));
