@@ -28,6 +28,29 @@ void Tokenizer::skipFallbackParts(int count) {
     }
 }
 
+const char* Tokenizer::longDigits(const char* p, const char* end, bool negative, Token& t) {
+    // Every digit is consumed, however many, but the value saturates at 32 bits: past leading
+    // zeros, ten digits are more than any 32-bit value needs.
+    while (p != end && *p == '0')
+        ++p;
+    std::int64_t value = 0;
+    const char* const stop = end - p > 10 ? p + 10 : end;
+    for (unsigned digit; p != stop && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p)
+        value = value * 10 + digit;
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    if (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit) {
+        value = limit;
+        while (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit)
+            ++p;
+    }
+    value = std::min(value, limit);
+    value = negative ? -value : value;
+    t.hasParameter = true;
+    t.parameter = static_cast<std::int32_t>(
+        std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+    return p;
+}
+
 bool Tokenizer::nextUnicodeParts(std::int32_t& value, int fallback) {
     skipFallback(fallback);
     const char* const end = input_.data() + input_.size();

@@ -121,6 +121,18 @@ inline int leadingDigits(std::uint64_t bytes) {
     return std::countr_zero(stops) / 8;
 }
 
+// How many of the eight bytes read little-endian into `bytes` are ASCII letters before the
+// first that is not.
+inline int leadingLetters(std::uint64_t bytes) {
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    // Lower case, and the top bit of each byte kept apart so that no sum carries into the next.
+    const std::uint64_t lower = (bytes | 0x2020202020202020u) & ~high;
+    const std::uint64_t fromA = lower + 0x1F1F1F1F1F1F1F1Fu; // the top bit set from 'a' up
+    const std::uint64_t pastZ = lower + 0x0505050505050505u; // and from '{' up
+    const std::uint64_t letters = fromA & ~pastZ & ~bytes & high;
+    return std::countr_zero(~letters & high) / 8;
+}
+
 // The number that the first `count` bytes of `bytes` spell, for a count of 1 to 7 digits.
 inline std::uint64_t digitsValue(std::uint64_t bytes, int count) {
     // The digits to the top, zeros below them, then pairs, fours and eights summed.
@@ -183,6 +195,8 @@ private:
     static const char* parameter(const char* p, const char* end, Token& t);
     // The digits at `p`, at least one, with the sign before them.
     static const char* digits(const char* p, const char* end, bool negative, Token& t);
+    // The same for eight digits or more, or near the end of the input.
+    static const char* longDigits(const char* p, const char* end, bool negative, Token& t);
     void skipFallbackParts(int count);
     bool nextUnicodeParts(std::int32_t& value, int fallback);
 
@@ -265,7 +279,6 @@ inline const char* Tokenizer::parameter(const char* p, const char* end, Token& t
 }
 
 inline const char* Tokenizer::digits(const char* p, const char* end, bool negative, Token& t) {
-    std::int64_t value = 0;
     if (std::endian::native == std::endian::little && end - p >= 8) {
         // Up to seven digits, as nearly every number is, read eight bytes at a time.
         std::uint64_t bytes;
@@ -279,33 +292,24 @@ inline const char* Tokenizer::digits(const char* p, const char* end, bool negati
             return p + digits;
         }
     }
-    // Every digit is consumed, however many, but the value saturates at 32 bits: past leading
-    // zeros, ten digits are more than any 32-bit value needs.
-    while (p != end && *p == '0')
-        ++p;
-    const char* const stop = end - p > 10 ? p + 10 : end;
-    for (unsigned digit; p != stop && (digit = static_cast<unsigned char>(*p) - 48u) < 10; ++p)
-        value = value * 10 + digit;
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    if (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit) {
-        value = limit;
-        while (p != end && tokenizing::kClasses[*p] == tokenizing::kDigit)
-            ++p;
-    }
-    value = std::min(value, limit);
-    value = negative ? -value : value;
-    t.hasParameter = true;
-    t.parameter = static_cast<std::int32_t>(
-        std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
-    return p;
+    return longDigits(p, end, negative, t);
 }
 
 inline Token Tokenizer::controlWord() {
     const char* const end = input_.data() + input_.size();
     const char* const word = input_.data() + pos_ + 1; // after the backslash
     const char* p = word;
-    while (p != end && tokenizing::kClasses[*p] == tokenizing::kLetter)
-        ++p;
+    int letters = 8;
+    if (std::endian::native == std::endian::little && end - p >= 8) {
+        // Nearly every word is shorter than eight letters, found in one step.
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        letters = tokenizing::leadingLetters(bytes);
+        p += letters;
+    }
+    if (letters == 8)
+        while (p != end && tokenizing::kClasses[*p] == tokenizing::kLetter)
+            ++p;
     Token t =
         token(TokenKind::ControlWord, std::string_view(word, static_cast<std::size_t>(p - word)));
     p = parameter(p, end, t);
