@@ -66,12 +66,15 @@ QString keptLabel(const rtf::KeptGroup& kept) {
     return QStringLiteral("保持");
 }
 
-// The fonts of the document's table, one to a line: number, character set, code page, face.
+// The fonts of the document's table, one to a line: number, character set, code page, family,
+// pitch, face.
 QByteArray encodeFonts(const std::vector<rtf::TableFont>& fonts) {
     QByteArray out;
     for (const rtf::TableFont& font : fonts)
         out += QByteArray::number(font.index) + ' ' + QByteArray::number(font.charset) + ' ' +
-               QByteArray::number(font.codePage) + ' ' + toBytes(font.face) + '\n';
+               QByteArray::number(font.codePage) + ' ' +
+               QByteArray::number(static_cast<int>(font.family)) + ' ' +
+               QByteArray::number(font.pitch) + ' ' + toBytes(font.face) + '\n';
     return out;
 }
 
@@ -79,11 +82,16 @@ std::vector<rtf::TableFont> decodeFonts(const QByteArray& bytes) {
     std::vector<rtf::TableFont> fonts;
     for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() < 4)
+        constexpr qsizetype kNumbers = 5;
+        if (parts.size() <= kNumbers)
             continue;
-        const qsizetype faceAt = parts[0].size() + parts[1].size() + parts[2].size() + 3;
+        qsizetype faceAt = kNumbers;
+        for (qsizetype i = 0; i < kNumbers; ++i)
+            faceAt += parts[i].size();
         fonts.push_back(
-            {parts[0].toInt(), fromBytes(line.mid(faceAt)), parts[1].toInt(), parts[2].toInt()});
+            {parts[0].toInt(), fromBytes(line.mid(faceAt)), parts[1].toInt(), parts[2].toInt(),
+             static_cast<rtf::FontFamily>(std::clamp(parts[3].toInt(), 0, rtf::kFontFamilies - 1)),
+             parts[4].toInt()});
     }
     return fonts;
 }

@@ -397,7 +397,7 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
          run("日本", fmt([](auto& f) { f.latinFace = "Arial"; }))})});
     model.pageSetup = rtf::PageSetup{"\\paperw16838\\paperh11906\\landscape"};
     model.headerGroups = "{\\info{\\title T}}";
-    model.fonts = {{0, "Arial", 0, 0}, {3, "ＭＳ 明朝", -1, 932}};
+    model.fonts = {{0, "Arial", 0, 0, rtf::FontFamily::Swiss, 2}, {3, "ＭＳ 明朝", -1, 932}};
     model.defaultFont = 3;
     model.colors = {std::nullopt, rtf::Rgb{1, 2, 3}};
     QTextDocument qt;

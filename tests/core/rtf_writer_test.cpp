@@ -153,6 +153,62 @@ TEST(RtfWriter, TextInASymbolFontComesBackAsItWasRead) {
     }
 }
 
+// A font's family and pitch, which a word processor falls back on where it lacks the face, are
+// written back as the table gave them, whether or not the document keeps groups that name its
+// fonts; the faces the writer adds itself state none.
+TEST(RtfWriter, FontsKeepTheirFamilyAndPitch) {
+    const std::string fonts = "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Century;}"
+                              "{\\f1\\fmodern\\fcharset128\\fprq1 MS Gothic;}"
+                              "{\\f2\\fswiss Arial;}{\\f3\\fscript\\fprq0 Brush;}"
+                              "{\\f4\\fdecor Jokerman;}{\\f5\\ftech\\fcharset2 Symbol;}"
+                              "{\\f6\\fbidi\\fcharset178 Arabic;}{\\f7\\fnil Plain;}}";
+    const std::string text = "{\\f0 a}{\\f1 b}{\\f2 c}{\\f3 d}{\\f4 e}{\\f5 f}{\\f6 g}{\\f7 h}";
+    const struct {
+        const char* entry; // as written, up to the face
+        TableFont font;
+    } entries[] = {
+        {"\\froman\\fcharset0\\fprq2 ", {0, "Century", 0, 0, FontFamily::Roman, 2}},
+        {"\\fmodern\\fcharset128\\fprq1 ", {1, "MS Gothic", 128, 0, FontFamily::Modern, 1}},
+        {"\\fswiss\\cpg1252 ", {2, "Arial", -1, 1252, FontFamily::Swiss, -1}},
+        {"\\fscript\\fprq0\\cpg1252 ", {3, "Brush", -1, 1252, FontFamily::Script, 0}},
+        {"\\fdecor\\cpg1252 ", {4, "Jokerman", -1, 1252, FontFamily::Decor, -1}},
+        {"\\ftech\\fcharset2 ", {5, "Symbol", 2, 0, FontFamily::Tech, -1}},
+        {"\\fbidi\\fcharset178 ", {6, "Arabic", 178, 0, FontFamily::Bidi, -1}},
+    };
+    const struct {
+        const char* name;
+        std::string rtf;
+    } cases[] = {
+        {"with kept groups",
+         "{\\rtf1\\ansi\\deff0" + fonts + text + "{\\*\\footnote \\pard\\plain n\\par}\\par}"},
+        {"without", "{\\rtf1\\ansi\\deff0" + fonts + text + "\\par}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        const std::string written = write(doc);
+        for (const auto& e : entries) {
+            SCOPED_TRACE(e.font.face);
+            const auto f =
+                std::find_if(doc.fonts.begin(), doc.fonts.end(),
+                             [&](const TableFont& t) { return t.index == e.font.index; });
+            ASSERT_NE(f, doc.fonts.end());
+            EXPECT_EQ(*f, e.font);
+            EXPECT_NE(written.find("{\\f" + std::to_string(e.font.index) + e.entry),
+                      std::string::npos)
+                << written;
+        }
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+    // A face the editor adds, and one whose entry states nothing to fall back on.
+    Document doc = read("{\\rtf1\\ansi" + fonts + text + "\\par}");
+    doc.blocks.push_back(paragraphOf({rtf::Run{"i", faceAndSize("Added", 20)}}));
+    const std::string written = write(doc);
+    EXPECT_NE(written.find("\\fnil\\fcharset128 Plain;"), std::string::npos) << written;
+    EXPECT_NE(written.find("\\fnil\\fcharset128 Added;"), std::string::npos) << written;
+    EXPECT_EQ(read(written), withDefaults(doc)) << written;
+}
+
 // A document that keeps groups keeps its \\deff, which the text of a note returns to with \\plain;
 // the editor's face is named by every run instead. Text without a face comes back without one,
 // whether the defaults give it one or not.

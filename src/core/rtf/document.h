@@ -340,12 +340,21 @@ Paper paperOf(const PageSetup& setup);
 // The numbers of fonts run from 0 to below this, as word processors take them.
 inline constexpr int kMaxFontNumber = 32767;
 
+// The kind of face that a word processor puts in place of a font it does not have (\fnil,
+// \froman...), in the order of RTF's words.
+enum class FontFamily : std::uint8_t { Nil, Roman, Swiss, Modern, Script, Decor, Tech, Bidi };
+inline constexpr int kFontFamilies = 8;
+
 // A font of the document's own table, which kept groups name by its number.
 struct TableFont {
     int index = 0;
     std::string face;
     int charset = -1; // unset when the table gave none
     int codePage = 0; // its own \cpg, or for a font without a character set the document's
+    // What stands in for the face where it is missing: its family, and its pitch (\fprq: 0 the
+    // default, 1 fixed, 2 variable; unset when the table gave none).
+    FontFamily family = FontFamily::Nil;
+    int pitch = -1;
 
     bool operator==(const TableFont&) const = default;
 };
@@ -359,7 +368,9 @@ struct Document {
     // the reader does not know.
     std::string headerGroups;
     // The document's font and colour tables as they came, for a document that keeps groups,
-    // which name fonts and colours by their numbers there; empty otherwise.
+    // which name fonts and colours by their numbers there. Otherwise no colours, and of the
+    // fonts those whose entries state a family or a pitch, for a word processor that lacks the
+    // face; the writer adds the rest.
     std::vector<TableFont> fonts;
     // Its \deff, which the text of its kept groups returns to with \plain; unset with no table.
     std::optional<int> defaultFont;

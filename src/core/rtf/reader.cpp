@@ -73,6 +73,14 @@ Document Reader::run() {
         document.defaultFont = fonts_.defaultFont();
         document.colors = colors_.entries();
         document.codePage = decoder_.documentCodePage();
+    } else if (!fragment_) {
+        // With nothing that names fonts by their numbers, the writer numbers the faces itself;
+        // a font keeps its entry only for the family and pitch that stand in for a missing
+        // face, which the writer's own entries do not state.
+        document.fonts = fonts_.entries(decoder_.documentCodePage());
+        std::erase_if(document.fonts, [](const TableFont& f) {
+            return f.family == FontFamily::Nil && f.pitch < 0;
+        });
     }
     return document;
 }
@@ -358,7 +366,7 @@ void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
     switch (state().destination) {
     case Destination::FontTable:
         if (entry.kind == KeywordKind::FontTable || keyword == Keyword::Font)
-            fonts_.word(keyword, param, decoder_);
+            fonts_.word(keyword, keyword == Keyword::FontFamily ? entry.value : param, decoder_);
         return;
     case Destination::ColorTable:
         colors_.word(keyword, param);
@@ -384,7 +392,7 @@ void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
                                keyword == Keyword::LegacyFont ? Keyword::Font : keyword, param,
                                !t.hasParameter || param != 0, fonts_.defaultFont());
         else if (state().destination == Destination::LegacyNumbering)
-            lists_.legacyWord(keyword, keyword == Keyword::LegacyStyle ? entry.numberStyle : param);
+            lists_.legacyWord(keyword, keyword == Keyword::LegacyStyle ? entry.value : param);
         else if (entry.kind == KeywordKind::List || entry.kind == KeywordKind::Paragraph)
             lists_.word(keyword, param, stack_.size());
         return;

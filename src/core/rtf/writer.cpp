@@ -402,10 +402,16 @@ void Writer::paragraphEnd(const Paragraph& p, std::size_t depth, std::string_vie
 
 void Writer::fontTable(std::string& out) {
     out += "{\\fonttbl";
+    static constexpr const char* kFamilies[kFontFamilies] = {"\\fnil",    "\\froman",  "\\fswiss",
+                                                             "\\fmodern", "\\fscript", "\\fdecor",
+                                                             "\\ftech",   "\\fbidi"};
     for (const TableFont& font : faces_) {
-        out += "{\\f" + std::to_string(font.index) + "\\fnil";
+        out += "{\\f" + std::to_string(font.index);
+        out += kFamilies[static_cast<std::size_t>(font.family)];
         if (font.charset >= 0)
             out += "\\fcharset" + std::to_string(font.charset);
+        if (font.pitch >= 0)
+            out += "\\fprq" + std::to_string(font.pitch);
         if (font.codePage > 0)
             out += "\\cpg" + std::to_string(font.codePage);
         out += ' ';

@@ -26,6 +26,14 @@ void FontTable::word(Keyword keyword, int parameter, TextDecoder& decoder) {
         if (definingFont_ >= 0 && text::codePageCharset(parameter))
             fonts_[definingFont_].codePage = parameter;
         break;
+    case Keyword::FontFamily:
+        if (definingFont_ >= 0 && parameter >= 0 && parameter < kFontFamilies)
+            fonts_[definingFont_].family = static_cast<FontFamily>(parameter);
+        break;
+    case Keyword::FontPitch:
+        if (definingFont_ >= 0 && parameter >= 0 && parameter <= 2)
+            fonts_[definingFont_].pitch = parameter;
+        break;
     default:
         break;
     }
@@ -100,7 +108,8 @@ std::vector<TableFont> FontTable::entries(int documentCodePage) const {
         out.push_back({index, font.name, font.charset,
                        font.codePage > 0  ? font.codePage
                        : font.charset < 0 ? documentCodePage
-                                          : 0});
+                                          : 0,
+                       font.family, font.pitch});
     }
     std::sort(out.begin(), out.end(),
               [](const TableFont& a, const TableFont& b) { return a.index < b.index; });

@@ -1,5 +1,6 @@
 #pragma once
-// The font table: the faces that \fN names and the code page each font's text is in.
+// The font table: the faces that \fN names, the code page each font's text is in, and what
+// stands in for a face that is missing.
 
 #include "core/rtf/document.h"
 #include "core/rtf/reading/keywords.h"
@@ -40,6 +41,8 @@ private:
         std::string name;
         int charset = -1;
         int codePage = 0;
+        FontFamily family = FontFamily::Nil;
+        int pitch = -1;
     };
 
     void finishName(TextDecoder& decoder);

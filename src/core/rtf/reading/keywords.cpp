@@ -19,9 +19,9 @@ struct SymbolRow {
     char32_t character;
 };
 
-struct StyleRow {
+struct ValueRow {
     std::string_view word;
-    std::uint8_t numberStyle;
+    std::uint8_t value;
 };
 
 constexpr Row kDocumentWords[] = {
@@ -283,6 +283,13 @@ constexpr SymbolRow kSymbolWords[] = {
 constexpr Row kFontTableWords[] = {
     {"fcharset", Keyword::FontCharset},
     {"cpg", Keyword::FontCodePage},
+    {"fprq", Keyword::FontPitch},
+};
+
+// The families a reader falls back on where a face is missing, in the order of FontFamily.
+constexpr ValueRow kFontFamilyWords[] = {
+    {"fnil", 0},    {"froman", 1}, {"fswiss", 2}, {"fmodern", 3},
+    {"fscript", 4}, {"fdecor", 5}, {"ftech", 6},  {"fbidi", 7},
 };
 
 constexpr Row kColorTableWords[] = {
@@ -329,7 +336,7 @@ constexpr Row kListWords[] = {
 };
 
 // The older numbering's styles, by the number \levelnfc gives the same style.
-constexpr StyleRow kLegacyStyleWords[] = {
+constexpr ValueRow kLegacyStyleWords[] = {
     {"pndec", 0},     {"pnucrm", 1},    {"pnlcrm", 2},     {"pnucltr", 3},    {"pnlcltr", 4},
     {"pnord", 5},     {"pncard", 6},    {"pnordt", 7},     {"pndbnum", 10},   {"pndbnumd", 11},
     {"pnaiu", 12},    {"pnaiueo", 12},  {"pniroha", 13},   {"pndbnuml", 16},  {"pndbnumt", 16},
@@ -506,6 +513,10 @@ private:
             for (const Row& r : rows)
                 visit(r.word, KeywordEntry{kind, r.keyword});
         };
+        auto addValues = [&visit](KeywordKind kind, Keyword keyword, const auto& rows) {
+            for (const ValueRow& r : rows)
+                visit(r.word, KeywordEntry{.kind = kind, .keyword = keyword, .value = r.value});
+        };
         auto addAll = [&visit](KeywordKind kind, Keyword keyword, const auto& words) {
             for (std::string_view w : words)
                 visit(w, KeywordEntry{kind, keyword});
@@ -527,6 +538,7 @@ private:
                                        .keyword = Keyword::Character,
                                        .character = r.character});
         add(KeywordKind::FontTable, kFontTableWords);
+        addValues(KeywordKind::FontTable, Keyword::FontFamily, kFontFamilyWords);
         add(KeywordKind::ColorTable, kColorTableWords);
         add(KeywordKind::Picture, kPictureWords);
         addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
@@ -535,10 +547,7 @@ private:
         visit("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
         visit("chatn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
         add(KeywordKind::List, kListWords);
-        for (const StyleRow& r : kLegacyStyleWords)
-            visit(r.word, KeywordEntry{.kind = KeywordKind::List,
-                                       .keyword = Keyword::LegacyStyle,
-                                       .numberStyle = r.numberStyle});
+        addValues(KeywordKind::List, Keyword::LegacyStyle, kLegacyStyleWords);
     }
 
     // The first eight letters, one to a byte from the lowest, zeros after a shorter word.

@@ -166,6 +166,8 @@ enum class Keyword : std::uint8_t {
     // FontTable
     FontCharset,
     FontCodePage,
+    FontFamily, // \fnil, \froman...: the entry's value says which
+    FontPitch,  // \fprq
     // ColorTable
     Red,
     Green,
@@ -207,7 +209,7 @@ enum class Keyword : std::uint8_t {
     LegacyBody,     // \pnlvlbody
     LegacyContinue, // \pnlvlcont: a paragraph of an item's that has no number
     LegacyLevel,    // \pnlvlN
-    LegacyStyle,    // \pndec, \pnaiu...: the entry's numberStyle says which
+    LegacyStyle,    // \pndec, \pnaiu...: the entry's value says which
     LegacyStart,    // \pnstart
     LegacyFont,     // \pnf
 };
@@ -215,9 +217,9 @@ enum class Keyword : std::uint8_t {
 struct KeywordEntry {
     KeywordKind kind;
     Keyword keyword;
-    // A LegacyStyle's number style, as \levelnfc numbers it: the older words name the styles
-    // that a list level numbers.
-    std::uint8_t numberStyle = 0;
+    // What a word of several stands for: a LegacyStyle's number style, as \levelnfc numbers it
+    // (the older words name the styles that a list level numbers), a FontFamily's family.
+    std::uint8_t value = 0;
     char32_t character = 0; // a Symbol's character
 };
 
