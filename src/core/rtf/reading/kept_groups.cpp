@@ -96,14 +96,26 @@ std::string_view wordAt(std::string_view rtf, std::size_t& at) {
 }
 
 // The group of a destination the reader does not know, alone in `rtf` or after words of its own
-// group that only format its text, or inside the group that names its font; empty for any
-// other.
+// group that only format its text, or inside the group that names its font and size; empty for
+// any other.
 std::string_view unknownDestinationIn(std::string_view rtf) {
-    if (rtf.starts_with("{\\f") && rtf.ends_with('}')) {
-        std::size_t at = 3;
-        while (at < rtf.size() && rtf[at] >= '0' && rtf[at] <= '9')
-            ++at;
-        if (at > 3 && at < rtf.size() && rtf[at] == '{')
+    // The group withOuterFont kept it in, which names a font, a size or both.
+    if (rtf.starts_with('{') && rtf.ends_with('}')) {
+        std::size_t at = 1;
+        const auto number = [&](std::string_view word) {
+            std::size_t end = at + word.size();
+            if (!rtf.substr(at).starts_with(word))
+                return false;
+            while (end < rtf.size() && rtf[end] >= '0' && rtf[end] <= '9')
+                ++end;
+            if (end == at + word.size())
+                return false;
+            at = end;
+            return true;
+        };
+        const bool font = number("\\f");
+        const bool size = number("\\fs");
+        if ((font || size) && at < rtf.size() && rtf[at] == '{')
             rtf = rtf.substr(at, rtf.size() - 1 - at);
     }
     if (!rtf.starts_with('{'))
