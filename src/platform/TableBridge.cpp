@@ -446,7 +446,14 @@ void appendRowAsAbove(QTextTable& table) {
         QTextTableCellFormat f = table.cellAt(last, c).format().toTableCellFormat();
         // The model cells above stay theirs: the new cell comes back from how it looks.
         f.clearProperty(kModelCells);
-        table.cellAt(last + 1, c).setFormat(f);
+        QTextTableCell cell = table.cellAt(last + 1, c);
+        cell.setFormat(f);
+        // Its mark is in the format the cell above starts in, not in the cell's shading.
+        QTextCursor at = cell.firstCursorPosition();
+        QTextBlockFormat block;
+        block.setProperty(bridge::kCellMark,
+                          QTextFormat(cellTypingFormat(at).value_or(QTextCharFormat())));
+        at.mergeBlockFormat(block);
     }
     edit.endEditBlock();
 }

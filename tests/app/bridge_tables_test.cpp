@@ -177,7 +177,8 @@ TEST_F(BridgeTablesEditing, TabMovesBetweenCells) {
 
 // A row that Tab adds looks as the row above it does, as in a word processor: its cells keep
 // the shading, borders and alignment of the cells above them through a save, and typing in
-// one is not highlighted by its shading. Undo takes the row away in one step.
+// one, or the mark of one left empty, is not highlighted by its shading. Undo takes the row
+// away in one step.
 TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
     const struct {
         const char* name;
@@ -187,11 +188,11 @@ TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
         {"shaded and bordered cells",
          "\\trowd\\trgaph108\\clcbpat1\\clbrdrt\\brdrs\\brdrw15\\clbrdrb\\brdrdb\\brdrw30"
          "\\brdrcf1\\clvertalc\\cellx1000\\clbrdrl\\brdrdot\\brdrw15\\cellx2500"
-         "\\intbl a\\cell b\\cell\\row",
+         "\\intbl\\fs28 a\\cell b\\cell\\row",
          {0, 1}},
         {"cells merged across",
          "\\trowd\\clmgf\\clcbpat1\\cellx1000\\clmrg\\clcbpat1\\cellx2000\\clcbpat1\\cellx3000"
-         "\\intbl a\\cell\\cell b\\cell\\row",
+         "\\intbl\\fs28 a\\cell\\cell b\\cell\\row",
          {0, 0, 2}},
     };
     for (const auto& c : cases) {
@@ -225,6 +226,12 @@ TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
         const auto& typed = std::get<rtf::Paragraph>(added[0].blocks.front()).content;
         ASSERT_EQ(typed.size(), 1u);
         EXPECT_EQ(std::get<rtf::Run>(typed[0]).format.background, std::nullopt);
+        EXPECT_EQ(std::get<rtf::Run>(typed[0]).format.sizeHalfPoints, 28);
+        // The mark of a cell left empty is in the text's size, not in the cell's shading.
+        const rtf::CharFormat& mark =
+            std::get<rtf::Paragraph>(added.back().blocks.front()).markFormat;
+        EXPECT_EQ(mark.background, std::nullopt);
+        EXPECT_EQ(mark.sizeHalfPoints, 28);
 
         edit.undo(); // the letter
         edit.undo(); // the row
