@@ -848,6 +848,7 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
         {"cut off, in a table's first cell", "{\\field{\\*\\l}\\cell", "{\\*\\l}", ""},
         {"cut off, after words that format its text", "{\\field{\\f\\b2 \\ql\\*\\a",
          "{\\f\\b2 \\ql\\*\\a}", ""},
+        {"cut off, starred twice", "{\\field{\\*\\*\\e", "{\\*\\*\\e}", ""},
         {"a link, after a word the reader does not know",
          "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\qq\\*\\a x}link}}\\par}",
          "{\\qq\\*\\a x}", "link"},

@@ -128,7 +128,9 @@ std::string_view unknownDestinationIn(std::string_view rtf) {
                              entry->kind != KeywordKind::Paragraph))
             return {};
     }
-    at += 2;
+    // The star may come more than once, as it does for the reader.
+    while (rtf.substr(at).starts_with("\\*"))
+        at += 2;
     const std::string_view word = wordAt(rtf, at);
     return !word.empty() && !findKeyword(word) ? rtf : std::string_view();
 }
