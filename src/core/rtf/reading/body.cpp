@@ -493,9 +493,8 @@ void BodyBuilder::endParagraph(const ParagraphState& p, std::size_t depth) {
         paragraph_.markFormat = {};
     // The content moves into a vector of its own size, and the builder's keeps its room for
     // the next paragraph: one allocation a paragraph, and none of its room left unused.
-    std::vector<Inline> room;
-    room.reserve(paragraph_.content.size());
-    std::move(paragraph_.content.begin(), paragraph_.content.end(), std::back_inserter(room));
+    std::vector<Inline> room(std::make_move_iterator(paragraph_.content.begin()),
+                             std::make_move_iterator(paragraph_.content.end()));
     paragraph_.content.swap(room);
     room.clear();
     blocks_.blocksAt(depth).emplace_back(std::move(paragraph_));

@@ -38,10 +38,4 @@ void ColorTable::text(std::string_view bytes) {
     }
 }
 
-std::optional<Rgb> ColorTable::color(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= colors_.size())
-        return std::nullopt;
-    return colors_[static_cast<std::size_t>(index)];
-}
-
 } // namespace dedid::rtf::reading

@@ -18,7 +18,11 @@ public:
     void text(std::string_view bytes);
 
     // The colour at `index`; nothing for "auto" and for an index past the table.
-    std::optional<Rgb> color(int index) const;
+    std::optional<Rgb> color(int index) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= colors_.size())
+            return std::nullopt;
+        return colors_[static_cast<std::size_t>(index)];
+    }
     const std::vector<std::optional<Rgb>>& entries() const { return colors_; }
 
 private:
