@@ -193,6 +193,9 @@ void TDedidErezar::FormActivate() {
 bool TDedidErezar::FormCloseQuery() {
     if (!ConfirmSaveChanges())
         return false;
+    // The rest of a text still going in would count as unsaved work again, and the program's
+    // end would write the recovery copy of what the user has just chosen not to keep.
+    ui->Memo1->endFill();
     DiscardRecoveryCopy();
     WriteDocumentSettingsFile();
     SaveRecentFiles();

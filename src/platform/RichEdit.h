@@ -88,6 +88,9 @@ public:
     // Puts the rest of the text in at once, for what needs the whole of it (searching,
     // printing, formatting all of it). Undo starts from here.
     void finishFill();
+    // Stops a text going in where it stands, for a document that is being left: the rest going
+    // in afterwards would be a change to it.
+    void endFill();
     // Replaces the content with a document already read, as loadFromFile does.
     void setContent(const rtf::LoadedDocument& loaded);
 
@@ -211,7 +214,6 @@ private:
     // Puts the text in from where it stands to the first line end at or after `to` (all of it
     // when no line end is near), after anything the user has typed at its end.
     void fillUpTo(qsizetype to);
-    void endFill();
     // The view put back as changeLaidOutLater promises, once the layout has got that far.
     void showPendingView();
 

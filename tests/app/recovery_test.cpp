@@ -160,6 +160,28 @@ TEST_F(Recovery, SavingOrLeavingTheDocumentRemovesTheCopy) {
     }
 }
 
+// Closed unsaved while a large text is still going in: the program's end finds no unsaved work,
+// as the rest of the text does not go in after the window has been left.
+TEST_F(Recovery, ClosingUnsavedDuringTheFillLeavesNoCopy) {
+    QByteArray large;
+    for (int i = 0; i < 20000; ++i)
+        large += "line " + QByteArray::number(i) + " 吾輩は猫である。\n";
+    writeFile("large.txt", large);
+    startQuick();
+    open(QStringLiteral("large.txt"));
+    ASSERT_TRUE(ui().Memo1->isFilling());
+    type(QStringLiteral("x"));
+    dialogs.saveAnswers.push_back(dedid::platform::SaveAnswer::No);
+    ASSERT_TRUE(window->close());
+    while (ui().Memo1->isFilling())
+        QApplication::processEvents();
+    settle();
+    // As the program's end does.
+    window->WriteRecoveryCopyNow();
+    EXPECT_TRUE(copiesOnDisk().empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(Recovery, LeftDocumentThatStaysInTheEditorKeepsItsCopy) {
     // No at the prompt, then the open dialog cancelled: the work is still there, unsaved.
     editUnsaved(QStringLiteral("doc.txt"), "text\n", QStringLiteral("x"));
