@@ -67,14 +67,16 @@ QString keptLabel(const rtf::KeptGroup& kept) {
 }
 
 // The fonts of the document's table, one to a line: number, character set, code page, family,
-// pitch, face.
+// pitch, \panose, face and \falt, the last three percent-encoded.
 QByteArray encodeFonts(const std::vector<rtf::TableFont>& fonts) {
     QByteArray out;
     for (const rtf::TableFont& font : fonts)
         out += QByteArray::number(font.index) + ' ' + QByteArray::number(font.charset) + ' ' +
                QByteArray::number(font.codePage) + ' ' +
                QByteArray::number(static_cast<int>(font.family)) + ' ' +
-               QByteArray::number(font.pitch) + ' ' + toBytes(font.face) + '\n';
+               QByteArray::number(font.pitch) + ' ' + toBytes(font.panose).toPercentEncoding() +
+               ' ' + toBytes(font.face).toPercentEncoding() + ' ' +
+               toBytes(font.alternative).toPercentEncoding() + '\n';
     return out;
 }
 
@@ -82,16 +84,15 @@ std::vector<rtf::TableFont> decodeFonts(const QByteArray& bytes) {
     std::vector<rtf::TableFont> fonts;
     for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        constexpr qsizetype kNumbers = 5;
-        if (parts.size() <= kNumbers)
+        if (parts.size() != 8)
             continue;
-        qsizetype faceAt = kNumbers;
-        for (qsizetype i = 0; i < kNumbers; ++i)
-            faceAt += parts[i].size();
+        const auto text = [&](qsizetype i) {
+            return fromBytes(QByteArray::fromPercentEncoding(parts[i]));
+        };
         fonts.push_back(
-            {parts[0].toInt(), fromBytes(line.mid(faceAt)), parts[1].toInt(), parts[2].toInt(),
+            {parts[0].toInt(), text(6), parts[1].toInt(), parts[2].toInt(),
              static_cast<rtf::FontFamily>(std::clamp(parts[3].toInt(), 0, rtf::kFontFamilies - 1)),
-             parts[4].toInt()});
+             parts[4].toInt(), text(5), text(7)});
     }
     return fonts;
 }

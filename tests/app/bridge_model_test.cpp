@@ -397,7 +397,8 @@ TEST(BridgeModel, KeptGroupsAndTheDocumentsOwnPartsComeBack) {
          run("日本", fmt([](auto& f) { f.latinFace = "Arial"; }))})});
     model.pageSetup = rtf::PageSetup{"\\paperw16838\\paperh11906\\landscape"};
     model.headerGroups = "{\\info{\\title T}}";
-    model.fonts = {{0, "Arial", 0, 0, rtf::FontFamily::Swiss, 2}, {3, "ＭＳ 明朝", -1, 932}};
+    model.fonts = {{0, "Arial", 0, 0, rtf::FontFamily::Swiss, 2, "020b0604020202020204", "A b"},
+                   {3, "ＭＳ 明朝", -1, 932, rtf::FontFamily::Nil, -1, "", ""}};
     model.defaultFont = 3;
     model.colors = {std::nullopt, rtf::Rgb{1, 2, 3}};
     QTextDocument qt;

@@ -153,27 +153,37 @@ TEST(RtfWriter, TextInASymbolFontComesBackAsItWasRead) {
     }
 }
 
-// A font's family and pitch, which a word processor falls back on where it lacks the face, are
-// written back as the table gave them, whether or not the document keeps groups that name its
-// fonts; the faces the writer adds itself state none.
-TEST(RtfWriter, FontsKeepTheirFamilyAndPitch) {
-    const std::string fonts = "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Century;}"
-                              "{\\f1\\fmodern\\fcharset128\\fprq1 MS Gothic;}"
-                              "{\\f2\\fswiss Arial;}{\\f3\\fscript\\fprq0 Brush;}"
-                              "{\\f4\\fdecor Jokerman;}{\\f5\\ftech\\fcharset2 Symbol;}"
-                              "{\\f6\\fbidi\\fcharset178 Arabic;}{\\f7\\fnil Plain;}}";
-    const std::string text = "{\\f0 a}{\\f1 b}{\\f2 c}{\\f3 d}{\\f4 e}{\\f5 f}{\\f6 g}{\\f7 h}";
+// A font's family, pitch, \\panose and \\falt, which a word processor falls back on where it
+// lacks the face, are written back as the table gave them, whether or not the document keeps
+// groups that name its fonts; the faces the writer adds itself state none.
+TEST(RtfWriter, FontsKeepWhatStandsInForAMissingFace) {
+    const std::string fonts =
+        "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2"
+        "{\\*\\panose 02040604050505020304}Century;}"
+        "{\\f1\\fmodern\\fcharset128\\fprq1 MS Gothic{\\*\\falt \\'82\\'6c\\'82\\'72 "
+        "\\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e};}"
+        "{\\f8\\fnil{\\*\\falt Other Face}Plain Alt;}"
+        "{\\f2\\fswiss Arial;}{\\f3\\fscript\\fprq0 Brush;}"
+        "{\\f4\\fdecor Jokerman;}{\\f5\\ftech\\fcharset2 Symbol;}"
+        "{\\f6\\fbidi\\fcharset178 Arabic;}{\\f7\\fnil Plain;}}";
+    const std::string text =
+        "{\\f0 a}{\\f1 b}{\\f2 c}{\\f3 d}{\\f4 e}{\\f5 f}{\\f6 g}{\\f7 h}{\\f8 i}";
     const struct {
         const char* entry; // as written, up to the face
         TableFont font;
     } entries[] = {
-        {"\\froman\\fcharset0\\fprq2 ", {0, "Century", 0, 0, FontFamily::Roman, 2}},
-        {"\\fmodern\\fcharset128\\fprq1 ", {1, "MS Gothic", 128, 0, FontFamily::Modern, 1}},
-        {"\\fswiss\\cpg1252 ", {2, "Arial", -1, 1252, FontFamily::Swiss, -1}},
-        {"\\fscript\\fprq0\\cpg1252 ", {3, "Brush", -1, 1252, FontFamily::Script, 0}},
-        {"\\fdecor\\cpg1252 ", {4, "Jokerman", -1, 1252, FontFamily::Decor, -1}},
-        {"\\ftech\\fcharset2 ", {5, "Symbol", 2, 0, FontFamily::Tech, -1}},
-        {"\\fbidi\\fcharset178 ", {6, "Arabic", 178, 0, FontFamily::Bidi, -1}},
+        {"\\froman\\fcharset0\\fprq2{\\*\\panose 02040604050505020304}\\uc0",
+         {0, "Century", 0, 0, FontFamily::Roman, 2, "02040604050505020304", ""}},
+        {"\\fmodern\\fcharset128\\fprq1 MS Gothic{\\*\\falt \\'82\\'6c\\'82\\'72 "
+         "\\'83\\'53\\'83\\'56\\'83\\'62\\'83\\'4e};",
+         {1, "MS Gothic", 128, 0, FontFamily::Modern, 1, "", "ＭＳ ゴシック"}},
+        {"\\fnil\\cpg1252 \\uc0",
+         {8, "Plain Alt", -1, 1252, FontFamily::Nil, -1, "", "Other Face"}},
+        {"\\fswiss\\cpg1252 ", {2, "Arial", -1, 1252, FontFamily::Swiss, -1, "", ""}},
+        {"\\fscript\\fprq0\\cpg1252 ", {3, "Brush", -1, 1252, FontFamily::Script, 0, "", ""}},
+        {"\\fdecor\\cpg1252 ", {4, "Jokerman", -1, 1252, FontFamily::Decor, -1, "", ""}},
+        {"\\ftech\\fcharset2 ", {5, "Symbol", 2, 0, FontFamily::Tech, -1, "", ""}},
+        {"\\fbidi\\fcharset178 ", {6, "Arabic", 178, 0, FontFamily::Bidi, -1, "", ""}},
     };
     const struct {
         const char* name;

@@ -355,6 +355,8 @@ struct TableFont {
     // default, 1 fixed, 2 variable; unset when the table gave none).
     FontFamily family = FontFamily::Nil;
     int pitch = -1;
+    std::string panose;      // \panose: twenty hexadecimal digits that describe the face
+    std::string alternative; // \falt: the face to use in its place
 
     bool operator==(const TableFont&) const = default;
 };

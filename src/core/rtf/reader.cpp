@@ -75,11 +75,12 @@ Document Reader::run() {
         document.codePage = decoder_.documentCodePage();
     } else if (!fragment_) {
         // With nothing that names fonts by their numbers, the writer numbers the faces itself;
-        // a font keeps its entry only for the family and pitch that stand in for a missing
-        // face, which the writer's own entries do not state.
+        // a font keeps its entry only for what stands in for a missing face (its family,
+        // pitch, \panose, \falt), which the writer's own entries do not state.
         document.fonts = fonts_.entries(decoder_.documentCodePage());
         std::erase_if(document.fonts, [](const TableFont& f) {
-            return f.family == FontFamily::Nil && f.pitch < 0;
+            return f.family == FontFamily::Nil && f.pitch < 0 && f.panose.empty() &&
+                   f.alternative.empty();
         });
     }
     return document;
@@ -112,7 +113,7 @@ void Reader::closeGroup() {
         return; // a stray closing brace
     Destination closing = state().destination;
     if (closing == Destination::FontTable)
-        fonts_.close(decoder_);
+        fonts_.close(decoder_, stack_.size());
     else if (closing == Destination::StyleSheet)
         styles_.close();
     else if (closing == Destination::ListTable)
@@ -495,6 +496,13 @@ void Reader::destinationWord(Keyword keyword) {
     case Keyword::FontTable:
         // The table that the bytes kept so far were read in stays the document's.
         s.destination = keptAsTheyCame() ? Destination::Ignore : Destination::FontTable;
+        break;
+    case Keyword::FontAlternative:
+    case Keyword::FontPanose:
+        if (s.destination == Destination::FontTable)
+            fonts_.openDetail(keyword == Keyword::FontAlternative, stack_.size(), decoder_);
+        else
+            skipDestination();
         break;
     case Keyword::ColorTable:
         // The first table stands: text already coloured by it keeps its colours, and the

@@ -61,7 +61,11 @@ constexpr int kJapaneseCharset = 128;
 int Writer::fontIndex(const std::string& face) {
     auto [it, added] = faceIndex_.try_emplace(face, nextFont_);
     if (added) {
-        faces_.push_back({nextFont_, face, kJapaneseCharset, 0});
+        TableFont font;
+        font.index = nextFont_;
+        font.face = face;
+        font.charset = kJapaneseCharset;
+        faces_.push_back(std::move(font));
         ++nextFont_;
     }
     return it->second;
@@ -400,6 +404,41 @@ void Writer::paragraphEnd(const Paragraph& p, std::size_t depth, std::string_vie
     body_ += '\n';
 }
 
+// A face as a font table spells it: in CP932 for a Japanese font whose face CP932 spells, else
+// in Unicode.
+void Writer::fontName(std::string& out, const std::string& face, int charset) {
+    if (auto bytes = toCp932_.convert(face);
+        charset == kJapaneseCharset && bytes && fromCp932_.convert(*bytes) == face) {
+        // Both bytes of a double-byte character as \'hh, so that no reader takes a trail
+        // byte for ASCII.
+        bool trail = false;
+        for (char c : *bytes) {
+            auto b = static_cast<unsigned char>(c);
+            bool lead = !trail && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+            if (trail || lead || b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' ||
+                c == ';')
+                appendHexByte(out, b);
+            else
+                out += c;
+            trail = lead;
+        }
+        return;
+    }
+    // A face CP932 cannot spell, or of another character set: Unicode only, with no fallback
+    // to skip.
+    out += "\\uc0";
+    for (std::size_t k = 0; k < face.size();) {
+        char32_t cp = text::nextCodePoint(face, k);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            appendUnicodeWord(out, 0xD800 + (cp >> 10));
+            cp = 0xDC00 + (cp & 0x3FF);
+        }
+        appendUnicodeWord(out, cp);
+        out += ' ';
+    }
+}
+
 void Writer::fontTable(std::string& out) {
     out += "{\\fonttbl";
     static constexpr const char* kFamilies[kFontFamilies] = {"\\fnil",    "\\froman",  "\\fswiss",
@@ -412,42 +451,18 @@ void Writer::fontTable(std::string& out) {
             out += "\\fcharset" + std::to_string(font.charset);
         if (font.pitch >= 0)
             out += "\\fprq" + std::to_string(font.pitch);
+        if (!font.panose.empty())
+            out += "{\\*\\panose " + font.panose + '}';
         if (font.codePage > 0)
             out += "\\cpg" + std::to_string(font.codePage);
-        out += ' ';
-        const std::string& face = font.face;
-        std::string name;
-        if (auto bytes = toCp932_.convert(face);
-            font.charset == kJapaneseCharset && bytes && fromCp932_.convert(*bytes) == face) {
-            // Both bytes of a double-byte character as \'hh, so that no reader takes a trail
-            // byte for ASCII.
-            bool trail = false;
-            for (char c : *bytes) {
-                auto b = static_cast<unsigned char>(c);
-                bool lead = !trail && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
-                if (trail || lead || b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' ||
-                    c == ';')
-                    appendHexByte(name, b);
-                else
-                    name += c;
-                trail = lead;
-            }
-        } else {
-            // A face CP932 cannot spell, or of another character set: Unicode only, with no
-            // fallback to skip.
-            name = "\\uc0";
-            for (std::size_t k = 0; k < face.size();) {
-                char32_t cp = text::nextCodePoint(face, k);
-                if (cp >= 0x10000) {
-                    cp -= 0x10000;
-                    appendUnicodeWord(name, 0xD800 + (cp >> 10));
-                    cp = 0xDC00 + (cp & 0x3FF);
-                }
-                appendUnicodeWord(name, cp);
-                name += ' ';
-            }
+        if (out.back() != '}')
+            out += ' ';
+        fontName(out, font.face, font.charset);
+        if (!font.alternative.empty()) {
+            out += "{\\*\\falt ";
+            fontName(out, font.alternative, font.charset);
+            out += '}';
         }
-        out += name;
         out += ";}";
     }
     out += "}\n";

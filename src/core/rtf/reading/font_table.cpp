@@ -40,6 +40,10 @@ void FontTable::word(Keyword keyword, int parameter, TextDecoder& decoder) {
 }
 
 void FontTable::text(std::string_view bytes, TextDecoder& decoder) {
+    if (detailDepth_ > 0) {
+        decoder.addBytes(detail_, bytes, codePage(definingFont_, decoder.documentCodePage()));
+        return;
+    }
     while (!bytes.empty()) {
         std::size_t semi = bytes.find(';');
         decoder.addBytes(name_, bytes.substr(0, semi),
@@ -49,6 +53,42 @@ void FontTable::text(std::string_view bytes, TextDecoder& decoder) {
         finishName(decoder);
         bytes.remove_prefix(semi + 1);
     }
+}
+
+void FontTable::openDetail(bool alternative, std::size_t depth, TextDecoder& decoder) {
+    decoder.flushBytes(&name_);
+    if (detailDepth_ > 0)
+        return; // one inside another is the outer one's text
+    detailDepth_ = depth;
+    alternative_ = alternative;
+    detail_.clear();
+}
+
+void FontTable::close(TextDecoder& decoder, std::size_t depth) {
+    if (detailDepth_ == 0) {
+        finishName(decoder);
+        return;
+    }
+    if (depth > detailDepth_)
+        return;
+    decoder.flushBytes(&detail_);
+    detailDepth_ = 0;
+    auto it = fonts_.find(definingFont_);
+    if (it == fonts_.end())
+        return;
+    std::string_view text = detail_;
+    while (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.back() == ';'))
+        text = text.front() == ' ' ? text.substr(1) : text.substr(0, text.size() - 1);
+    if (alternative_) {
+        if (it->second.alternative.empty())
+            it->second.alternative = text;
+        return;
+    }
+    // Ten bytes in hexadecimal, as Windows describes a face.
+    if (text.size() == 20 && std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        }))
+        it->second.panose = text;
 }
 
 void FontTable::finishName(TextDecoder& decoder) {
@@ -109,7 +149,7 @@ std::vector<TableFont> FontTable::entries(int documentCodePage) const {
                        font.codePage > 0  ? font.codePage
                        : font.charset < 0 ? documentCodePage
                                           : 0,
-                       font.family, font.pitch});
+                       font.family, font.pitch, font.panose, font.alternative});
     }
     std::sort(out.begin(), out.end(),
               [](const TableFont& a, const TableFont& b) { return a.index < b.index; });

@@ -17,10 +17,13 @@ class FontTable {
 public:
     void word(Keyword keyword, int parameter, TextDecoder& decoder);
     void text(std::string_view bytes, TextDecoder& decoder);
-    // Where the font table's own text (the font names) goes.
-    std::string& nameText() { return name_; }
-    // The table's group closes.
-    void close(TextDecoder& decoder) { finishName(decoder); }
+    // Where the font table's own text (the font names, or an entry's \falt or \panose) goes.
+    std::string& nameText() { return detailDepth_ > 0 ? detail_ : name_; }
+    // A group of the table closes at `depth`.
+    void close(TextDecoder& decoder, std::size_t depth);
+    // An entry's \falt (the face to use where its own is missing), else its \panose (the
+    // numbers that describe the face), opens at `depth`.
+    void openDetail(bool alternative, std::size_t depth, TextDecoder& decoder);
 
     void setDefaultFont(int font) { defaultFont_ = font; }
     std::optional<int> defaultFont() const { return defaultFont_; }
@@ -43,6 +46,8 @@ private:
         int codePage = 0;
         FontFamily family = FontFamily::Nil;
         int pitch = -1;
+        std::string panose;
+        std::string alternative;
     };
 
     void finishName(TextDecoder& decoder);
@@ -51,6 +56,9 @@ private:
     std::optional<int> defaultFont_;
     int definingFont_ = -1;
     std::string name_;
+    std::string detail_;
+    std::size_t detailDepth_ = 0; // of the \falt or \panose open, 0 for none
+    bool alternative_ = false;    // the detail open is \falt
 };
 
 } // namespace dedid::rtf::reading

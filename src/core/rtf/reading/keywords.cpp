@@ -33,6 +33,8 @@ constexpr Row kDocumentWords[] = {
 
 constexpr Row kDestinationWords[] = {
     {"fonttbl", Keyword::FontTable},
+    {"falt", Keyword::FontAlternative},
+    {"panose", Keyword::FontPanose},
     {"colortbl", Keyword::ColorTable},
     {"stylesheet", Keyword::StyleSheetTable},
     {"pict", Keyword::Picture},
@@ -134,8 +136,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "rsidtbl",
     "generator",
     "pgdsctbl",
-    "falt",
-    "panose",
     "fontemb",
     "fontfile",
     "atrfstart",

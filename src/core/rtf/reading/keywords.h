@@ -38,6 +38,8 @@ enum class Keyword : std::uint8_t {
     UnicodeSkip,
     // Destination
     FontTable,
+    FontAlternative, // \falt, in a font table's entry
+    FontPanose,      // \panose, in a font table's entry
     ColorTable,
     StyleSheetTable,
     Picture,
