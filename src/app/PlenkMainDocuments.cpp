@@ -56,9 +56,11 @@ void TDedidErezar::New1Click() {
     IdleTimerPause pause(*this);
     ui->Memo1->setBackgroundColor(
         dedid::platform::colorFromValue(dedid::settings::FieldValue(startup_.BackColor)));
-    documentState().plainTextMode = false;
+    // The mode changes with the document, not before: a text file saved at the prompt, or kept
+    // when the command is abandoned, would otherwise be written over with RTF.
     if (!ConfirmSaveChanges())
         return;
+    documentState().plainTextMode = false;
     SetDocumentPath(kUntitled);
     ui->Memo1->clearText();
     documentState().file.reset();
@@ -82,7 +84,7 @@ void TDedidErezar::OpenDroppedFile(const QString& path) {
 void TDedidErezar::openDocument(const std::optional<QString>& dropped) {
     IdleTimerPause pause(*this);
     FinishSaving();
-    documentState().plainTextMode = false;
+    // The document read sets the plain-text mode (see New1Click).
     const dedid::platform::OpenRequest request{
         dialogDirectory(), kOpenFilter, QStringLiteral("rtf"), openFilterIndex_, openReadOnly_};
     if (!ConfirmSaveChanges())
@@ -260,7 +262,6 @@ void TDedidErezar::OpenCarriedPath() {
     QString path = carried.sliced(1, std::max<qsizetype>(carried.size() - 2, 0));
     if (!path.isEmpty())
         path = QDir::cleanPath(QDir(startFolder_).absoluteFilePath(path));
-    documentState().plainTextMode = false;
     loadDocument(path);
     SetDocumentPath(path);
     ui->Memo1->setFocus();

@@ -239,9 +239,62 @@ TEST_F(Documents, CancelledNewHasAlreadyResetTheEditor) {
     EXPECT_EQ(w.DocumentPath(), path("a.txt"));
     EXPECT_TRUE(text().startsWith(QStringLiteral("more")));
     EXPECT_EQ(ui().Memo1->backgroundColor(), dedid::platform::colorFromValue(255));
-    EXPECT_FALSE(ui().Memo1->documentState().plainTextMode);
+    // The text file stays one: a save now writes it as it was read.
+    EXPECT_TRUE(ui().Memo1->documentState().plainTextMode);
     EXPECT_EQ(w.SaverDelay(), 0);
     EXPECT_TRUE(w.Timer1().isActive());
+}
+
+// A text file stays a text file through a New or an Open that does not happen: saved at the
+// prompt, or kept and saved afterwards, it is written as plain text, never as RTF markup.
+TEST_F(Documents, AbandonedNewOrOpenKeepsATextFileText) {
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"new, Yes at the prompt",
+         [this] {
+             dialogs.saveAnswers.push_back(SaveAnswer::Yes);
+             ui().New1->trigger();
+         }},
+        {"new, Cancel, then Save",
+         [this] {
+             dialogs.saveAnswers.push_back(SaveAnswer::Cancel);
+             ui().New1->trigger();
+             save();
+         }},
+        {"open, Yes at the prompt",
+         [this] {
+             dialogs.saveAnswers.push_back(SaveAnswer::Yes);
+             ui().Open1->trigger();
+         }},
+        {"open, Cancel, then Save",
+         [this] {
+             dialogs.saveAnswers.push_back(SaveAnswer::Cancel);
+             ui().Open1->trigger();
+             save();
+         }},
+        {"open, the dialog cancelled, then Save",
+         [this] {
+             dialogs.saveAnswers.push_back(SaveAnswer::No);
+             dialogs.openResults.push_back(std::nullopt);
+             ui().Open1->trigger();
+             save();
+         }},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("a.txt", kText);
+        open("a.txt");
+        type("more ");
+        c.run();
+        saved();
+        EXPECT_FALSE(isRtf("a.txt"));
+        EXPECT_TRUE(readFile("a.txt").startsWith("more "));
+        EXPECT_TRUE(ui().Memo1->documentState().plainTextMode);
+        EXPECT_TRUE(dialogs.errors.empty());
+    }
 }
 
 TEST_F(Documents, SaveAsTypeAndNameChooseTheFormat) {
