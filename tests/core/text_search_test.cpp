@@ -106,6 +106,15 @@ TEST(TextSearch, PatternFoldsAsTheTextDoes) {
     EXPECT_EQ(foldPattern(u"ｶﾞｲﾄﾞＡ１", kDefault), u"ガイドa1");
     EXPECT_EQ(foldPattern(u"ｶﾞｲﾄﾞＡ１", kAnyKana), u"がいどa1");
     EXPECT_EQ(foldPattern(u"ｶﾞＡ", kWidth), u"ｶﾞａ");
+    // A text of every kind of character, searched for itself, is one match whatever the options.
+    const std::u16string mixed =
+        u"Aa Ｚｚ１ ｶﾞｶﾟﾊﾟか\u3099ゝ\u3099ヽ\u3099ｳﾞヷﾜﾞ ÀÉÞĀŁŸ ΑΩ АЯЁ 漢字　𠮷 ￥￦ ﾞ\u3099ﾟ";
+    for (const SearchOptions& options : {kDefault, kCase, kWidth, kAnyKana}) {
+        const SearchText text(mixed, options);
+        EXPECT_EQ(text.size(), mixed.size());
+        EXPECT_EQ(text.findAll(mixed, 0, mixed.size()), (std::vector<Match>{{0, mixed.size()}}))
+            << options.matchCase << options.matchWidth << options.matchKana;
+    }
 }
 
 } // namespace

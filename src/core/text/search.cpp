@@ -1,6 +1,7 @@
 #include "core/text/search.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dedid::text {
 namespace {
@@ -120,49 +121,43 @@ char16_t foldCase(char16_t c) {
     return c;
 }
 
-// Folds `text`, calling emit(unit, originalStart) for each folded unit.
-template <typename Emit>
-void fold(std::u16string_view text, const SearchOptions& options, Emit&& emit) {
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t start = i;
-        char16_t c = text[i++];
-        // Most of a text: ASCII, and ideographs, which have no other form and take no mark.
-        if (c < 0x80) {
-            emit(!options.matchCase && c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c,
-                 start);
-            continue;
-        }
-        if (c >= 0x4E00 && c <= 0x9FFF) {
-            emit(c, start);
-            continue;
-        }
-        // Kana with no mark after them have no other width or case.
-        if (c >= 0x3041 && c <= 0x30FF && (i == n || !isMark(text[i]))) {
-            emit(options.matchKana ? c : foldKana(c), start);
-            continue;
-        }
-        if (!options.matchWidth)
-            c = foldWidth(c);
-        if (i < n) {
-            const char16_t mark = text[i];
-            const bool voiced =
-                mark == kCombiningVoiced || (!options.matchWidth && mark == kHalfWidthVoiced);
-            const bool semi = mark == kCombiningSemiVoiced ||
-                              (!options.matchWidth && mark == kHalfWidthSemiVoiced);
-            if (voiced || semi) {
-                if (const char16_t composed = composeKana(c, semi)) {
-                    c = composed;
-                    ++i;
-                }
+// Folds the character at text[i], with the mark after it when the two are one letter; returns
+// the folded unit and how many of the text's units it took.
+std::pair<char16_t, std::size_t> foldAt(std::u16string_view text, std::size_t i,
+                                        const SearchOptions& options) {
+    char16_t c = text[i];
+    std::size_t taken = 1;
+    if (!options.matchWidth)
+        c = foldWidth(c);
+    if (i + 1 < text.size()) {
+        const char16_t mark = text[i + 1];
+        const bool voiced =
+            mark == kCombiningVoiced || (!options.matchWidth && mark == kHalfWidthVoiced);
+        const bool semi =
+            mark == kCombiningSemiVoiced || (!options.matchWidth && mark == kHalfWidthSemiVoiced);
+        if (voiced || semi) {
+            if (const char16_t composed = composeKana(c, semi)) {
+                c = composed;
+                taken = 2;
             }
         }
-        if (!options.matchKana)
-            c = foldKana(c);
-        if (!options.matchCase)
-            c = foldCase(c);
-        emit(c, start);
     }
+    if (!options.matchKana)
+        c = foldKana(c);
+    if (!options.matchCase)
+        c = foldCase(c);
+    return {c, taken};
+}
+
+// What foldAt makes of each unit with no mark after it, looked up rather than worked out for
+// each of the millions of characters of a large text.
+std::vector<char16_t> unitFolds(const SearchOptions& options) {
+    std::vector<char16_t> folds(0x10000);
+    for (std::size_t c = 0; c < folds.size(); ++c) {
+        const char16_t unit = static_cast<char16_t>(c);
+        folds[c] = foldAt(std::u16string_view(&unit, 1), 0, options).first;
+    }
+    return folds;
 }
 
 // Boyer-Moore-Horspool over UTF-16, its shifts kept by the low byte of each unit: units that
@@ -199,22 +194,30 @@ private:
 std::u16string foldPattern(std::u16string_view pattern, const SearchOptions& options) {
     std::u16string out;
     out.reserve(pattern.size());
-    fold(pattern, options, [&](char16_t c, std::size_t) { out.push_back(c); });
+    for (std::size_t i = 0; i < pattern.size();) {
+        const auto [c, taken] = foldAt(pattern, i, options);
+        out.push_back(c);
+        i += taken;
+    }
     return out;
 }
 
 SearchText::SearchText(std::u16string_view text, const SearchOptions& options) : options_(options) {
+    const std::vector<char16_t> folds = unitFolds(options);
     // Never longer than the text: written in place, then cut to length.
     folded_.resize(text.size());
     std::size_t n = 0;
-    fold(text, options, [&](char16_t c, std::size_t start) {
-        // The unit before took two of the original's.
-        if (start != n + joins_.size())
-            joins_.push_back(static_cast<std::uint32_t>(n - 1));
-        folded_[n++] = c;
-    });
-    if (text.size() != n + joins_.size())
-        joins_.push_back(static_cast<std::uint32_t>(n - 1));
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        if (i + 1 == text.size() || !isMark(text[i + 1])) {
+            folded_[n] = folds[text[i++]];
+            continue;
+        }
+        const auto [c, taken] = foldAt(text, i, options);
+        folded_[n] = c;
+        i += taken;
+        if (taken == 2)
+            joins_.push_back(static_cast<std::uint32_t>(n));
+    }
     folded_.resize(n);
 }
 
