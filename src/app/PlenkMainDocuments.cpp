@@ -193,6 +193,8 @@ void TDedidErezar::loadDocument(const QString& path) {
     const auto loaded = ui->Memo1->loadFromFile(path);
     // Saving writes what was read: a text file stays a text file.
     documentState().plainTextMode = loaded.plainText;
+    // The editor told of its new text before the kind and encoding above were known.
+    showStatus();
     const QString lossyEncoding =
         loaded.lossy ? dedid::platform::toQString(dedid::text::encodingName(loaded.textFormat))
                      : QString();

@@ -345,6 +345,29 @@ TEST_F(Tools, StatusBarIsOffUntilAskedForAndRemembersItsState) {
     EXPECT_EQ(readFile("DedidErezar.Cnf").count('\n'), 6);
 }
 
+// What the status bar says of a document opened while it is shown: its kind, encoding and line
+// ends at once, before the caret has moved.
+TEST_F(Tools, StatusBarTellsOfTheDocumentJustOpened) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* status;
+    } cases[] = {
+        {"b.txt", "first\r\nsecond\r\n", "1 行、1 列　13 文字　UTF-8、CRLF"},
+        {"c.rtf", "{\\rtf1 rich}", "1 行、1 列　4 文字"},
+        {"d.txt", "plain\n", "1 行、1 列　6 文字　UTF-8、LF"},
+    };
+    TDedidErezar& w = start();
+    w.Tools().StatusBar1->trigger();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QString::fromLatin1(c.name), c.bytes);
+        open(QString::fromLatin1(c.name));
+        EXPECT_EQ(w.statusBar()->findChild<QLabel*>(QStringLiteral("statusText"))->text(),
+                  QString::fromUtf8(c.status));
+    }
+}
+
 TEST_F(Tools, DroppedFileOpensAsOpenDoesAndDroppedTextIsInserted) {
     writeFile("d.rtf", kRtf);
     TDedidErezar& w = startWith(QStringLiteral("changed"));
