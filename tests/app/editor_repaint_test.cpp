@@ -43,6 +43,20 @@ private:
     std::map<QWidget*, int> paints_;
 };
 
+QByteArray textLines(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + QByteArray::number(i) + " 吾輩は猫である。\n";
+    return text;
+}
+
+QByteArray rtfParagraphs(int count) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < count; ++i)
+        rtf += "paragraph " + QByteArray::number(i) + " {\\b bold} text\\par\n";
+    return rtf + "}";
+}
+
 class EditorRepaint : public AppFixture {
 protected:
     RichEdit& open(const QString& name, const QByteArray& content) {
@@ -65,21 +79,15 @@ protected:
     static bool caretInView(const RichEdit& edit) {
         return edit.viewport()->rect().contains(edit.cursorRect().center());
     }
+    // A long rich document in an editor of its own, shown, as no timer of the window's may open
+    // or do anything else meanwhile.
+    void showLong(RichEdit& edit) {
+        writeFile(QStringLiteral("long.rtf"), rtfParagraphs(20000));
+        edit.resize(600, 400);
+        edit.show();
+        edit.loadFromFile(path(QStringLiteral("long.rtf")));
+    }
 };
-
-QByteArray textLines(int count) {
-    QByteArray text;
-    for (int i = 0; i < count; ++i)
-        text += "line " + QByteArray::number(i) + " 吾輩は猫である。\n";
-    return text;
-}
-
-QByteArray rtfParagraphs(int count) {
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
-    for (int i = 0; i < count; ++i)
-        rtf += "paragraph " + QByteArray::number(i) + " {\\b bold} text\\par\n";
-    return rtf + "}";
-}
 
 TEST_F(EditorRepaint, ATypedKeyRepaintsTheTextAloneNotTheFrameOrTheScrollBars) {
     const struct {
@@ -195,12 +203,8 @@ TEST_F(EditorRepaint, CtrlEndWaitsForTheLayoutOfARichDocument) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // On its own, as no timer of the window's may open or do anything else meanwhile.
-        writeFile(QStringLiteral("long.rtf"), rtfParagraphs(20000));
         RichEdit edit;
-        edit.resize(600, 400);
-        edit.show();
-        edit.loadFromFile(path(QStringLiteral("long.rtf")));
+        showLong(edit);
         QApplication::processEvents();
         const auto laidOut = [&] { return edit.document()->lastBlock().layout()->lineCount() > 0; };
         ASSERT_FALSE(laidOut());
@@ -274,11 +278,8 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(QStringLiteral("long.rtf"), rtfParagraphs(20000));
         RichEdit edit;
-        edit.resize(600, 400);
-        edit.show();
-        edit.loadFromFile(path(QStringLiteral("long.rtf")));
+        showLong(edit);
         edit.setModified(false);
         FindBar bar(edit);
         layOutWhole(edit);

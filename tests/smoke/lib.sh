@@ -181,6 +181,20 @@ save_document() {
     wait_for "$file to be saved" sh -c "[ \"\$(stat -c '%i %y' '$file')\" != '$before' ]"
 }
 
+# Writes large.txt, 200,000 lines of Japanese and ASCII text, and expected.txt, the same with END
+# after it: what a run that types END at the end and saves must leave.
+write_large_text() {
+    awk 'BEGIN { for (i = 0; i < 200000; i++)
+        print i ": 吾輩は猫である。名前はまだ無い。 The quick brown fox." }' >large.txt
+    cp large.txt expected.txt
+    printf 'END' >>expected.txt
+}
+
+expect_large_text_with_end() {
+    cmp -s large.txt expected.txt ||
+        fail "not the whole text with END after it: $(tail -c 200 large.txt)"
+}
+
 expect_contains() {
     grep -qF -- "$2" "$1" || fail "$1 does not hold '$2': $(head -c 400 "$1")"
 }

@@ -57,15 +57,11 @@ smoke_close_modified_saving() {
 # Closing while a large document is still being written waits for the write: the file holds the
 # whole text, and the saved document is closed without a question.
 smoke_close_while_a_large_document_is_written() {
-    awk 'BEGIN { for (i = 0; i < 200000; i++)
-        print i ": 吾輩は猫である。名前はまだ無い。 The quick brown fox." }' >large.txt
-    cp large.txt expected.txt
-    printf 'END' >>expected.txt
+    write_large_text
     start_editor large.txt
     keys ctrl+End
     type_text "END"
     keys ctrl+s alt+F4
     expect_exit "closing during the save"
-    cmp -s large.txt expected.txt ||
-        fail "not the whole text with END after it: $(tail -c 200 large.txt)"
+    expect_large_text_with_end
 }

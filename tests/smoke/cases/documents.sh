@@ -76,14 +76,10 @@ RTF
 # are neither lost nor put where the text is still to come. Ctrl+End waits for the rest, and the
 # save writes the whole text with what was typed after it.
 smoke_documents_keys_while_a_large_text_goes_in() {
-    awk 'BEGIN { for (i = 0; i < 200000; i++)
-        print i ": 吾輩は猫である。名前はまだ無い。 The quick brown fox." }' >large.txt
-    cp large.txt expected.txt
-    printf 'END' >>expected.txt
+    write_large_text
     start_editor large.txt
     keys ctrl+End
     type_text "END"
     save_document large.txt
-    cmp -s large.txt expected.txt ||
-        fail "not the whole text with END after it: $(tail -c 200 large.txt)"
+    expect_large_text_with_end
 }
