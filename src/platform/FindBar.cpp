@@ -59,11 +59,18 @@ FindBar::FindBar(RichEdit& editor, QWidget* parent) : QWidget(parent), editor_(e
     inSelection_ = new QCheckBox(QStringLiteral("選択範囲内"), this);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("findStatus"));
+    // A long message takes the room the row has and no more: a label that asked for its whole
+    // width would widen the window itself.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buttons.close = new QToolButton(this);
     buttons.close->setText(QStringLiteral("×"));
     buttons.close->setToolTip(QStringLiteral("閉じる (Esc)"));
     buttons.close->setAutoRaise(true);
     layOut(buttons);
+    // The window keeps the size its user gave it when the bar opens: in a window narrower than the
+    // bar, the bar's fields and boxes are narrowed instead.
+    setMinimumWidth(1);
     showReplace(false);
     connectCommands(buttons);
 }
@@ -88,8 +95,7 @@ void FindBar::layOut(const Buttons& buttons) {
     auto* options = new QHBoxLayout;
     for (QCheckBox* box : {matchCase_, matchWidth_, anyKana_, inSelection_})
         options->addWidget(box);
-    options->addStretch();
-    options->addWidget(status_);
+    options->addWidget(status_, 1);
 
     replaceRow_ = new QWidget(this);
     auto* replaceLayout = new QHBoxLayout(replaceRow_);
@@ -169,6 +175,8 @@ QString FindBar::status() const {
 
 void FindBar::say(const QString& text) {
     status_->setText(text);
+    // What a narrow bar cannot show whole stays readable on hovering.
+    status_->setToolTip(text);
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

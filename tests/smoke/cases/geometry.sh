@@ -156,3 +156,23 @@ smoke_geometry_menus_open_in_place_after_going_frameless() {
     [ "$(stored_geometry doc.mpe)" = "520 330 300 250" ] ||
         fail "a save stored $(stored_geometry doc.mpe)"
 }
+
+# The find bar opens inside the window the user sized, narrower than the bar: the window keeps its
+# width through the bar and through the message that Replace All gives.
+smoke_geometry_holds_when_the_find_bar_opens() {
+    local geometry="300 400 100 50"
+    printf '{\\rtf1 the cat and the dog, the end}' >doc.rtf
+    # shellcheck disable=SC2086 # four numbers
+    document_settings $geometry 2 >doc.mpe
+    start_editor doc.rtf
+    expect_outer "$geometry"
+    keys ctrl+h
+    type_text "the"
+    # From the replacement's field to Replace All: previous, next, replace, replace all.
+    keys Tab
+    type_text "that"
+    keys Tab Tab Tab Tab space
+    save_document doc.rtf
+    expect_contains doc.rtf "that cat and that dog, that end"
+    expect_outer "$geometry"
+}
