@@ -25,7 +25,6 @@ public:
     // first. Work under way is finished first. `work` must hold everything it uses: it runs
     // whatever happens meanwhile.
     void start(std::function<void()> work, std::function<void()> done);
-    bool busy() const { return thread_.joinable(); }
     // Waits for the work under way, if any, and runs its `done` now. What the work threw is
     // thrown here instead, and `done` is not run.
     void finish();
