@@ -448,9 +448,15 @@ void appendRowAsAbove(QTextTable& table) {
         f.clearProperty(kModelCells);
         QTextTableCell cell = table.cellAt(last + 1, c);
         cell.setFormat(f);
-        // Its mark is in the format the cell above starts in, not in the cell's shading.
+        // Its paragraph is laid out as the one the cell above starts with (a column of
+        // figures stays right-aligned), but begins no page, section or list of its own.
         QTextCursor at = cell.firstCursorPosition();
-        QTextBlockFormat block;
+        rtf::Paragraph above =
+            bridge::toModel(table.cellAt(last, c).firstCursorPosition().blockFormat());
+        above.pageBreakBefore = false;
+        above.sectionAfter.reset();
+        QTextBlockFormat block = bridge::toQt(above);
+        // Its mark is in the format the cell above starts in, not in the cell's shading.
         block.setProperty(bridge::kCellMark,
                           QTextFormat(cellTypingFormat(at).value_or(QTextCharFormat())));
         at.mergeBlockFormat(block);

@@ -34,7 +34,8 @@ rtf::Table tableModel(const QTextTable& table,
                       const std::function<std::vector<rtf::Block>(const QTextTableCell&)>& blocks);
 
 // Adds a row below the last, as Tab in the last cell does, whose cells look as those above them
-// do (shading, borders, padding, alignment), as in a word processor; one step to undo.
+// do (shading, borders, padding, alignment, the format of the paragraph they start with), as in
+// a word processor; one step to undo.
 void appendRowAsAbove(QTextTable& table);
 
 // The format that typing at the cursor starts in where Qt's would be the cell's own, shading

@@ -176,7 +176,8 @@ TEST_F(BridgeTablesEditing, TabMovesBetweenCells) {
 }
 
 // A row that Tab adds looks as the row above it does, as in a word processor: its cells keep
-// the shading, borders and alignment of the cells above them through a save, and typing in
+// the shading, borders and alignment of the cells above them, and the paragraph format (right
+// or centred text among it) these start with, through a save, and typing in
 // one, or the mark of one left empty, is not highlighted by its shading. Undo takes the row
 // away in one step.
 TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
@@ -194,6 +195,12 @@ TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
          "\\trowd\\clmgf\\clcbpat1\\cellx1000\\clmrg\\clcbpat1\\cellx2000\\clcbpat1\\cellx3000"
          "\\intbl\\fs28 a\\cell\\cell b\\cell\\row",
          {0, 0, 2}},
+        {"paragraphs aligned and spaced",
+         "\\trowd\\cellx1000\\cellx2500\\cellx4000"
+         "\\intbl\\qr\\li120\\ri60\\sb40\\sa80\\sl360\\slmult1\\fs28 1,234\\cell"
+         "\\pard\\intbl\\qc\\fi-100\\li200\\tx500 b\\par\\pard\\intbl second\\cell"
+         "\\pard\\intbl\\qj\\pagebb c\\cell\\row",
+         {0, 1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +228,19 @@ TEST_F(BridgeTablesEditing, ARowThatTabAddsLooksAsTheRowAbove) {
             EXPECT_EQ(added[i].bottom, from.bottom);
             EXPECT_EQ(added[i].right, from.right);
             EXPECT_EQ(added[i].verticalAlignment, from.verticalAlignment);
+            // The paragraph is the one the cell above starts with, but begins no page.
+            rtf::Paragraph expected = std::get<rtf::Paragraph>(from.blocks.front());
+            expected.pageBreakBefore = false;
+            const rtf::Paragraph& got = std::get<rtf::Paragraph>(added[i].blocks.front());
+            EXPECT_EQ(got.alignment, expected.alignment);
+            EXPECT_EQ(got.leftIndent, expected.leftIndent);
+            EXPECT_EQ(got.rightIndent, expected.rightIndent);
+            EXPECT_EQ(got.firstLineIndent, expected.firstLineIndent);
+            EXPECT_EQ(got.spaceBefore, expected.spaceBefore);
+            EXPECT_EQ(got.spaceAfter, expected.spaceAfter);
+            EXPECT_EQ(got.tabStops, expected.tabStops);
+            EXPECT_EQ(got.lineHeight, expected.lineHeight);
+            EXPECT_FALSE(got.pageBreakBefore);
         }
         EXPECT_EQ(model->rows[1].gap, model->rows[0].gap);
         const auto& typed = std::get<rtf::Paragraph>(added[0].blocks.front()).content;
