@@ -155,6 +155,8 @@ void TDedidErezar::saveAs(const std::function<void()>& ended) {
         documentState().plainTextMode = true;
     if (chosen->filterIndex == kRichTextType)
         documentState().plainTextMode = chosen->path.toUtf8().right(3).toLower() != "rtf";
+    // The kind changes now, whenever the file is written.
+    showStatus();
     documentState().LastFileName = chosen->path;
     const bool saving =
         saveDocument(chosen->path, [this, path = chosen->path, ended](bool unchanged) {
@@ -241,6 +243,8 @@ bool TDedidErezar::saveDocument(const QString& path, const std::function<void(bo
     saving_.start([write = std::move(write), written] { *written = write(); },
                   [this, path, written, saved, changes = changes_] {
                       const auto result = ui->Memo1->takeWritten(*written);
+                      // The encoding is the one the file now has, which may be another.
+                      showStatus();
                       noteFileState(path, written->stamp);
                       if (result == dedid::platform::RichEdit::SaveOutcome::SavedAsUtf8)
                           dialogs_.message(

@@ -151,6 +151,9 @@ void TDedidErezar::SetDocumentPath(const QString& path) {
     documentState().DocumentPath = path;
     setWindowTitle(
         QStringLiteral("%1 - %2").arg(DocumentFileName(), QStringLiteral("DedidErezar")));
+    // Every command that gives the window another document (or the document another file) ends
+    // here, after it has set how the document is saved: the status bar tells of that too.
+    showStatus();
 }
 
 QString TDedidErezar::SettingsDirectory() const {

@@ -1,12 +1,14 @@
 // The commands beyond the specified ones: find and replace, redo, zoom, the status bar, the keys
 // for the toolbar's toggles and the help, dropped files and where the file dialogs start.
 
+#include "core/recovery/copies.h"
 #include "documents_fixture.h"
 #include "platform/DialogForm.h"
 #include "platform/FindBar.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,9 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -365,6 +370,161 @@ TEST_F(Tools, StatusBarTellsOfTheDocumentJustOpened) {
         open(QString::fromLatin1(c.name));
         EXPECT_EQ(w.statusBar()->findChild<QLabel*>(QStringLiteral("statusText"))->text(),
                   QString::fromUtf8(c.status));
+    }
+}
+
+// The status bar tells of the document as it is now, whatever made it so: a Save As that
+// changes its kind, a save that has to change its encoding, a restored recovery copy, New, a
+// recent or dropped file, and formatting or rich text pasted, which leave a text file's text
+// as plain text as long as it is saved so.
+TEST_F(Tools, StatusBarFollowsEveryChangeOfTheDocumentsKindAndEncoding) {
+    QFile eucJp(QStringLiteral(DEDID_FIXTURES_DIR "/text/eucjp-lf.txt"));
+    ASSERT_TRUE(eucJp.open(QIODevice::ReadOnly));
+    const QByteArray eucJpBytes = eucJp.readAll();
+    // A recovery copy that an editor which has since ended left of a document.
+    const auto leaveCopy = [&](dedid::recovery::Kind kind, dedid::text::TextFormat format,
+                               const std::string& content) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        waitpid(child, nullptr, 0);
+        dedid::recovery::Copy copy;
+        copy.owner.pid = child;
+        copy.id = dedid::recovery::newCopyId(copy.owner);
+        copy.kind = kind;
+        copy.documentPath = path("left.txt").toStdString();
+        copy.textFormat = std::move(format);
+        ASSERT_TRUE(dedid::recovery::Folder(path("state/dedid-erezar/").toStdString())
+                        .write(copy, content)
+                        .ok());
+    };
+    const auto pasteRich = [] {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), "{\\rtf1 {\\b bold}}");
+        QApplication::clipboard()->setMimeData(data);
+    };
+    const dedid::text::TextFormat shiftJisCrLf{dedid::text::Encoding::Legacy, false,
+                                               dedid::text::LineEnd::CrLf, "CP932"};
+    writeFile("crlf.txt", "first\r\nsecond\r\n");
+    writeFile("r.rtf", kRtf);
+    const struct {
+        const char* name;
+        std::function<void()> steps;
+        const char* status;
+    } cases[] = {
+        {"a new document saved as text",
+         [&] {
+             type(QStringLiteral("ab"));
+             saveAs(QStringLiteral("a.txt"), 2);
+         },
+         "1 行、3 列　2 文字　UTF-8、LF"},
+        {"saved as rich text under a name that is not rtf",
+         [&] {
+             type(QStringLiteral("ab"));
+             saveAs(QStringLiteral("a.doc"), 1);
+         },
+         "1 行、3 列　2 文字　UTF-8、LF"},
+        {"a text file saved as rich text",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             saveAs(QStringLiteral("b.rtf"), 1);
+         },
+         "1 行、1 列　13 文字"},
+        {"an RTF file saved as text",
+         [&] {
+             open(QStringLiteral("r.rtf"));
+             saveAs(QStringLiteral("r.txt"), 2);
+         },
+         "1 行、1 列　4 文字　UTF-8、LF"},
+        {"a save that the file's encoding cannot hold",
+         [&] {
+             writeFile("euc.txt", eucJpBytes);
+             open(QStringLiteral("euc.txt"));
+             type(QStringLiteral("한"));
+             save();
+             ASSERT_EQ(dialogs.messages.size(), 1u);
+         },
+         "1 行、2 列　33 文字　UTF-8、LF"},
+        {"a text file's recovery copy restored",
+         [&] {
+             leaveCopy(dedid::recovery::Kind::Plain, shiftJisCrLf, "left\n");
+             dialogs.recoveryAnswers.push_back(dedid::platform::RecoveryAnswer::Restore);
+             window->OfferRecoveryCopies();
+         },
+         "1 行、1 列　5 文字　Shift_JIS (CP932)、CRLF"},
+        {"a rich recovery copy restored over a text file",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             leaveCopy(dedid::recovery::Kind::Rich, {}, "{\\rtf1 rich}");
+             dialogs.recoveryAnswers.push_back(dedid::platform::RecoveryAnswer::Restore);
+             window->OfferRecoveryCopies();
+         },
+         "1 行、1 列　4 文字"},
+        {"a new document after a text file",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             ui().New1->trigger();
+         },
+         "1 行、1 列　0 文字"},
+        {"a recent text file",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             open(QStringLiteral("r.rtf"));
+             ui().OldName2->trigger();
+         },
+         "1 行、1 列　13 文字　UTF-8、CRLF"},
+        {"a text file dropped",
+         [&] {
+             open(QStringLiteral("r.rtf"));
+             QMimeData file;
+             file.setUrls({QUrl::fromLocalFile(path("crlf.txt"))});
+             drop(file);
+         },
+         "1 行、1 列　13 文字　UTF-8、CRLF"},
+        {"a text file formatted",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             ui().BoldButton->click();
+         },
+         "1 行、1 列　13 文字　UTF-8、CRLF"},
+        {"rich text pasted into a text file",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             pasteRich();
+             ui().Paste1->trigger();
+         },
+         "1 行、5 列　17 文字　UTF-8、CRLF"},
+        {"a text file saved as rich text, then formatted",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             saveAs(QStringLiteral("c.rtf"), 1);
+             ui().Memo1->selectAll();
+             ui().BoldButton->click();
+             ui().Memo1->moveCursor(QTextCursor::Start);
+         },
+         "1 行、1 列　13 文字"},
+        {"a text file saved as rich text, then rich text pasted",
+         [&] {
+             open(QStringLiteral("crlf.txt"));
+             saveAs(QStringLiteral("d.rtf"), 1);
+             pasteRich();
+             ui().Paste1->trigger();
+         },
+         "1 行、5 列　17 文字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        TDedidErezar& w = start();
+        if (w.statusBar()->isHidden())
+            w.Tools().StatusBar1->trigger();
+        c.steps();
+        EXPECT_TRUE(dialogs.errors.empty());
+        const std::string status = c.status;
+        EXPECT_EQ(
+            w.statusBar()->findChild<QLabel*>(QStringLiteral("statusText"))->text().toStdString(),
+            status);
+        EXPECT_EQ(w.StatusText().toStdString(), status);
     }
 }
 
