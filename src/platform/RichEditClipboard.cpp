@@ -201,27 +201,35 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
     // formats, and the document is rich text from then on.
     if (!state_.plainTextMode && (rtfType != std::end(kRtfMimeTypes) || source->hasHtml()))
         showAsPlainText(false);
-    QTextCursor c = textCursor();
-    // A document shown as plain text takes the text alone: the text offered when there is any.
-    if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
-        const QByteArray bytes = source->data(*rtfType);
-        const rtf::Document pasted = rtf::readFragment(byteView(bytes));
-        if (showsPlainText_)
-            c.insertText(toQString(rtf::plainText(pasted)));
-        else
-            insertDocument(c, pasted);
-    } else if (source->hasHtml() && acceptRichText()) {
-        insertDocument(c, documentFromHtml(source->html(), offeredImage(*source)));
-    } else if (source->hasText()) {
-        // Not Qt's own import, which would also take Markdown and read the pictures it names.
-        c.insertFragment(QTextDocumentFragment::fromPlainText(source->text()));
-    } else if (source->hasImage() && acceptRichText()) {
-        insertDocument(c, documentFromImage(offeredImage(*source)));
-    } else {
-        return;
-    }
-    setTextCursor(c);
-    ensureCursorVisible();
+    // Qt would lay out a large paste whole before returning; it is laid out afterwards instead,
+    // and the caret at its end is shown once the layout has got there.
+    changeLaidOutLater(
+        [&] {
+            QTextCursor c = textCursor();
+            // A document shown as plain text takes the text alone: the text offered when there
+            // is any.
+            if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
+                const QByteArray bytes = source->data(*rtfType);
+                const rtf::Document pasted = rtf::readFragment(byteView(bytes));
+                if (showsPlainText_)
+                    c.insertText(toQString(rtf::plainText(pasted)));
+                else
+                    insertDocument(c, pasted);
+            } else if (source->hasHtml() && acceptRichText()) {
+                insertDocument(c, documentFromHtml(source->html(), offeredImage(*source)));
+            } else if (source->hasText()) {
+                // Not Qt's own import, which would also take Markdown and read the pictures it
+                // names.
+                c.insertFragment(QTextDocumentFragment::fromPlainText(source->text()));
+            } else if (source->hasImage() && acceptRichText()) {
+                insertDocument(c, documentFromImage(offeredImage(*source)));
+            } else {
+                return;
+            }
+            setTextCursor(c);
+            ensureCursorVisible();
+        },
+        true);
 }
 
 namespace {
@@ -260,7 +268,8 @@ void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
 void RichEdit::dropEvent(QDropEvent* e) {
     const QStringList files = droppedFiles(e->mimeData());
     if (files.isEmpty()) {
-        QTextEdit::dropEvent(e);
+        // A drag moved inside the editor removes what it moved and inserts it in one change.
+        changeLaidOutLater([&] { QTextEdit::dropEvent(e); }, true);
         return;
     }
     e->acceptProposedAction();

@@ -8,8 +8,11 @@
 #include "platform/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -74,6 +77,17 @@ protected:
     static void layOutWhole(RichEdit& edit) {
         QTextDocument& doc = *edit.document();
         doc.documentLayout()->blockBoundingRect(doc.lastBlock());
+        QApplication::processEvents();
+    }
+    static bool laidOut(const RichEdit& edit) {
+        return edit.document()->lastBlock().layout()->lineCount() > 0;
+    }
+    // Runs the event loop until the editor has laid out its whole document.
+    static void untilLaidOut(const RichEdit& edit) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!laidOut(edit) && clock.elapsed() < 60000)
+            QApplication::processEvents();
         QApplication::processEvents();
     }
     static bool caretInView(const RichEdit& edit) {
@@ -290,18 +304,10 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
         const int top = edit.cursorForPosition(QPoint(0, 0)).blockNumber();
         ASSERT_GT(top, 7000);
         const int scrolled = edit.verticalScrollBar()->value();
-        const auto laidOut = [&] { return edit.document()->lastBlock().layout()->lineCount() > 0; };
-        const auto untilLaidOut = [&] {
-            QElapsedTimer clock;
-            clock.start();
-            while (!laidOut() && clock.elapsed() < 60000)
-                QApplication::processEvents();
-            QApplication::processEvents();
-        };
 
         c.change(edit, bar);
-        EXPECT_FALSE(laidOut()) << "laid out all at once";
-        untilLaidOut();
+        EXPECT_FALSE(laidOut(edit)) << "laid out all at once";
+        untilLaidOut(edit);
         EXPECT_TRUE(c.changed(edit));
         EXPECT_TRUE(edit.isModified());
         EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), top);
@@ -310,12 +316,89 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
         }
 
         edit.undo();
-        EXPECT_FALSE(laidOut()) << "undone and laid out all at once";
-        untilLaidOut();
+        EXPECT_FALSE(laidOut(edit)) << "undone and laid out all at once";
+        untilLaidOut(edit);
         EXPECT_FALSE(c.changed(edit));
         EXPECT_EQ(edit.toPlainText(), original);
         EXPECT_FALSE(edit.isModified());
         EXPECT_TRUE(caretInView(edit));
+    }
+}
+
+// A large paste or drop into a rich document returns before Qt has laid it out, as a large change
+// does; once it is laid out the caret is at the end of what came in and in view, as after any
+// paste, and one undo takes it all back.
+TEST_F(EditorRepaint, LargePasteIsLaidOutAfterwardsWithTheCaretAtItsEnd) {
+    const auto paste = [](const char* type, const QByteArray& content) {
+        return [type, &content](RichEdit& edit) {
+            auto* data = new QMimeData;
+            data->setData(QString::fromLatin1(type), content);
+            QApplication::clipboard()->setMimeData(data);
+            const int at = edit.textCursor().position();
+            edit.paste();
+            return at;
+        };
+    };
+    const auto drop = [](RichEdit& edit, const QByteArray& text) {
+        QMimeData data;
+        data.setText(QString::fromUtf8(text));
+        const QPoint at(40, 30);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit.viewport(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit.viewport(), &dropped);
+        return edit.cursorForPosition(at).position();
+    };
+    const QByteArray rich = rtfParagraphs(6000);
+    const QByteArray plain = textLines(6000);
+    const struct {
+        const char* name;
+        // Puts the content in and returns where it went.
+        std::function<int(RichEdit&)> put;
+        const char* last; // what the content ends with
+    } cases[] = {
+        {"RTF pasted", paste("text/rtf", rich), "paragraph 5999 bold text"},
+        {"text pasted", paste("text/plain", plain), "line 5999 吾輩は猫である。"},
+        {"text dropped",
+         [&](RichEdit& edit) {
+             const int at = edit.cursorForPosition(QPoint(40, 30)).position();
+             drop(edit, plain);
+             return at;
+         },
+         "line 5999 吾輩は猫である。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichEdit edit;
+        showLong(edit);
+        edit.setModified(false);
+        layOutWhole(edit);
+        const QString original = edit.toPlainText();
+        edit.setTextCursor(QTextCursor(edit.document()->findBlockByNumber(8000)));
+        QApplication::processEvents();
+
+        const int before = edit.document()->characterCount();
+        const int at = c.put(edit);
+        EXPECT_FALSE(laidOut(edit)) << "laid out all at once";
+        untilLaidOut(edit);
+        const int added = edit.document()->characterCount() - before;
+        ASSERT_GT(added, 100000);
+        const QTextCursor caret = edit.textCursor();
+        EXPECT_FALSE(caret.hasSelection());
+        EXPECT_EQ(caret.position(), at + added);
+        EXPECT_TRUE(caretInView(edit));
+        QTextCursor pasted(edit.document());
+        pasted.setPosition(at);
+        pasted.setPosition(at + added, QTextCursor::KeepAnchor);
+        // Each ends with a line end, which comes in as a paragraph's end.
+        EXPECT_TRUE(
+            pasted.selectedText().endsWith(QString::fromUtf8(c.last) + QChar::ParagraphSeparator));
+        EXPECT_TRUE(edit.isModified());
+
+        edit.undo();
+        untilLaidOut(edit);
+        EXPECT_EQ(edit.toPlainText(), original);
+        EXPECT_FALSE(edit.isModified());
     }
 }
 
