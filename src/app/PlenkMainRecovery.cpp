@@ -92,6 +92,12 @@ Copy TDedidErezar::recoveryCopy() const {
 void TDedidErezar::writeRecoveryCopy() {
     if (!recoveryWriter_ || !unsavedWork_ || !ui->Memo1->isModified())
         return;
+    // A save is taking the content, letting the window run meanwhile: the copy comes after it,
+    // should the document still need one then.
+    if (ui->Memo1->takingSnapshot()) {
+        recoveryTimer_.start();
+        return;
+    }
     recoveryWriter_->writeLater(recoveryCopy(), ui->Memo1->contentSnapshot());
 }
 
@@ -100,7 +106,9 @@ void TDedidErezar::WriteRecoveryCopyNow() noexcept {
     if (!recoveryWriter_ || !unsavedWork_ || !ui->Memo1->isModified())
         return;
     try {
-        recoveryWriter_->writeNow(recoveryCopy(), ui->Memo1->contentSnapshot()());
+        // At once: the program is ending, and its event loop may be gone with the display.
+        recoveryWriter_->writeNow(
+            recoveryCopy(), ui->Memo1->contentSnapshot(dedid::platform::RichEdit::Pieces::None)());
     } catch (...) {
         // Nothing more can be done for the work as the program ends.
     }

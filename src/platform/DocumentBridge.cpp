@@ -4,6 +4,7 @@
 #include "platform/TableBridge.h"
 #include "platform/Utf8.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -23,6 +24,10 @@ namespace dedid::platform {
 using namespace bridge;
 
 namespace {
+
+// How long the model of a document is taken for between pauses, where it pauses: less than a
+// frame and a slice of the layout together should take.
+constexpr qint64 kPieceMs = 30;
 
 // Whether the block's format ends a section that its next block's does not end too.
 bool endsSection(const QTextBlock& block) {
@@ -316,10 +321,6 @@ std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source) {
     return rtf::PageSetup{fromBytes(frame.property(kPageSetup).toByteArray())};
 }
 
-rtf::Document documentModel(const QTextDocument& source) {
-    return documentModel(source, 0, source.characterCount() - 1);
-}
-
 namespace {
 
 // Takes a document's blocks into a model, with the lists that Qt made added to its lists.
@@ -336,6 +337,11 @@ struct DocumentReader {
     std::unordered_map<int, rtf::CharFormat> charFormats = {};
     std::unordered_map<int, rtf::Paragraph> blockFormats = {};
     std::string utf8 = {}; // a fragment's text, in a buffer that is used again
+    // Called between pieces of the document's own blocks and tables, when set; `stale` once it
+    // has said that the document changed, after which nothing more is read.
+    const std::function<bool()>* pause = nullptr;
+    QElapsedTimer sincePause = {}; // none before the first pause
+    bool stale = false;
 
     rtf::Paragraph paragraph(const QTextBlock& block, int from, int to);
     std::optional<rtf::ListItem> listItem(const QTextBlock& block);
@@ -440,7 +446,17 @@ bool tableFollows(QTextFrame::iterator it) {
 void DocumentReader::appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::iterator it,
                                   int from, int to) {
     bool afterTable = false;
+    const bool pauses = pause && it.parentFrame() == source.rootFrame();
     for (; !it.atEnd(); ++it) {
+        // The first pause comes before the first piece: the window shows what the command
+        // that asked for the model did (a menu closed) before it waits for the model.
+        if (pauses && (!sincePause.isValid() || sincePause.elapsed() >= kPieceMs)) {
+            if (!(*pause)()) {
+                stale = true;
+                return;
+            }
+            sincePause.start();
+        }
         if (QTextFrame* frame = it.currentFrame()) {
             const bool within = frame->lastPosition() >= from && frame->firstPosition() <= to;
             afterTable = false;
@@ -477,7 +493,11 @@ void DocumentReader::appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::i
 
 } // namespace
 
-rtf::Document documentModel(const QTextDocument& source, int from, int to) {
+namespace {
+
+// `stale` is set where `pause` said the document changed; the model is then unfinished.
+rtf::Document readDocument(const QTextDocument& source, int from, int to,
+                           const std::function<bool()>* pause, bool& stale) {
     rtf::Document out;
     getDocumentParts(source.rootFrame()->frameFormat(), out);
     const QFont font = source.defaultFont();
@@ -487,8 +507,27 @@ rtf::Document documentModel(const QTextDocument& source, int from, int to) {
     if (font.pointSizeF() > 0 && !out.pageSetup)
         out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
     DocumentReader reader{source, out};
+    reader.pause = pause;
     reader.appendBlocks(out.blocks, source.rootFrame()->begin(), from, to);
+    stale = reader.stale;
     return out;
+}
+
+} // namespace
+
+rtf::Document documentModel(const QTextDocument& source, int from, int to) {
+    bool stale = false;
+    return readDocument(source, from, to, nullptr, stale);
+}
+
+rtf::Document documentModel(const QTextDocument& source) {
+    return documentModel(source, 0, source.characterCount() - 1);
+}
+
+rtf::Document documentModel(const QTextDocument& source, const std::function<bool()>& pause) {
+    bool stale = false;
+    rtf::Document model = readDocument(source, 0, source.characterCount() - 1, &pause, stale);
+    return stale ? documentModel(source) : model;
 }
 
 rtf::Document documentFromHtml(const QString& html, const QImage& image) {

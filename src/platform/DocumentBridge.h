@@ -15,6 +15,7 @@
 
 #include "core/rtf/document.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -46,6 +47,11 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model);
 // default face and size (the default colour is the editor's, not the document's); a document
 // read from RTF keeps RTF's default size.
 rtf::Document documentModel(const QTextDocument& source);
+// The same, taken a piece at a time: `pause` is called between pieces of some tens of
+// milliseconds and may let the window paint and run its timers, and tells whether the document
+// is still as it was. Where it has changed, the model is taken again whole, without pauses, from
+// the document as it is then: it is never made of two states of the document.
+rtf::Document documentModel(const QTextDocument& source, const std::function<bool()>& pause);
 
 // A block's format that stands on its own in another document: a list item's list as properties
 // of the format, not as the QTextList of the block's document.

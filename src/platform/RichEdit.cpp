@@ -12,10 +12,12 @@
 #include "platform/Utf8.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringEncoder>
@@ -675,7 +677,26 @@ std::optional<rtf::Rgb> RichEdit::writtenTextColor() const {
     return rgbFromColor(color);
 }
 
-std::function<std::string()> RichEdit::contentSnapshot() {
+rtf::Document RichEdit::snapshotModel(Pieces pieces) {
+    // One taken while another is under way sees the same document, and takes it at once.
+    if (pieces == Pieces::None || takingSnapshot_)
+        return documentModel(*document());
+    // The model of a large document takes a fifth of a second and more: taken in pieces, with
+    // the window painting and its timers running between them, it never freezes the window.
+    // Keys, clicks and the window manager's close wait, as for a file read aside.
+    const QScopedValueRollback taking(takingSnapshot_, true);
+    bool changed = false;
+    const QMetaObject::Connection watch =
+        connect(document(), &QTextDocument::contentsChange, this, [&changed] { changed = true; });
+    rtf::Document model = documentModel(*document(), [&changed] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !changed;
+    });
+    disconnect(watch);
+    return model;
+}
+
+std::function<std::string()> RichEdit::contentSnapshot(Pieces pieces) {
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
     if (state_.plainTextMode && showsPlainText_)
@@ -683,7 +704,7 @@ std::function<std::string()> RichEdit::contentSnapshot() {
             return utf8WithLineFeeds(text);
         };
     finishFill();
-    auto model = std::make_shared<rtf::Document>(documentModel(*document()));
+    auto model = std::make_shared<rtf::Document>(snapshotModel(pieces));
     if (state_.plainTextMode)
         return [model] { return rtf::plainText(*model); };
     model->defaults.color = writtenTextColor();

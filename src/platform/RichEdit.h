@@ -98,7 +98,14 @@ public:
     // the text as UTF-8 with LF line ends while it is on. What it needs is taken from the editor
     // at once and as quickly as the document allows; the function returned makes the bytes, on
     // any thread, whatever happens to the editor meanwhile. A text still going in counts whole.
-    std::function<std::string()> contentSnapshot();
+    // A rich document's content is taken a piece at a time, where `pieces` allows: between the
+    // pieces the window paints and runs its timers, and what the user does waits for the end.
+    // Nothing the program does changes the document meanwhile (see takingSnapshot).
+    enum class Pieces { Allowed, None };
+    std::function<std::string()> contentSnapshot(Pieces pieces = Pieces::Allowed);
+    // Whether a snapshot is being taken a piece at a time, the window running meanwhile: a timer
+    // that would take another, or change the document, waits for it to end.
+    bool takingSnapshot() const { return takingSnapshot_; }
 
     enum class SaveOutcome {
         Saved,
@@ -194,6 +201,8 @@ private slots:
 private:
     // The editor's text colour as written RTF states it for text without a colour of its own.
     std::optional<rtf::Rgb> writtenTextColor() const;
+    // The document's model for a snapshot, taken as contentSnapshot says.
+    rtf::Document snapshotModel(Pieces pieces);
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     void showAsPlainText(bool on);
@@ -231,6 +240,7 @@ private:
     QElapsedTimer sizeTold_;   // since the size of a text going in was last told
     std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
     bool layingOutLater_ = false;                     // inside changeLaidOutLater
+    bool takingSnapshot_ = false;
     std::optional<QSizeF> laidOutLaterSize_; // the page size, while the change goes unlaid out
     struct PendingView {
         QTextCursor top; // at the text shown at the top of the view, kept there by the change

@@ -15,6 +15,7 @@
 #include <QTextFragment>
 #include <QTextLayout>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -150,6 +151,38 @@ TEST(BridgeModel, RoundTripKeepsEveryFormat) {
         QTextDocument qt;
         setDocumentModel(qt, c.document);
         expectSameDocument(documentModel(qt), c.document, c.name);
+    }
+}
+
+// A model taken in pieces, the window running between them, is the model taken at once; where
+// the document changes at a pause it is the changed document's whole, never a mix of the two.
+TEST(BridgeModel, ModelTakenInPiecesIsTheDocumentAsItStands) {
+    const rtf::Document other = doc({para({run("other")}), para({run("content")})});
+    const struct {
+        const char* name;
+        std::function<void(QTextDocument&)> change; // at the first pause; none: no change
+    } changes[] = {
+        {"unchanged", {}},
+        {"typed at the start", [](QTextDocument& qt) { QTextCursor(&qt).insertText("typed "); }},
+        {"replaced", [&](QTextDocument& qt) { setDocumentModel(qt, other); }},
+    };
+    for (const RoundTripCase& c : roundTripCases()) {
+        for (const auto& change : changes) {
+            const std::string name = std::string(c.name) + ", " + change.name;
+            QTextDocument qt;
+            setDocumentModel(qt, c.document);
+            int pauses = 0;
+            const rtf::Document taken = documentModel(qt, [&] {
+                if (++pauses > 1 || !change.change)
+                    return true;
+                change.change(qt);
+                return false;
+            });
+            EXPECT_GT(pauses, 0) << name;
+            expectSameDocument(taken, documentModel(qt), name);
+            if (!change.change)
+                expectSameDocument(taken, c.document, name);
+        }
     }
 }
 

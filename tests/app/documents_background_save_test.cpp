@@ -4,8 +4,13 @@
 
 #include "documents_fixture.h"
 
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "platform/Utf8.h"
+
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -137,6 +142,61 @@ TEST_F(BackgroundSave, WhatComesNextWaitsForTheWrite) {
         dialogs.prompts.clear();
     }
     EXPECT_EQ(readFile("copy.txt"), "old\nsaved");
+}
+
+// Taking a rich document's content for a save or its recovery copy lets the window paint and run
+// its timers, and holds what the user does. A copy that comes due meanwhile waits for the save;
+// one asked for by a timer meanwhile is the same document; the file holds the document as it was.
+TEST_F(BackgroundSave, TakingARichDocumentLetsTheWindowRunAndKeepsTheDocumentAsItWas) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    for (int i = 0; i < 500; ++i)
+        rtf += "paragraph " + QByteArray::number(i) + " {\\b bold}\\par\n";
+    rtf += "}";
+    const struct {
+        const char* name;
+        std::function<void(TDedidErezar&)> due; // armed before the save
+        bool snapshot;                          // a timer due meanwhile takes a snapshot of its own
+    } cases[] = {
+        {"nothing else", [](TDedidErezar&) {}, false},
+        {"the recovery copy", [](TDedidErezar& w) { w.RecoveryTimer().start(0); }, false},
+        {"another snapshot", [](TDedidErezar&) {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDedidErezar& w = start();
+        writeFile("doc.rtf", rtf);
+        open("doc.rtf");
+        ui().Memo1->moveCursor(QTextCursor::End);
+        type(QStringLiteral("typed"));
+        const QString before = ui().Memo1->toPlainText();
+        c.due(w);
+        int ticks = 0;
+        bool taking = false;
+        std::string snapshot;
+        QTimer::singleShot(0, [&] {
+            ++ticks;
+            taking = ui().Memo1->takingSnapshot();
+            if (c.snapshot)
+                snapshot = ui().Memo1->contentSnapshot()();
+        });
+        ui().Save1->trigger();
+        EXPECT_EQ(ticks, 1) << "no timer ran while the content was taken";
+        EXPECT_TRUE(taking);
+        saved();
+        QApplication::processEvents();
+        w.WaitForRecoveryCopy();
+        const dedid::rtf::Document file =
+            dedid::rtf::read(dedid::platform::byteView(readFile("doc.rtf")));
+        EXPECT_EQ(QString::fromStdString(dedid::rtf::plainText(file)), before);
+        if (c.snapshot) {
+            EXPECT_EQ(QString::fromStdString(dedid::rtf::plainText(dedid::rtf::read(snapshot))),
+                      before);
+        }
+        EXPECT_FALSE(ui().Memo1->isModified());
+        EXPECT_EQ(recoveryCopies(), 0);
+        EXPECT_TRUE(dialogs.errors.empty());
+        window.reset();
+    }
 }
 
 } // namespace
