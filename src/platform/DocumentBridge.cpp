@@ -527,7 +527,9 @@ rtf::Document documentModel(const QTextDocument& source) {
 rtf::Document documentModel(const QTextDocument& source, const std::function<bool()>& pause) {
     bool stale = false;
     rtf::Document model = readDocument(source, 0, source.characterCount() - 1, &pause, stale);
-    return stale ? documentModel(source) : model;
+    if (stale)
+        return documentModel(source);
+    return model;
 }
 
 rtf::Document documentFromHtml(const QString& html, const QImage& image) {
