@@ -153,6 +153,39 @@ TEST(RtfWriter, TextInASymbolFontComesBackAsItWasRead) {
     }
 }
 
+// Text that was not read in a symbol font, written where a reader takes its bytes in one: after
+// \dbch, whose font the East Asian face alone may be, or in the list table, under a \deff that
+// names one (which the document gave only after a list's words, or in a table out of its place).
+TEST(RtfWriter, TextNotReadInASymbolFontComesBackAsItWasRead) {
+    const std::string fonts = "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}"
+                              "{\\f2\\fcharset2 Wingdings;}}{\\*\\k}";
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string text;
+    } cases[] = {
+        {"East Asian face alone", "{\\rtf1" + fonts + "\\dbch\\af1\\ltrch f\\par}", "f"},
+        {"beside a face", "{\\rtf1" + fonts + "\\f0\\dbch\\af1\\loch f\\par}", "f"},
+        {"beside a face, Wingdings", "{\\rtf1" + fonts + "\\f0\\dbch\\af2\\loch J\\par}", "J"},
+        {"a table out of its place",
+         "{{\\fonttbl{\\f1\\fcharset2Symbol}}{\\*\\p}\\dbch\\af1\\ltrch1f", "f"},
+        {"a list's text, \\deff in a table out of its place",
+         "{\\info}{\\pn{\\pntxtb b}}{l\\fonttbl\\f3\\fcharset2Symbol\\deff3", "l"},
+        {"a list's text, \\deff after it", "{\\pn{\\pntxtb b}}{\\rtf1\\deff1" + fonts + "x\\par}",
+         "ξ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc), c.text);
+        for (const List& list : doc.lists)
+            for (const ListLevel& level : list.levels)
+                EXPECT_EQ(level.prefix, "b");
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A font's family, pitch, \\panose and \\falt, which a word processor falls back on where it
 // lacks the face, are written back as the table gave them, whether or not the document keeps
 // groups that name its fonts; the faces the writer adds itself state none.

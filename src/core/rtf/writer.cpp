@@ -91,6 +91,8 @@ void Writer::useTables(const Document& document) {
         if (faceIndex_.try_emplace(f.face, f.index).second && f.charset == reading::kSymbolCharset)
             symbolFaces_.insert(f.face);
         nextFont_ = std::max(nextFont_, f.index + 1);
+        if (f.index == document.defaultFont && f.charset == reading::kSymbolCharset)
+            symbolDefault_ = true;
     }
     if (!document.colors.empty()) {
         colorTableGiven_ = true;
@@ -230,7 +232,9 @@ void Writer::run(const Run& r) {
     if (body_.back() != '{')
         body_ += ' ';
     int uc = 1;
-    text(r.text, uc, symbolFaces_.contains(format.face));
+    // Its bytes are read in the font after \dbch, which may be the East Asian face alone.
+    text(r.text, uc,
+         symbolFaces_.contains(format.face) || symbolFaces_.contains(format.eastAsianFace));
     body_ += '}';
 }
 

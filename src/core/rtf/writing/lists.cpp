@@ -59,7 +59,7 @@ void Writer::listLevel(const ListLevel& level, int index) {
         std::size_t to = from;
         while (to < shown.size() && levelNumberOf(shown[to]) < 0)
             ++to;
-        text(std::string_view(shown).substr(from, to - from), uc);
+        text(std::string_view(shown).substr(from, to - from), uc, symbolDefault_);
         if (to < shown.size())
             appendHexByte(body_, static_cast<unsigned char>(levelNumberOf(shown[to])));
         from = to + 1;

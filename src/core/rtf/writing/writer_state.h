@@ -57,6 +57,9 @@ private:
     // The faces whose entry in the document's own table is a symbol font's, whose bytes are
     // glyph numbers.
     std::unordered_set<std::string> symbolFaces_;
+    // Whether \deff names a symbol font, which the text before the body's own font word (the
+    // list table's) is read in.
+    bool symbolDefault_ = false;
     int nextFont_ = 0;
     // The font word of text without a face, where \deff names the document's own font.
     std::string noFace_;
