@@ -219,6 +219,44 @@ TEST(RtfHostile, AFontNumberedPastWhatWordProcessorsTakeIsNoneOfTheTable) {
     EXPECT_EQ(read(written), withDefaults(doc)) << written;
 }
 
+// Text in such a font is in its face, which the writer names by a font of the table: a document
+// that keeps its table has the font there, numbered after its last, as reading the written
+// document gives it.
+TEST(RtfHostile, AFaceOfTheTextNumberedPastWhatWordProcessorsTakeJoinsTheTable) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::vector<std::pair<int, std::string>> fonts; // the table kept: numbers and faces
+    } cases[] = {
+        {"its text",
+         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f40000 B;}}{\\*\\k x}\\f40000 t\\par}",
+         {{0, "A"}, {1, "B"}}},
+        {"East Asian text",
+         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f32767\\fcharset128 B;}}{\\info}\\dbch\\af32767 t\\par}",
+         {{0, "A"}, {1, "B"}}},
+        {"two, in the order of their numbers",
+         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f50000 B;}{\\f40000 C;}{\\f60000 D;}}{\\*\\k x}"
+         "\\f50000 t\\f40000 u\\f0 v\\par}",
+         {{0, "A"}, {1, "C"}, {2, "B"}}},
+        {"an empty paragraph's mark",
+         "{\\rtf1{\\fonttbl{\\f3 A;}{\\f40000 B;}}{\\*\\k x}\\f40000\\par}",
+         {{3, "A"}, {4, "B"}}},
+        {"a face the table has below",
+         "{\\rtf1{\\fonttbl{\\f0 B;}{\\f40000 B;}}{\\*\\k x}\\f40000 t\\par}",
+         {{0, "B"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        std::vector<std::pair<int, std::string>> fonts;
+        for (const TableFont& f : doc.fonts)
+            fonts.emplace_back(f.index, f.face);
+        EXPECT_EQ(fonts, c.fonts);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 TEST(RtfHostile, TabStopsAreBounded) {
     std::string rtf = "{\\rtf1 ";
     for (int i = 0; i < 5000; ++i)

@@ -70,6 +70,7 @@ Document Reader::run() {
     }
     if (keptGroups_ || !document.headerGroups.empty()) {
         document.fonts = fonts_.entries(decoder_.documentCodePage());
+        fonts_.addFacesPastLimit(document.fonts, document.blocks, decoder_.documentCodePage());
         document.defaultFont = fonts_.defaultFont();
         document.colors = colors_.entries();
         document.codePage = decoder_.documentCodePage();

@@ -137,23 +137,69 @@ const std::string& FontTable::face(int font) const {
     return it == fonts_.end() ? none : it->second.name;
 }
 
+TableFont FontTable::tableFont(int index, const Font& font, int documentCodePage) {
+    return {
+        index,        font.name,
+        font.charset, font.codePage > 0 ? font.codePage : font.charset < 0 ? documentCodePage : 0,
+        font.family,  font.pitch,
+        font.panose,  font.alternative};
+}
+
+namespace {
+
+bool byNumber(const TableFont& a, const TableFont& b) {
+    return a.index < b.index;
+}
+
+} // namespace
+
 std::vector<TableFont> FontTable::entries(int documentCodePage) const {
     std::vector<TableFont> out;
     out.reserve(fonts_.size());
     for (const auto& [index, font] : fonts_) {
         // Numbers past what word processors take name a face of the text, but no font of the
         // table kept: the writer leaves them out.
-        if (index >= kMaxFontNumber)
-            continue;
-        out.push_back({index, font.name, font.charset,
-                       font.codePage > 0  ? font.codePage
-                       : font.charset < 0 ? documentCodePage
-                                          : 0,
-                       font.family, font.pitch, font.panose, font.alternative});
+        if (index < kMaxFontNumber)
+            out.push_back(tableFont(index, font, documentCodePage));
     }
-    std::sort(out.begin(), out.end(),
-              [](const TableFont& a, const TableFont& b) { return a.index < b.index; });
+    std::sort(out.begin(), out.end(), byNumber);
     return out;
+}
+
+// The writer names every face of the text by a font of the table, adding those it lacks, which
+// reading back then finds there.
+void FontTable::addFacesPastLimit(std::vector<TableFont>& table, const std::vector<Block>& blocks,
+                                  int documentCodePage) const {
+    std::vector<TableFont> past;
+    for (const auto& [index, font] : fonts_)
+        if (index >= kMaxFontNumber && !font.name.empty())
+            past.push_back(tableFont(index, font, documentCodePage));
+    if (past.empty())
+        return;
+    std::sort(past.begin(), past.end(), byNumber);
+    std::unordered_set<std::string> faces;
+    const auto add = [&](const CharFormat& f) {
+        faces.insert(f.face);
+        faces.insert(f.eastAsianFace);
+        faces.insert(f.latinFace);
+    };
+    forEachParagraph(blocks, [&](const Paragraph& p) {
+        add(p.markFormat);
+        for (const Inline& item : p.content)
+            if (const auto* run = std::get_if<Run>(&item))
+                add(run->format);
+    });
+    for (const TableFont& f : table)
+        faces.erase(f.face);
+    int next = table.empty() ? 0 : table.back().index + 1;
+    for (TableFont& f : past) {
+        if (next >= kMaxFontNumber)
+            break;
+        if (faces.erase(f.face) == 0)
+            continue;
+        f.index = next++;
+        table.push_back(std::move(f));
+    }
 }
 
 } // namespace dedid::rtf::reading

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dedid::rtf::reading {
@@ -38,6 +39,10 @@ public:
     bool has(int font) const { return fonts_.contains(font); }
     // The table as it came, in the order of the fonts' numbers.
     std::vector<TableFont> entries(int documentCodePage) const;
+    // Adds to `table` (as entries() gave it) the fonts numbered past what word processors take
+    // whose faces the text of `blocks` is in, numbered on after its last.
+    void addFacesPastLimit(std::vector<TableFont>& table, const std::vector<Block>& blocks,
+                           int documentCodePage) const;
 
 private:
     struct Font {
@@ -51,6 +56,7 @@ private:
     };
 
     void finishName(TextDecoder& decoder);
+    static TableFont tableFont(int index, const Font& font, int documentCodePage);
 
     std::unordered_map<int, Font> fonts_;
     std::optional<int> defaultFont_;
