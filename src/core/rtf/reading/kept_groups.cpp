@@ -95,9 +95,18 @@ std::string_view wordAt(std::string_view rtf, std::size_t& at) {
     return word;
 }
 
-// The group of a destination the reader does not know, alone in `rtf` or after words of its own
-// group that only format its text, or inside the group that names its font and size; empty for
-// any other.
+// Whether a control symbol that the reader passes over (as "\\|", or one of a byte past ASCII)
+// stands at `at` in `rtf`.
+bool passedOverSymbolAt(std::string_view rtf, std::size_t at) {
+    if (at + 1 >= rtf.size() || rtf[at] != '\\' || isLetter(rtf[at + 1]))
+        return false;
+    constexpr std::string_view kRead = "*\\{}~_-'\r\n";
+    return kRead.find(rtf[at + 1]) == std::string_view::npos;
+}
+
+// The group of a destination the reader does not know, alone in `rtf` or after words or symbols
+// of its own group that only format its text or mean nothing, or inside the group that names its
+// font and size; empty for any other.
 std::string_view unknownDestinationIn(std::string_view rtf) {
     // The group withOuterFont kept it in, which names a font, a size or both.
     if (rtf.starts_with('{') && rtf.ends_with('}')) {
@@ -122,6 +131,10 @@ std::string_view unknownDestinationIn(std::string_view rtf) {
         return {};
     std::size_t at = 1;
     while (!rtf.substr(at).starts_with("\\*\\")) {
+        if (passedOverSymbolAt(rtf, at)) {
+            at += 2;
+            continue;
+        }
         const std::string_view word = wordAt(rtf, at);
         const KeywordEntry* entry = word.empty() ? nullptr : findKeyword(word);
         if (word.empty() || (entry && entry->kind != KeywordKind::Character &&
