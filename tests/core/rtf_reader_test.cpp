@@ -867,6 +867,61 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
     }
 }
 
+// A group outside every other is the document's, \rtf or not: a note's mark there is kept
+// without the group's words, which, written back inside the document, would format the
+// paragraph. A mark in a group of its own keeps them.
+TEST(RtfReader, ANoteMarkInTheOutermostGroupKeepsNoneOfItsWords) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string mark; // the mark as kept
+    } cases[] = {
+        {"line height, another group after it", "{\\sl1\\chftn}{", "{\\chftn}"},
+        {"alignment", "{\\qc\\chftn}{", "{\\chftn}"},
+        {"indent, an endnote's mark", "{\\li100\\chatn}{", "{\\chatn}"},
+        {"after a document that closed", "{\\rtf1 x\\par}{\\sl1\\chftn}{", "{\\chftn}"},
+        {"a size, kept around it", "{\\fs40\\sl1\\chftn}{", "{\\fs40{\\chftn}}"},
+        {"its own group inside the document", "{\\rtf1 {\\sl1\\chftn}}", "{\\sl1\\chftn}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        std::string kept;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            for (const Inline& item : p.content)
+                if (const auto* k = std::get_if<KeptGroup>(&item))
+                    kept += k->rtf;
+        });
+        EXPECT_EQ(kept, c.mark);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
+// A field kept whole keeps the older numbering words of its own group, as it keeps its other
+// words: written back inside it, they number no paragraph, so they do not where it was read
+// either, wherever the field stands.
+TEST(RtfReader, AFieldKeptWholeNumbersNoParagraph) {
+    const struct {
+        const char* name;
+        std::string rtf;
+    } cases[] = {
+        {"outside every group", "{\\field\\pn}"},
+        {"in the document", "{\\rtf1{\\field\\pn\\pnlvlblt}x\\par}"},
+        {"with its text before", "{\\rtf1 a{\\field\\pn{\\pntxtb x}}b\\par}"},
+        {"with a result", "{\\rtf1{\\field\\pn\\pnlvlbody{\\*\\fldinst X}{\\fldrslt r}}\\par}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        forEachParagraph(doc.blocks,
+                         [&](const Paragraph& p) { EXPECT_FALSE(p.listItem.has_value()); });
+        EXPECT_TRUE(doc.lists.empty());
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // What a field holds of the document's own (a group of its header, a page word, a colour
 // table), and the count of fallback bytes that its result was read in, go with the field where
 // it is kept whole and stay the document's where it stays text: read back, nothing is given

@@ -136,15 +136,17 @@ void Reader::closeGroup() {
         keepMarkFormat(); // for a last paragraph with no mark
     }
     const bool fieldEnds = !fields_.empty() && fields_.back().depth == stack_.size();
-    // A field kept whole keeps its words: they are written back inside it, not as the
-    // paragraph's, so they format no paragraph when it is read either.
-    if (fieldEnds && closeField())
+    // A field kept whole keeps its words, a \pn among them: they are written back inside it,
+    // not as the paragraph's, so they format no paragraph when it is read either.
+    if (fieldEnds && closeField()) {
         holdsFormat = false;
+        legacyNumbering = -1;
+    }
     ParagraphState format = holdsFormat ? std::move(state().paragraph) : ParagraphState{};
     stack_.pop_back();
     if (holdsFormat)
         holdParagraphFormat(std::move(format));
-    if (legacyEnds)
+    if (legacyNumbering >= 0)
         changeParagraph([&](ParagraphState& p) { p.legacyNumbering = legacyNumbering; });
     if (pictureEnds)
         finishPicture();

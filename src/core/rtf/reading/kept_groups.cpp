@@ -242,13 +242,15 @@ void Reader::keepGroup(KeptKind kind, bool notePart) {
 }
 
 // A note's reference mark, which word processors number themselves: kept as it came, with the
-// words before it when it opens its group, which give it its format.
+// words before it when it opens its group, which give it its format. A group outside every
+// other is the document's, even without \rtf: written back inside the document, its paragraph
+// words would format the paragraph.
 void Reader::keepNoteMark(std::string_view word) {
     if (state().destination != Destination::Body)
         return;
     const std::size_t from = state().openedAt;
-    std::string rtf = state().isDocument || bodyContentAt_ > from ? "{\\" + std::string(word) + '}'
-                                                                  : std::string(groupSoFar()) + '}';
+    const bool ownGroup = !state().isDocument && stack_.size() > 2 && bodyContentAt_ <= from;
+    std::string rtf = ownGroup ? std::string(groupSoFar()) + '}' : "{\\" + std::string(word) + '}';
     addKept({KeptKind::Note, withOuterFont(std::move(rtf), state()), {}, 0, 0}, true);
 }
 
