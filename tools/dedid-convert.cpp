@@ -103,11 +103,11 @@ void dumpParagraph(std::string& out, const rtf::Paragraph& p, int number) {
         const rtf::CharFormat& f = run.format;
         out += "  run " + quote(run.text);
         if (!f.face.empty())
-            out += " face=" + quote(f.face);
+            out += " face=" + quote(f.face.str());
         if (!f.eastAsianFace.empty())
-            out += " east-asian-face=" + quote(f.eastAsianFace);
+            out += " east-asian-face=" + quote(f.eastAsianFace.str());
         if (!f.latinFace.empty())
-            out += " latin-face=" + quote(f.latinFace);
+            out += " latin-face=" + quote(f.latinFace.str());
         if (f.sizeHalfPoints)
             out += " size=" + std::to_string(*f.sizeHalfPoints) + "hp";
         if (f.bold)

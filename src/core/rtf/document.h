@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,17 +42,50 @@ enum class VerticalAlignment { Baseline, Superscript, Subscript };
 // The size of text that states none in RTF (\fs24), which \plain returns to: 12 pt.
 inline constexpr int kRtfDefaultSizeHalfPoints = 24;
 
+// The name of a face, shared by the copies of a format: a document names a few faces in
+// thousands of runs, and a copy of a name is a count, not a string of its own. Names are
+// immutable; comparing two copies of one name compares no text.
+class FaceName {
+public:
+    FaceName() = default;
+    FaceName(std::string_view name)
+        : name_(name.empty() ? nullptr : std::make_shared<const std::string>(name)) {}
+    FaceName(const std::string& name) : FaceName(std::string_view(name)) {}
+    FaceName(const char* name) : FaceName(std::string_view(name)) {}
+
+    const std::string& str() const { return name_ ? *name_ : none(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !name_; }
+    std::size_t size() const { return str().size(); }
+    const char* c_str() const { return str().c_str(); }
+    void clear() { name_.reset(); }
+
+    friend bool operator==(const FaceName& a, const FaceName& b) {
+        return a.name_ == b.name_ || a.str() == b.str();
+    }
+    friend bool operator==(const FaceName& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const FaceName& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const FaceName& a, const char* b) { return a.str() == b; }
+
+private:
+    static const std::string& none() {
+        static const std::string none;
+        return none;
+    }
+    std::shared_ptr<const std::string> name_; // null for no face
+};
+
 // An unset optional (or an empty face) means the text carries no such format of its own, and
 // the editor's defaults apply to it. Text read from RTF always has a size: RTF's own default
 // where it states none.
 struct CharFormat {
-    std::string face;
+    FaceName face;
     // The face that a word processor gives East Asian text in a run that holds none, and the one
     // it gives Latin text in a run of East Asian text alone, where they are not `face`: kept for
     // the save, as other programs show the run's style, and text of that script put there, in
     // them. Empty otherwise (see dropFacesOfAbsentScripts).
-    std::string eastAsianFace;
-    std::string latinFace;
+    FaceName eastAsianFace;
+    FaceName latinFace;
     std::optional<int> sizeHalfPoints;
     bool bold = false;
     bool italic = false;
@@ -312,7 +346,7 @@ template <class Blocks, class Visit> void forEachParagraph(Blocks& blocks, Visit
 // What text without a face, size or colour of its own is shown in: for a document made in the
 // editor, the editor's default font and text colour. Unset where nothing says.
 struct DefaultFormat {
-    std::string face;
+    FaceName face;
     std::optional<int> sizeHalfPoints;
     std::optional<Rgb> color;
 

@@ -131,8 +131,8 @@ int FontTable::codePage(int font, int documentCodePage) const {
     return documentCodePage;
 }
 
-const std::string& FontTable::face(int font) const {
-    static const std::string none;
+const FaceName& FontTable::face(int font) const {
+    static const FaceName none;
     auto it = fonts_.find(font);
     return it == fonts_.end() ? none : it->second.name;
 }

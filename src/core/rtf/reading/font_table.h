@@ -35,7 +35,7 @@ public:
     // document's.
     int codePage(int font, int documentCodePage) const;
     // The face of `font`; empty when there is no such font.
-    const std::string& face(int font) const;
+    const FaceName& face(int font) const;
     bool has(int font) const { return fonts_.contains(font); }
     // The table as it came, in the order of the fonts' numbers.
     std::vector<TableFont> entries(int documentCodePage) const;
@@ -46,7 +46,7 @@ public:
 
 private:
     struct Font {
-        std::string name;
+        FaceName name;
         int charset = -1;
         int codePage = 0;
         FontFamily family = FontFamily::Nil;

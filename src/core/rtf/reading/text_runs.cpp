@@ -150,7 +150,7 @@ void Reader::fillFormat(CharFormat& f) {
     f.face = fonts_.face(c.font);
     // The run's East Asian text takes the East Asian format in a run of its own; the face stays
     // with the rest, where no text shows it.
-    if (const std::string* eastAsian =
+    if (const FaceName* eastAsian =
             c.eastAsian.font >= 0 ? &fonts_.face(c.eastAsian.font) : nullptr;
         eastAsian && !eastAsian->empty() && *eastAsian != f.face)
         f.eastAsianFace = *eastAsian;
@@ -187,7 +187,7 @@ void Reader::keepMarkFormat() {
 bool Reader::eastAsianFormatDiffers(const CharFormat& regular) {
     const EastAsianState& e = state().character.eastAsian;
     if (e.font >= 0)
-        if (const std::string& face = fonts_.face(e.font); !face.empty() && face != regular.face)
+        if (const FaceName& face = fonts_.face(e.font); !face.empty() && face != regular.face)
             return true;
     return (e.size && e.size != regular.sizeHalfPoints) || (e.bold && *e.bold != regular.bold) ||
            (e.italic && *e.italic != regular.italic);
@@ -198,7 +198,7 @@ void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
     f = regular;
     f.eastAsianFace.clear();
     if (e.font >= 0)
-        if (const std::string& face = fonts_.face(e.font); !face.empty() && face != f.face) {
+        if (const FaceName& face = fonts_.face(e.font); !face.empty() && face != f.face) {
             f.latinFace = f.face;
             f.face = face;
         }
