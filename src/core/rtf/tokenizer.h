@@ -169,6 +169,12 @@ public:
     // of East Asian text are mostly \uN, one after another.
     bool nextUnicode(std::int32_t& value, int fallback);
 
+    // After a \uN with a fallback of one byte: takes each "\'hh\uN" that follows, as
+    // nextUnicode would, for as long as N is a character from U+0020 to below the surrogates,
+    // and writes their UTF-8 to `out`, at most `room` bytes; how many it wrote. That is nearly
+    // all of a run of East Asian text, taken here in a tight loop.
+    std::size_t plainUnicode(char* out, std::size_t room);
+
     // Consumes the rest of the group that is open now, through its closing brace (or to the
     // end of the input), far faster than tokenizing it: for picture and object data. Returns
     // how many groups the end of the input left open: 0 when the group closed.
@@ -344,6 +350,50 @@ inline bool Tokenizer::nextUnicode(std::int32_t& value, int fallback) {
         }
     }
     return nextUnicodeParts(value, fallback);
+}
+
+inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
+    if constexpr (std::endian::native != std::endian::little)
+        return 0;
+    const char* p = input_.data() + pos_;
+    const char* const end = input_.data() + input_.size();
+    // "\'" and "\u" at bytes 0, 1, 4 and 5, the two hex digits between them.
+    constexpr std::uint64_t shape = 0x0000FFFF0000FFFFu;
+    constexpr std::uint64_t marks = std::uint64_t{'\\'} | std::uint64_t{'\''} << 8 |
+                                    std::uint64_t{'\\'} << 32 | std::uint64_t{'u'} << 40;
+    std::size_t written = 0;
+    while (end - p >= 14 && room - written >= 3) {
+        std::uint64_t head;
+        std::memcpy(&head, p, 8);
+        if ((head & shape) != marks || (hexDigitValue(p[2]) | hexDigitValue(p[3])) < 0)
+            break;
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p + 6, 8);
+        const int count = tokenizing::leadingDigits(bytes);
+        if (count == 0 || count == 8)
+            break;
+        const auto cp = static_cast<std::uint32_t>(tokenizing::digitsValue(bytes, count));
+        if (cp < 0x20 || cp >= 0xD800)
+            break;
+        char* const o = out + written;
+        if (cp < 0x80) {
+            o[0] = static_cast<char>(cp);
+            written += 1;
+        } else if (cp < 0x800) {
+            o[0] = static_cast<char>(0xC0 | (cp >> 6));
+            o[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            written += 2;
+        } else {
+            o[0] = static_cast<char>(0xE0 | (cp >> 12));
+            o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            o[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            written += 3;
+        }
+        p += 6 + count;
+        p += *p == ' ' ? 1 : 0;
+    }
+    pos_ = static_cast<std::size_t>(p - input_.data());
+    return written;
 }
 
 } // namespace dedid::rtf

@@ -91,7 +91,7 @@ void Reader::unicodeCharacters(std::int32_t parameter) {
     std::string* const out = state().destination == Destination::LevelText ? nullptr : sink();
     // The UTF-8 of characters that need no decoder is gathered here and goes into `out` a piece
     // at a time, as a byte written to a string could be any of the reader's own.
-    char utf8[256];
+    char utf8[1024];
     std::size_t gathered = 0;
     bool straight = out && decoder_.holdsNothing(); // a plain character needs no decoder
     bool plainText = false;
@@ -100,6 +100,8 @@ void Reader::unicodeCharacters(std::int32_t parameter) {
         if (straight && TextDecoder::isPlainCodePoint(codePoint)) {
             gathered += text::encodeUtf8(codePoint, utf8 + gathered);
             plainText = true;
+            if (skip == 1)
+                gathered += tokens_.plainUnicode(utf8 + gathered, sizeof utf8 - gathered);
             if (gathered > sizeof utf8 - 4) {
                 out->append(utf8, gathered);
                 gathered = 0;
