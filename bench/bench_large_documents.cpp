@@ -24,20 +24,26 @@
 #include "core/files/files.h"
 #include "core/rtf/writer.h"
 #include "platform/Application.h"
+#include "platform/DocumentBridge.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FindBar.h"
+#include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -250,6 +256,8 @@ struct Subject {
     std::function<int()> replaceAll = {};
     // The recovery copy written as after a pause in typing; none for the bare editor.
     std::function<void(PaintWatch&, Heartbeat&)> recoveryCopy = {};
+    // A large rich paste and its undo, after the save; none for the bare editor.
+    std::function<void(PaintWatch&, Heartbeat&)> paste = {};
 };
 
 void printRow(const QString& document, const char* step, const Timing& t) {
@@ -340,6 +348,8 @@ bool steps(const QString& name, Subject& subject) {
         subject.recoveryCopy(watch, heartbeat);
     const Timing save = untilPainted(watch, heartbeat, subject.save, false);
     printRow(name, "save", combined(save, settle(heartbeat)));
+    if (subject.paste)
+        subject.paste(watch, heartbeat);
     return replaced;
 }
 
@@ -370,6 +380,32 @@ void recoveryCopySteps(const QString& name, TDedidErezar& window, PaintWatch& wa
     printRow(name, "recovery copy: a key afterwards", untilPainted(watch, heartbeat, [&] {
                  QTest::keyClick(FormAccess::of(window).Memo1, Qt::Key_Space);
              }));
+}
+
+// A rich text of about a megabyte pasted at the end, with ctrl+v, timed until painted and then
+// until idle, as the layout after it runs; then ctrl+z, which takes the document back to what
+// was saved. The pasted RTF is the document's own first paragraphs, put on the clipboard
+// beforehand.
+void pasteSteps(const QString& name, TDedidErezar& window, PaintWatch& watch,
+                Heartbeat& heartbeat) {
+    platform::RichEdit& edit = *FormAccess::of(window).Memo1;
+    const QTextDocument& document = *edit.document();
+    const int to = document.findBlock(std::min(1 << 20, document.characterCount() - 1)).position();
+    const std::string rtf = rtf::writeFragment(platform::documentModel(document, 0, to));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"),
+                  QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    QApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    settle(heartbeat);
+    const auto key = [&](Qt::Key k) {
+        return untilPainted(watch, heartbeat,
+                            [&] { QTest::keyClick(&edit, k, Qt::ControlModifier); });
+    };
+    const Timing paste = key(Qt::Key_V);
+    printRow(name, "paste of 1 MB of RTF at the end", combined(paste, settle(heartbeat)));
+    const Timing undo = key(Qt::Key_Z);
+    printRow(name, "undo of the paste", combined(undo, settle(heartbeat)));
 }
 
 int generate(const QString& dir) {
@@ -412,6 +448,9 @@ int runWindow(const QString& file, bool interact) {
                     },
                     [&](PaintWatch& watch, Heartbeat& heartbeat) {
                         recoveryCopySteps(QFileInfo(document).fileName(), window, watch, heartbeat);
+                    },
+                    [&](PaintWatch& watch, Heartbeat& heartbeat) {
+                        pasteSteps(QFileInfo(document).fileName(), window, watch, heartbeat);
                     }};
     const QString name = QFileInfo(document).fileName();
     if (!interact) {
