@@ -25,9 +25,10 @@ using namespace bridge;
 
 namespace {
 
-// How long the model of a document is taken for between pauses, where it pauses: less than a
-// frame and a slice of the layout together should take.
-constexpr qint64 kPieceMs = 30;
+// How long the model of a document is taken for between pauses, where it pauses: with a slice
+// of the layout (up to 50 ms) and a frame drawn at the pause, the window still answers within a
+// tenth of a second.
+constexpr qint64 kPieceMs = 20;
 
 // Whether the block's format ends a section that its next block's does not end too.
 bool endsSection(const QTextBlock& block) {
