@@ -44,16 +44,12 @@ QString withLineFeeds(QString text) {
 // selection is taken at once and each format is made from it when a program asks for it. The
 // copy keeps what was selected whatever happens to the document afterwards: for text shown as
 // plain text it is the text alone (all of it has one format), which is quick even for
-// megabytes; for rich text Qt's fragment.
+// megabytes; for rich text the selection's model, which costs a third of Qt's own copy of it.
 class SelectionMimeData : public QMimeData {
 public:
     SelectionMimeData(QString text, QTextCharFormat format)
         : text_(std::move(text)), format_(std::move(format)) {}
-    SelectionMimeData(QTextDocumentFragment fragment, std::optional<QTextBlockFormat> firstBlock,
-                      const QTextDocument& source)
-        : fragment_(std::move(fragment)), firstBlock_(std::move(firstBlock)) {
-        copyDocumentParts(source, parts_);
-    }
+    explicit SelectionMimeData(rtf::Document model) : model_(std::move(model)) {}
 
     // What text without a format of its own is shown in where it was copied: the editor's font
     // and its text colour as the RTF states it.
@@ -74,18 +70,15 @@ protected:
     QVariant retrieveData(const QString& type, QMetaType) const override {
         if (isRtfMimeType(type)) {
             if (rtf_.isEmpty()) {
-                rtf::Document model = documentModel(document());
-                model.defaults.color = color_;
-                const std::string bytes = rtf::writeFragment(model);
+                rtf::Document& m = model();
+                m.defaults.color = color_;
+                const std::string bytes = rtf::writeFragment(m);
                 rtf_ = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
             }
             return rtf_;
         }
-        if (type == QLatin1String("text/plain")) {
-            if (fragment_)
-                return fragment_->toPlainText();
-            return withLineFeeds(text_);
-        }
+        if (type == QLatin1String("text/plain"))
+            return text_.isNull() ? toQString(rtf::plainText(model())) : withLineFeeds(text_);
         if (type == QLatin1String("text/html"))
             return fragment().toHtml().toUtf8();
         if (type == QLatin1String("text/markdown"))
@@ -104,25 +97,17 @@ private:
         if (!document_) {
             document_ = std::make_unique<QTextDocument>();
             document_->setDefaultFont(font_);
-            copyDocumentParts(parts_, *document_);
-            QTextCursor c(document_.get());
-            if (fragment_) {
-                c.insertFragment(*fragment_);
-                c.movePosition(QTextCursor::Start);
-                if (firstBlock_) {
-                    // A fragment leaves out the format of the paragraph it starts in...
-                    c.setBlockFormat(*firstBlock_);
-                } else {
-                    // ...unless it starts a list's item, whose format it puts on an empty
-                    // block before it.
-                    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-                    c.removeSelectedText();
-                }
-            } else {
-                c.insertText(text_, format_);
-            }
+            if (text_.isNull())
+                setDocumentModel(*document_, *model_);
+            else
+                QTextCursor(document_.get()).insertText(text_, format_);
         }
         return *document_;
+    }
+    rtf::Document& model() const {
+        if (!model_)
+            model_ = documentModel(document());
+        return *model_;
     }
     const QTextDocumentFragment& fragment() const {
         if (!fragment_) {
@@ -133,14 +118,13 @@ private:
         return *fragment_;
     }
 
-    QString text_;
+    QString text_; // null for rich text, which model_ holds from the start
     QTextCharFormat format_;
-    mutable std::optional<QTextDocumentFragment> fragment_;
-    std::optional<QTextBlockFormat> firstBlock_;
-    QTextDocument parts_; // holds nothing but the copied document's parts that are not text
+    mutable std::optional<rtf::Document> model_;
     QFont font_;
     std::optional<rtf::Rgb> color_;
     mutable std::unique_ptr<QTextDocument> document_;
+    mutable std::optional<QTextDocumentFragment> fragment_;
     mutable QByteArray rtf_;
 };
 
@@ -171,13 +155,9 @@ QString selectedText(const QTextCursor& c) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
-    const QTextBlock first = document()->findBlock(c.selectionStart());
-    std::optional<QTextBlockFormat> firstBlock;
-    if (!first.textList() || first.position() != c.selectionStart())
-        firstBlock = portableBlockFormat(first);
-    auto* mime = showsPlainText_
-                     ? new SelectionMimeData(selectedText(c), selectionFormat())
-                     : new SelectionMimeData(QTextDocumentFragment(c), firstBlock, *document());
+    auto* mime = showsPlainText_ ? new SelectionMimeData(selectedText(c), selectionFormat())
+                                 : new SelectionMimeData(documentModel(
+                                       *document(), c.selectionStart(), c.selectionEnd()));
     mime->setDefaults(document()->defaultFont(), writtenTextColor());
     return mime;
 }
