@@ -5,6 +5,7 @@
 
 #include "core/rtf/reader.h"
 #include "platform/DocumentBridge.h"
+#include "platform/FontStyle.h"
 #include "platform/RichEdit.h"
 #include "platform/Utf8.h"
 
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -131,6 +133,41 @@ TEST_F(BridgeClipboard, CopiedRtfPastesBackTheSame) {
     rtf::Document expected = shown(source);
     std::get<rtf::Paragraph>(expected.blocks[0]).alignment = rtf::Alignment::Left;
     expectSameDocument(documentModel(*other.document()), expected, "pasted");
+}
+
+// What is offered is what was selected when it was copied, in every format, whatever happens
+// to the document afterwards.
+TEST_F(BridgeClipboard, CopyKeepsWhatWasSelectedWhateverTheDocumentBecomes) {
+    const rtf::Document source = doc({para({run("日本語 ", kRed), run("bold", kBold)}),
+                                      para({run("second")}), para({run("not copied")})});
+    const struct {
+        const char* name;
+        std::function<void(RichEdit&)> change;
+    } changes[] = {
+        {"emptied", [](RichEdit& e) { e.clear(); }},
+        {"all made bold",
+         [](RichEdit& e) {
+             e.selectAll();
+             e.setSelStyle(dedid::platform::fsBold);
+         }},
+        {"replaced",
+         [](RichEdit& e) { setDocumentModel(*e.document(), doc({para({run("other")})})); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        setDocumentModel(*edit.document(), source);
+        select(0, 15); // up to the end of "second"
+        edit.copy();
+        c.change(edit);
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        EXPECT_EQ(offered->text(), QStringLiteral("日本語 bold\nsecond"));
+        EXPECT_TRUE(offered->html().contains(QStringLiteral("日本語")));
+        EXPECT_FALSE(offered->html().contains(QStringLiteral("not copied")));
+        expectSameDocument(
+            offeredRtf(QStringLiteral("text/rtf")),
+            shown(doc({para({run("日本語 ", kRed), run("bold", kBold)}), para({run("second")})})),
+            c.name);
+    }
 }
 
 // What the editor keeps without showing goes through the clipboard with the text: a kept group
