@@ -16,7 +16,8 @@ void FontTable::word(Keyword keyword, int parameter, TextDecoder& decoder) {
             break;
         }
         definingFont_ = parameter;
-        fonts_.try_emplace(parameter);
+        if (auto [it, added] = fonts_.try_emplace(parameter); added && parameter < kIndexedFonts)
+            byNumber_[static_cast<std::size_t>(parameter)] = &it->second;
         break;
     case Keyword::FontCharset:
         if (definingFont_ >= 0)
@@ -109,14 +110,14 @@ void FontTable::finishName(TextDecoder& decoder) {
 }
 
 int FontTable::codePage(int font, int documentCodePage) const {
-    auto it = fonts_.find(font);
-    if (it == fonts_.end())
+    const Font* entry = find(font);
+    if (!entry)
         return documentCodePage;
-    if (it->second.codePage > 0)
-        return it->second.codePage;
-    int charset = it->second.charset;
+    if (entry->codePage > 0)
+        return entry->codePage;
+    int charset = entry->charset;
     if (charset == kSymbolCharset) {
-        const std::string& name = it->second.name;
+        const std::string& name = entry->name;
         if (name.starts_with("Symbol"))
             return kSymbolCodePage;
         if (name.starts_with("Wingdings") && name.size() == 9)
@@ -133,8 +134,8 @@ int FontTable::codePage(int font, int documentCodePage) const {
 
 const FaceName& FontTable::face(int font) const {
     static const FaceName none;
-    auto it = fonts_.find(font);
-    return it == fonts_.end() ? none : it->second.name;
+    const Font* entry = find(font);
+    return entry ? entry->name : none;
 }
 
 TableFont FontTable::tableFont(int index, const Font& font, int documentCodePage) {

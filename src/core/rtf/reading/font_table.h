@@ -6,6 +6,7 @@
 #include "core/rtf/reading/keywords.h"
 #include "core/rtf/reading/text_decoder.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,11 @@ namespace dedid::rtf::reading {
 
 class FontTable {
 public:
+    FontTable() = default;
+    // It holds pointers into itself.
+    FontTable(const FontTable&) = delete;
+    FontTable& operator=(const FontTable&) = delete;
+
     void word(Keyword keyword, int parameter, TextDecoder& decoder);
     void text(std::string_view bytes, TextDecoder& decoder);
     // Where the font table's own text (the font names, or an entry's \falt or \panose) goes.
@@ -36,7 +42,7 @@ public:
     int codePage(int font, int documentCodePage) const;
     // The face of `font`; empty when there is no such font.
     const FaceName& face(int font) const;
-    bool has(int font) const { return fonts_.contains(font); }
+    bool has(int font) const { return find(font) != nullptr; }
     // The table as it came, in the order of the fonts' numbers.
     std::vector<TableFont> entries(int documentCodePage) const;
     // Adds to `table` (as entries() gave it) the fonts numbered past what word processors take
@@ -56,9 +62,20 @@ private:
     };
 
     void finishName(TextDecoder& decoder);
+    const Font* find(int font) const {
+        if (font >= 0 && font < kIndexedFonts)
+            return byNumber_[static_cast<std::size_t>(font)];
+        auto it = fonts_.find(font);
+        return it == fonts_.end() ? nullptr : &it->second;
+    }
     static TableFont tableFont(int index, const Font& font, int documentCodePage);
 
+    // Added to by word() alone, which indexes the low numbers in byNumber_.
     std::unordered_map<int, Font> fonts_;
+    // The entries of the numbers that nearly every table uses, by number, as the text names a
+    // font for every run: null for a number with no entry.
+    static constexpr int kIndexedFonts = 256;
+    std::array<const Font*, kIndexedFonts> byNumber_{};
     std::optional<int> defaultFont_;
     int definingFont_ = -1;
     std::string name_;
