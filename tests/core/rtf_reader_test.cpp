@@ -479,6 +479,38 @@ TEST(RtfReader, SpecialCharacters) {
     }
 }
 
+// East Asian text is mostly one \uN after another, each with a one-byte fallback: such runs
+// are read whole, whatever the length of each number, the space after it, or a character in
+// them that is no plain one.
+TEST(RtfReader, RunsOfUnicodeCharacters) {
+    const struct {
+        std::string body;
+        std::string text;
+    } cases[] = {
+        {"\\u20013\\'3f\\u22269\\'3f\\u8220\\'3f\\u65\\'3f\\u1234\\'3F\\u20013\\'3f x",
+         "中国“AӒ中 x"},
+        {"\\u20013\\'3f\\u22269 \\'3f\\u20013\\'3f\\u22269\\'3fx", "中国中国x"},
+        {"\\u20013\\'3f\\u-10179\\'3f\\u-8701\\'3f\\u20013\\'3f\\u65374\\'3fx", "中😃中～x"},
+        {"\\u20013\\'3f\\u0022269\\'3f\\u12345678\\'3f\\u20013\\'3fx", "中国\uFFFD中x"},
+        {"{\\uc2\\u20013\\'3f\\'3f\\u22269\\'3f\\'3f\\u20013\\'3f\\'3f}x", "中国中x"},
+        {"\\u20013\\'3f\\u22269\\'3", "中国"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Document doc = readBody(c.body + "\\par");
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        EXPECT_EQ(rtf::plainText(doc), c.text);
+    }
+    // Longer than the reader gathers at a time.
+    std::string body;
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        body += i % 3 == 0 ? "\\u22269\\'3f" : "\\u20013\\'3f";
+        text += i % 3 == 0 ? "国" : "中";
+    }
+    EXPECT_EQ(rtf::plainText(readBody(body + "x\\par")), text + "x");
+}
+
 TEST(RtfReader, KeepsTheTextAroundWhatItLeavesOut) {
     const struct {
         const char* body;

@@ -389,8 +389,14 @@ inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
             o[2] = static_cast<char>(0x80 | (cp & 0x3F));
             written += 3;
         }
-        p += 6 + count;
-        p += *p == ' ' ? 1 : 0;
+        // Nearly every number has five digits and the next character follows it straight
+        // away: that step is taken as soon as it is seen, without waiting for the count.
+        if (count == 5 && p[11] == '\\') {
+            p += 11;
+        } else {
+            p += 6 + count;
+            p += *p == ' ' ? 1 : 0;
+        }
     }
     pos_ = static_cast<std::size_t>(p - input_.data());
     return written;
