@@ -282,9 +282,10 @@ void openToIdle(const QString& name, Subject& subject) {
 
 // The steps a user takes in a large document, each timed until its effect is painted: open,
 // ctrl+End a second after the document is shown (while it may still be laid out) until the end
-// is shown, typing at once after that, then, once idle, ctrl+a and a letter, undo, typing, Replace
-// All in the main window, save. Returns whether ctrl+a and the letter replaced the whole text and
-// undo brought it back.
+// is shown, typing at once after that, then, once idle, ctrl+a and a letter, undo, redo and undo
+// again, typing, Replace All in the main window with its undo and redo, save. Returns whether
+// ctrl+a and the letter replaced the whole text and undo brought it back, each time, and whether
+// Replace All replaced and its redo brought the replaced text back.
 bool steps(const QString& name, Subject& subject) {
     QAbstractScrollArea* editor = subject.editor;
     PaintWatch watch(editor->viewport());
@@ -317,6 +318,10 @@ bool steps(const QString& name, Subject& subject) {
     bool replaced = subject.document->characterCount() == 2;
     printRow(name, "undo", key(Qt::Key_Z, Qt::ControlModifier));
     replaced = replaced && subject.document->characterCount() == length;
+    printRow(name, "redo", key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+    replaced = replaced && subject.document->characterCount() == 2;
+    printRow(name, "undo again", key(Qt::Key_Z, Qt::ControlModifier));
+    replaced = replaced && subject.document->characterCount() == length;
     if (!replaced)
         std::fprintf(stderr, "%s: ctrl+a and a letter, or undo, did not take effect\n",
                      qPrintable(name));
@@ -338,8 +343,14 @@ bool steps(const QString& name, Subject& subject) {
         const Timing all =
             untilPainted(watch, heartbeat, [&] { replacedWords = subject.replaceAll(); });
         printRow(name, "replace all of \"the\"", combined(all, settle(heartbeat)));
-        if (replacedWords == 0) {
-            std::fprintf(stderr, "%s: replace all found nothing\n", qPrintable(name));
+        const QString replacedText = subject.document->toRawText();
+        printRow(name, "undo of replace all", key(Qt::Key_Z, Qt::ControlModifier));
+        printRow(name, "redo of replace all",
+                 key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+        if (replacedWords == 0 || subject.document->toRawText() != replacedText) {
+            std::fprintf(stderr,
+                         "%s: replace all found nothing, or its undo and redo did not hold\n",
+                         qPrintable(name));
             replaced = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/FindBar.h"
 
+#include "platform/Aside.h"
 #include "platform/RichEdit.h"
 
 #include <QCheckBox>
@@ -20,6 +21,10 @@ namespace {
 
 // Longer selections are rarely what one wants to find again, and do not fit the field.
 constexpr qsizetype kLongestSeed = 200;
+// A longer text is folded for searching aside.
+constexpr qsizetype kLongestFoldedAtOnce = 1 << 20;
+// The matches a first slice of Replace All replaces where all the text has one format.
+constexpr qsizetype kFirstReplacedByLine = 1024;
 
 std::u16string_view utf16(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
@@ -192,8 +197,17 @@ text::SearchOptions FindBar::options() const {
 }
 
 const text::SearchText& FindBar::searchText() {
-    if (!searchText_ || searchText_->options() != options())
-        searchText_.emplace(utf16(editor_.document()->toRawText()), options());
+    if (!searchText_ || searchText_->options() != options()) {
+        // Folding a text of megabytes takes tenths of a second, done aside while the window
+        // paints; a short one is folded at once.
+        const auto fold = [text = editor_.document()->toRawText(), options = options()] {
+            return text::SearchText(utf16(text), options);
+        };
+        if (editor_.document()->characterCount() > kLongestFoldedAtOnce)
+            searchText_.emplace(runAside(fold));
+        else
+            searchText_.emplace(fold());
+    }
     return *searchText_;
 }
 
@@ -294,29 +308,40 @@ void FindBar::replaceEach(const std::vector<text::Match>& matches, const QString
 void FindBar::replaceByLine(const std::vector<text::Match>& matches, const QString& replacement) {
     QTextDocument* document = editor_.document();
     const QTextCharFormat format = formatAt(document, static_cast<int>(matches.front().start));
-    QTextCursor c(document);
-    c.beginEditBlock();
-    for (std::size_t end = matches.size(); end > 0;) {
-        const QTextBlock block = document->findBlock(static_cast<int>(matches[end - 1].start));
-        const auto blockStart = static_cast<std::size_t>(block.position());
-        std::size_t first = end - 1;
-        while (first > 0 && matches[first - 1].start >= blockStart)
-            --first;
-        const QString line = block.text();
-        QString edited;
-        std::size_t at = matches[first].start;
-        for (std::size_t i = first; i < end; ++i) {
-            edited += QStringView(line).sliced(static_cast<qsizetype>(at - blockStart),
-                                               static_cast<qsizetype>(matches[i].start - at));
-            edited += replacement;
-            at = matches[i].start + matches[i].length;
-        }
-        c.setPosition(static_cast<int>(matches[first].start));
-        c.setPosition(static_cast<int>(at), QTextCursor::KeepAnchor);
-        c.insertText(edited, format);
-        end = first;
-    }
-    c.endEditBlock();
+    std::size_t end = matches.size();
+    // A slice replaces the matches of whole lines, about `count` of them, from the last.
+    editor_.editInSlices(
+        [&](qsizetype count) {
+            const std::size_t stop =
+                end > static_cast<std::size_t>(count) ? end - static_cast<std::size_t>(count) : 0;
+            QTextCursor c(document);
+            c.beginEditBlock();
+            while (end > stop) {
+                const QTextBlock block =
+                    document->findBlock(static_cast<int>(matches[end - 1].start));
+                const auto blockStart = static_cast<std::size_t>(block.position());
+                std::size_t first = end - 1;
+                while (first > 0 && matches[first - 1].start >= blockStart)
+                    --first;
+                const QString line = block.text();
+                QString edited;
+                std::size_t at = matches[first].start;
+                for (std::size_t i = first; i < end; ++i) {
+                    edited +=
+                        QStringView(line).sliced(static_cast<qsizetype>(at - blockStart),
+                                                 static_cast<qsizetype>(matches[i].start - at));
+                    edited += replacement;
+                    at = matches[i].start + matches[i].length;
+                }
+                c.setPosition(static_cast<int>(matches[first].start));
+                c.setPosition(static_cast<int>(at), QTextCursor::KeepAnchor);
+                c.insertText(edited, format);
+                end = first;
+            }
+            c.endEditBlock();
+            return end > 0;
+        },
+        kFirstReplacedByLine);
 }
 
 int FindBar::replaceAll() {
@@ -331,18 +356,20 @@ int FindBar::replaceAll() {
         return 0;
     }
     const auto [from, to] = scope();
-    const std::vector<text::Match> matches = searchText().findAll(utf16(pattern), from, to);
+    const text::SearchText& text = searchText();
+    const auto findAll = [&] { return text.findAll(utf16(pattern), from, to); };
+    // In a text of megabytes, aside too.
+    const std::vector<text::Match> matches =
+        text.size() > kLongestFoldedAtOnce ? runAside(findAll) : findAll();
     if (matches.empty()) {
         say(QStringLiteral("「%1」は見つかりません。").arg(pattern));
         return 0;
     }
     const QString replacement = replace_->text();
-    editor_.changeLaidOutLater([&] {
-        if (editor_.showsPlainText())
-            replaceByLine(matches, replacement);
-        else
-            replaceEach(matches, replacement);
-    });
+    if (editor_.showsPlainText())
+        replaceByLine(matches, replacement);
+    else
+        editor_.changeLaidOutLater([&] { replaceEach(matches, replacement); });
     if (inSelection_->isChecked()) {
         // The scope grows or shrinks with what was put in; a replacement at its very start
         // would otherwise fall outside it.

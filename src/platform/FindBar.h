@@ -74,7 +74,8 @@ private:
     // Replaces each match in turn, from the last, in the format of its first character.
     void replaceEach(const std::vector<text::Match>& matches, const QString& replacement);
     // The same where all of the text has one format: each line's matches in one edit, which
-    // takes a fraction of the time for the thousands of matches of a large text file.
+    // takes a fraction of the time for the thousands of matches of a large text file, and the
+    // edits in slices that the window paints between (RichEdit::editInSlices).
     void replaceByLine(const std::vector<text::Match>& matches, const QString& replacement);
     void showReplace(bool on);
     void say(const QString& text);

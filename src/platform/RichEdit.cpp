@@ -12,11 +12,15 @@
 #include "platform/Utf8.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -100,17 +104,44 @@ qsizetype sliceEnd(QStringView text, qsizetype to) {
     return to > 0 && text[to - 1].isHighSurrogate() ? to + 1 : to;
 }
 
-// The next slice's length from how long the last one took.
-template <class Length> Length nextSliceLength(Length length, qint64 ms) {
-    if (ms < kSliceMs / 2)
+// The next slice's length from how long the last one took, for slices of about `sliceMs`.
+template <class Length>
+Length nextSliceLength(Length length, qint64 ms, qint64 sliceMs = kSliceMs,
+                       Length shortest = kShortestSlice) {
+    if (ms < sliceMs / 2)
         return std::min<Length>(kLongestSlice, 2 * length);
-    if (ms > kSliceMs)
-        return std::max<Length>(kShortestSlice, length / 2);
+    if (ms > sliceMs)
+        return std::max<Length>(shortest, length / 2);
     return length;
 }
+// A slice of an edit made in slices lasts about this long: undoing it takes Qt two or three
+// times as long as making it did.
+constexpr qint64 kEditSliceMs = 12;
+// A selection longer than this is removed in slices, the first slice this long; Qt's own
+// handling of the key then gets a part of it about this long.
+constexpr int kLongestRemovedAtOnce = 1 << 17;
+constexpr int kFirstRemoved = 1 << 16;
+constexpr int kRemovedByQt = 1 << 12;
 // Longer changes, some tens of milliseconds of formatted text to lay out, are laid out in slices
 // when changeLaidOutLater makes them.
 constexpr int kLongestChangeLaidOutAtOnce = 100000;
+
+// Whether Qt's editor answers the key by removing the selection, or by putting what it types in
+// its place. Text typed with Control is left out, as Qt leaves some of it.
+bool replacesSelection(const QKeyEvent& e) {
+    for (const QKeySequence::StandardKey removes :
+         {QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfWord, QKeySequence::InsertParagraphSeparator,
+          QKeySequence::InsertLineSeparator})
+        if (e.matches(removes))
+            return true;
+    if (e.key() == Qt::Key_Backspace && !(e.modifiers() & ~Qt::ShiftModifier))
+        return true;
+    const QString text = e.text();
+    return !text.isEmpty() && !(e.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+           std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+}
 
 // The first block that Qt has not laid out yet; none once it has laid out all. Qt lays out from
 // the start down, so the blocks it has laid out are the first ones.
@@ -158,6 +189,11 @@ RichEdit::RichEdit(QWidget* parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (const std::optional<QTextCharFormat> format = cellTypingFormat(textCursor()))
             setCurrentCharFormat(*format);
+    });
+    // An edit made after an undo drops what was undone from Qt's history, and the groups in it.
+    connect(document(), &QTextDocument::redoAvailable, this, [this](bool available) {
+        if (!available && !undoingHere_)
+            std::erase_if(undoGroups_, [this](const UndoGroup& g) { return g.to > undoneTo_; });
     });
     layoutSlices_->setInterval(0);
     connect(layoutSlices_, &QTimer::timeout, this, &RichEdit::layOutSlice);
@@ -208,12 +244,172 @@ bool RichEdit::eventFilter(QObject* watched, QEvent* e) {
     return QTextEdit::eventFilter(watched, e);
 }
 
+void RichEdit::editInSlices(const std::function<bool(qsizetype)>& slice, qsizetype length) {
+    runSlices({slice, length});
+}
+
+void RichEdit::runSlices(SlicedEdit edit) {
+    if (inSlice_) {
+        // Asked for by the edit of a slice itself: made at once, within that slice's step.
+        while (edit.slice(edit.length)) {
+        }
+        if (edit.last)
+            edit.last();
+        return;
+    }
+    // One edit at a time, on the whole text.
+    finishFill();
+    edit.undoFrom = document()->availableUndoSteps();
+    sliced_ = std::move(edit);
+    if (!showsPlainText_) {
+        changeLaidOutLater([this] { finishSlicedEdit(); }, sliced_->showCaret);
+        return;
+    }
+    // What the slices leave undone when one throws stays as it is, in Qt's steps.
+    const auto abandon = qScopeGuard([this] { sliced_.reset(); });
+    while (sliced_) {
+        runSlice();
+        if (sliced_)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void RichEdit::runSlice() {
+    QElapsedTimer clock;
+    clock.start();
+    bool more;
+    {
+        const QScopedValueRollback inSlice(inSlice_, true);
+        more = sliced_->slice(sliced_->length);
+    }
+    // Ended meanwhile, for a document being left.
+    if (!sliced_)
+        return;
+    sliced_->length = nextSliceLength<qsizetype>(sliced_->length, clock.elapsed(), kEditSliceMs, 1);
+    if (more)
+        return;
+    const SlicedEdit done = *std::exchange(sliced_, std::nullopt);
+    if (done.last)
+        done.last();
+    const int to = document()->availableUndoSteps();
+    if (done.oneStep && to > done.undoFrom)
+        undoGroups_.push_back({done.undoFrom, to});
+}
+
+void RichEdit::finishSlicedEdit() {
+    // From inside a slice the edit cannot be finished; the slice's own edit goes on.
+    while (sliced_ && !inSlice_)
+        runSlice();
+}
+
 void RichEdit::undo() {
-    changeLaidOutLater([this] { QTextEdit::undo(); }, true);
+    undoOrRedo(true);
 }
 
 void RichEdit::redo() {
-    changeLaidOutLater([this] { QTextEdit::redo(); }, true);
+    undoOrRedo(false);
+}
+
+void RichEdit::undoOrRedo(bool undo) {
+    finishSlicedEdit();
+    QTextDocument* doc = document();
+    const int at = doc->availableUndoSteps();
+    const auto group =
+        std::find_if(undoGroups_.begin(), undoGroups_.end(), [&](const UndoGroup& g) {
+            return undo ? g.to == at : g.from == at && doc->isRedoAvailable();
+        });
+    const QScopedValueRollback here(undoingHere_, true);
+    if (group == undoGroups_.end()) {
+        changeLaidOutLater([&] { undo ? QTextEdit::undo() : QTextEdit::redo(); }, true);
+    } else {
+        // Qt's own undo of each step puts the caret where it would after an undo of the whole.
+        const int to = undo ? group->from : group->to;
+        auto caret = std::make_shared<QTextCursor>(textCursor());
+        runSlices({[this, undo, to, caret](qsizetype) {
+                       const int before = document()->availableUndoSteps();
+                       if (undo)
+                           document()->undo(caret.get());
+                       else
+                           document()->redo(caret.get());
+                       const int after = document()->availableUndoSteps();
+                       return after != before && after != to;
+                   },
+                   1, [this, caret] { setTextCursor(*caret); }, false, true});
+    }
+    undoneTo_ = doc->availableUndoSteps();
+}
+
+bool RichEdit::hasLongSelection() const {
+    const QTextCursor selection = textCursor();
+    return showsPlainText_ && !isReadOnly() &&
+           selection.selectionEnd() - selection.selectionStart() > kLongestRemovedAtOnce;
+}
+
+void RichEdit::replaceSelection(const std::function<void()>& last) {
+    if (!hasLongSelection()) {
+        last();
+        return;
+    }
+    finishFill();
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    const bool forward = selection.position() > selection.anchor();
+    // The part left to Qt ends at a line end, else never inside a surrogate pair.
+    const QTextBlock kept = document()->findBlock(start + kRemovedByQt);
+    int keep = kept.position() > start ? kept.position() : start + kRemovedByQt;
+    if (document()->characterAt(keep).isLowSurrogate())
+        ++keep;
+    // No long selection meanwhile, which Qt would copy for the primary selection at every slice.
+    QTextCursor caret = selection;
+    caret.clearSelection();
+    setTextCursor(caret);
+    auto end = std::make_shared<int>(selection.selectionEnd());
+    runSlices({[this, keep, end](qsizetype length) {
+                   int from = static_cast<int>(std::max<qsizetype>(keep, *end - length));
+                   const QTextBlock block = document()->findBlock(from);
+                   if (block.position() > keep)
+                       from = block.position();
+                   else if (from > keep && document()->characterAt(from).isLowSurrogate())
+                       --from;
+                   QTextCursor part(document());
+                   part.setPosition(from);
+                   part.setPosition(*end, QTextCursor::KeepAnchor);
+                   part.removeSelectedText();
+                   *end = from;
+                   return from > keep;
+               },
+               kFirstRemoved,
+               [this, start, keep, forward, last] {
+                   QTextCursor rest(document());
+                   rest.setPosition(forward ? start : keep);
+                   rest.setPosition(forward ? keep : start, QTextCursor::KeepAnchor);
+                   setTextCursor(rest);
+                   last();
+               }});
+}
+
+void RichEdit::cut() {
+    if (!hasLongSelection()) {
+        QTextEdit::cut();
+        return;
+    }
+    copy();
+    replaceSelection([this] {
+        QTextCursor c = textCursor();
+        c.removeSelectedText();
+        setTextCursor(c);
+    });
+}
+
+void RichEdit::paste() {
+    // A document shown as plain text takes the text of what is pasted; with none, Qt's paste
+    // does nothing, and the selection stays whole.
+    const QMimeData* source = QGuiApplication::clipboard()->mimeData();
+    if (source == nullptr || !source->hasText() || !state_.plainTextMode) {
+        QTextEdit::paste();
+        return;
+    }
+    replaceSelection([this] { QTextEdit::paste(); });
 }
 
 void RichEdit::showPendingView() {
@@ -335,9 +531,16 @@ void RichEdit::fillUpTo(qsizetype to) {
 void RichEdit::finishFill() {
     if (isFilling())
         fillUpTo(fillText_.size());
+    finishSlicedEdit();
+}
+
+void RichEdit::forgetUndoGroups() {
+    undoGroups_.clear();
+    undoneTo_ = 0;
 }
 
 void RichEdit::endFill() {
+    sliced_.reset();
     if (!isFilling())
         return;
     fillText_ = {};
@@ -371,6 +574,7 @@ void RichEdit::scrollToShow(const QRectF& area) {
 void RichEdit::clearText() {
     endFill();
     clear();
+    forgetUndoGroups();
     showAsPlainText(false);
     setCurrentCharFormat(QTextCharFormat());
     state_.textFormat = {};
@@ -665,6 +869,7 @@ void RichEdit::replaceContent(bool plainText, const text::TextFormat& format,
         showAsPlainText(plainText);
     }
     fill();
+    forgetUndoGroups();
     state_.textFormat = format;
     setTextCursor(QTextCursor(document()));
 }
@@ -697,6 +902,7 @@ rtf::Document RichEdit::snapshotModel(Pieces pieces) {
 }
 
 std::function<std::string()> RichEdit::contentSnapshot(Pieces pieces) {
+    finishSlicedEdit();
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
     if (state_.plainTextMode && showsPlainText_)
@@ -759,6 +965,8 @@ bool RichEdit::event(QEvent* e) {
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
+    // A key sent while an edit goes in slices, not one the window system held, comes after it.
+    finishSlicedEdit();
     emit keyDown();
     // The user takes the view from here.
     viewPending_.reset();
@@ -781,6 +989,22 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
         finishFill();
     if (tabBetweenCells(*e))
         return;
+    if (!isReadOnly()) {
+        // Qt's own handling of these would undo and redo by Qt's steps alone, and remove a long
+        // selection at once.
+        if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+            undoOrRedo(e->matches(QKeySequence::Undo));
+            return;
+        }
+        if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste)) {
+            e->matches(QKeySequence::Cut) ? cut() : paste();
+            return;
+        }
+        if (replacesSelection(*e)) {
+            replaceSelection([&] { QTextEdit::keyPressEvent(e); });
+            return;
+        }
+    }
     QTextEdit::keyPressEvent(e);
 }
 
@@ -813,11 +1037,16 @@ bool RichEdit::tabBetweenCells(const QKeyEvent& e) {
 }
 
 void RichEdit::inputMethodEvent(QInputMethodEvent* e) {
+    finishSlicedEdit();
     if (endPending_)
         moveToPendingEnd();
-    if (!e->commitString().isEmpty() || !e->preeditString().isEmpty())
-        emit keyDown();
-    QTextEdit::inputMethodEvent(e);
+    if (e->commitString().isEmpty() && e->preeditString().isEmpty()) {
+        QTextEdit::inputMethodEvent(e);
+        return;
+    }
+    emit keyDown();
+    // What the input method types takes the selection's place, as a key's text does.
+    replaceSelection([&] { QTextEdit::inputMethodEvent(e); });
 }
 
 void RichEdit::setZoom(int percent) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dedid::platform {
 
@@ -86,10 +87,11 @@ public:
     // Whether the text of a file is still going in.
     bool isFilling() const { return !fillText_.isEmpty(); }
     // Puts the rest of the text in at once, for what needs the whole of it (searching,
-    // printing, formatting all of it). Undo starts from here.
+    // printing, formatting all of it), and ends an edit under way in slices (see editInSlices)
+    // the same way. Undo starts from here.
     void finishFill();
     // Stops a text going in where it stands, for a document that is being left: the rest going
-    // in afterwards would be a change to it.
+    // in afterwards would be a change to it. An edit under way in slices stops too.
     void endFill();
     // Replaces the content with a document already read, as loadFromFile does.
     void setContent(const rtf::LoadedDocument& loaded);
@@ -155,8 +157,20 @@ public:
     void setZoom(int percent);
 
     // Undo and redo as Qt's editor does them, laying out a large step as changeLaidOutLater does.
+    // An edit made in slices is undone and redone whole, a slice at a time as it was made.
     void undo();
     void redo();
+    // Cut and paste as Qt's editor does them, a long selection removed in slices.
+    void cut();
+    void paste();
+    // Runs an edit that may change much of the document, as one step of undo. `slice` makes a
+    // part of it, of about `length` units of its own (characters, matches), as an edit of Qt's,
+    // and returns whether any is left. While the document is shown as plain text the window
+    // paints between the slices, each of some milliseconds, where Qt would hold it for the
+    // whole edit; keys, clicks and the window manager's close wait for the end (as for
+    // runAside), so the edit is done when this returns. A rich document's is made at once and
+    // laid out as changeLaidOutLater does.
+    void editInSlices(const std::function<bool(qsizetype length)>& slice, qsizetype length);
     // Runs `change`, an edit of the document that may change much of it. Qt would lay out all
     // that it changed before returning, seconds for a large rich document; a change of more than
     // a slice's worth is laid out afterwards in slices instead, as a document just read is, and
@@ -199,6 +213,34 @@ private slots:
     void scrollToShow(const QRectF& area);
 
 private:
+    // An edit under way in slices: the slices, what is done after the last as part of the
+    // edit, and whether it is one step of undo (an undo or redo of one is not).
+    struct SlicedEdit {
+        std::function<bool(qsizetype)> slice;
+        qsizetype length;
+        std::function<void()> last = {};
+        bool oneStep = true;
+        bool showCaret = false; // a rich document's view goes to the caret, as after an undo
+        int undoFrom = 0;       // Qt's count of undo steps before it
+    };
+    // Edits Qt keeps as several steps of undo that undo and redo as one: Qt's count of undo
+    // steps before and after each.
+    struct UndoGroup {
+        int from, to;
+    };
+    void runSlices(SlicedEdit edit);
+    void runSlice();
+    // The slices left done at once, as for a save or a search that needs the whole edit.
+    void finishSlicedEdit();
+    void undoOrRedo(bool undo);
+    // Whether the selection is long enough to be removed in slices.
+    bool hasLongSelection() const;
+    // Runs `last`, an edit of Qt's in place of the selection. A long one of a document shown
+    // as plain text is removed in slices from its end first, and `last` finds the first part
+    // of it still selected; all is one step of undo.
+    void replaceSelection(const std::function<void()>& last);
+    // Qt's undo history is dropped: so are the groups in it.
+    void forgetUndoGroups();
     // The editor's text colour as written RTF states it for text without a colour of its own.
     std::optional<rtf::Rgb> writtenTextColor() const;
     // The document's model for a snapshot, taken as contentSnapshot says.
@@ -248,6 +290,11 @@ private:
         bool showCaret;  // then the caret is scrolled into view, as after an undo
     };
     std::optional<PendingView> viewPending_;
+    std::optional<SlicedEdit> sliced_;
+    bool inSlice_ = false;
+    std::vector<UndoGroup> undoGroups_;
+    int undoneTo_ = 0;         // Qt's count of undo steps where the last undo or redo left them
+    bool undoingHere_ = false; // inside undo or redo
 };
 
 } // namespace dedid::platform

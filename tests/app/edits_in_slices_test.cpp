@@ -1,0 +1,233 @@
+// Large edits of a document shown as plain text, made in slices with the window going on between
+// them: each is one step of undo, and the editor ends where Qt's own editor would.
+
+#include "AppFixture.h"
+
+#include "platform/FindBar.h"
+#include "platform/RichEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using dedid::platform::RichEdit;
+
+// Far longer than a selection Qt removes at once.
+constexpr int kLines = 40000;
+
+QByteArray largeText() {
+    QByteArray text;
+    for (int i = 0; i < kLines; ++i)
+        text += "line " + QByteArray::number(i) + (i % 2 ? " 吾輩は猫である。\n" : " the text\n");
+    return text;
+}
+
+// One step of a scenario, done alike to the editor and to Qt's own plain-text editor.
+using Step = std::function<void(QWidget& editor, QTextDocument& document)>;
+
+Step key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [=](QWidget& editor, QTextDocument&) { QTest::keyClick(&editor, k, modifiers); };
+}
+Step typed(const char* text) {
+    return [=](QWidget& editor, QTextDocument&) { QTest::keyClicks(&editor, text); };
+}
+// Text committed by an input method, as Japanese is typed.
+Step committed(const QString& text) {
+    return [=](QWidget& editor, QTextDocument&) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(&editor, &e);
+    };
+}
+Step undo() {
+    return key(Qt::Key_Z, Qt::ControlModifier);
+}
+Step redo() {
+    return key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+}
+// Selects from `anchor` to `position`, counted from the end when negative.
+Step select(int anchor, int position) {
+    return [=](QWidget& editor, QTextDocument& document) {
+        const int end = document.characterCount() - 1;
+        QTextCursor c(&document);
+        c.setPosition(anchor < 0 ? end + anchor : anchor);
+        c.setPosition(position < 0 ? end + position : position, QTextCursor::KeepAnchor);
+        if (auto* rich = qobject_cast<RichEdit*>(&editor))
+            rich->setTextCursor(c);
+        else
+            static_cast<QPlainTextEdit&>(editor).setTextCursor(c);
+    };
+}
+Step markSaved() {
+    return [](QWidget&, QTextDocument& document) { document.setModified(false); };
+}
+
+class EditsInSlices : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        writeFile("large.txt", largeText());
+        edit.resize(600, 400);
+        edit.show();
+        qt.resize(600, 400);
+        qt.show();
+    }
+    void load() {
+        ASSERT_TRUE(edit.loadFromFile(path("large.txt")).plainText);
+        edit.documentState().plainTextMode = true;
+        while (edit.isFilling())
+            QApplication::processEvents();
+        edit.setModified(false);
+        qt.setPlainText(QString::fromUtf8(largeText()));
+    }
+    // The editor and Qt's own editor alike: text, caret and selection, modified flag, undo.
+    void expectAsQt(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(edit.toPlainText(), qt.toPlainText());
+        EXPECT_EQ(edit.textCursor().anchor(), qt.textCursor().anchor());
+        EXPECT_EQ(edit.textCursor().position(), qt.textCursor().position());
+        EXPECT_EQ(edit.isModified(), qt.document()->isModified());
+        EXPECT_EQ(edit.document()->isUndoAvailable(), qt.document()->isUndoAvailable());
+        EXPECT_EQ(edit.document()->isRedoAvailable(), qt.document()->isRedoAvailable());
+    }
+
+    RichEdit edit;
+    QPlainTextEdit qt;
+};
+
+TEST_F(EditsInSlices, EachEndsAsInQtsOwnEditor) {
+    const Step selectAll = key(Qt::Key_A, Qt::ControlModifier);
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"ctrl+a and a letter, undone and redone",
+         {markSaved(), selectAll, typed("x"), undo(), redo(), undo(), redo()}},
+        {"typing on, merged into the last step as Qt merges it",
+         {selectAll, typed("xy"), undo(), redo(), typed("z"), undo(), undo()}},
+        {"backspace over a selection made backwards",
+         {markSaved(), select(-100, 50), key(Qt::Key_Backspace), undo(), redo(), undo()}},
+        {"delete", {select(10, -10), key(Qt::Key_Delete), undo(), redo()}},
+        {"enter", {select(-3, 3), key(Qt::Key_Return), undo(), redo()}},
+        {"Japanese typed over a selection ending in a line",
+         {select(7, -7), committed(QStringLiteral("猫")), undo(), redo()}},
+        {"typing before and after, undone step by step",
+         {key(Qt::Key_End, Qt::ControlModifier), typed("ab"), key(Qt::Key_Return), selectAll,
+          typed("c"), key(Qt::Key_Return), typed("d"), undo(), undo(), undo(), redo(), redo(),
+          redo()}},
+        {"an edit after an undo drops what was undone",
+         {selectAll, typed("x"), undo(), typed("q"), undo(), redo(), undo(), redo()}},
+        {"two long edits, undone and redone in turn",
+         {select(0, 200000), typed("a"), select(1000, 300000), typed("b"), undo(), undo(), redo(),
+          redo(), undo()}},
+        {"undone back to the saved text",
+         {selectAll, typed("x"), markSaved(), undo(), redo(), undo()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        expectAsQt("loaded");
+        int n = 0;
+        for (const Step& step : c.steps) {
+            step(edit, *edit.document());
+            step(qt, *qt.document());
+            expectAsQt(("after step " + std::to_string(++n)).c_str());
+        }
+    }
+}
+
+// Qt would hold the window for the whole of each: timers run, and the window paints, meanwhile.
+TEST_F(EditsInSlices, TheWindowGoesOnMeanwhile) {
+    const struct {
+        const char* name;
+        Step step;
+    } cases[] = {
+        {"ctrl+a and a letter",
+         [](QWidget& e, QTextDocument&) {
+             QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&e, Qt::Key_X);
+         }},
+        {"its undo", undo()},
+        {"its redo", redo()},
+    };
+    load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ticked = false;
+        QTimer::singleShot(0, &edit, [&] { ticked = true; });
+        c.step(edit, *edit.document());
+        EXPECT_TRUE(ticked);
+    }
+    EXPECT_EQ(edit.document()->characterCount(), 2);
+}
+
+TEST_F(EditsInSlices, CutAndPasteOfALongSelection) {
+    load();
+    const QString text = edit.toPlainText();
+    select(5, -5)(edit, *edit.document());
+    edit.cut();
+    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(5, text.size() - 10));
+    EXPECT_EQ(edit.toPlainText(), text.left(5) + text.right(5));
+    edit.undo();
+    EXPECT_EQ(edit.toPlainText(), text);
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    select(-2, 2)(edit, *edit.document());
+    edit.paste();
+    EXPECT_EQ(edit.toPlainText(), text.left(2) + QStringLiteral("pasted") + text.right(2));
+    edit.undo();
+    EXPECT_EQ(edit.toPlainText(), text);
+    edit.redo();
+    EXPECT_EQ(edit.toPlainText(), text.left(2) + QStringLiteral("pasted") + text.right(2));
+}
+
+TEST_F(EditsInSlices, TheUndoHistoryOfAnotherDocumentHasNone) {
+    load();
+    select(0, -1)(edit, *edit.document());
+    QTest::keyClick(&edit, Qt::Key_X);
+    writeFile("small.txt", "one\ntwo\n");
+    ASSERT_TRUE(edit.loadFromFile(path("small.txt")).plainText);
+    QTest::keyClicks(&edit, "ab");
+    edit.undo();
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("one\ntwo\n"));
+    EXPECT_FALSE(edit.document()->isUndoAvailable());
+}
+
+TEST_F(EditsInSlices, ReplaceAllOfAWholeTextIsOneStep) {
+    start();
+    ui().Memo1->loadFromFile(path("large.txt"));
+    ui().Memo1->documentState().plainTextMode = true;
+    ui().Memo1->finishFill();
+    ui().Memo1->setModified(false);
+    const QString before = ui().Memo1->toPlainText();
+    QString after = before;
+    after.replace(QStringLiteral("the"), QStringLiteral("a"));
+    dedid::platform::FindBar& bar = window->FindBar();
+    bar.findField().setText(QStringLiteral("the"));
+    bar.replaceField().setText(QStringLiteral("a"));
+    bool ticked = false;
+    QTimer::singleShot(0, window.get(), [&] { ticked = true; });
+    EXPECT_EQ(bar.replaceAll(), kLines / 2);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(bar.status(), QStringLiteral("%1 件置換しました。").arg(kLines / 2));
+    EXPECT_EQ(ui().Memo1->toPlainText(), after);
+    ui().Undo1->trigger();
+    EXPECT_EQ(ui().Memo1->toPlainText(), before);
+    EXPECT_FALSE(ui().Memo1->isModified());
+    ui().Memo1->redo();
+    EXPECT_EQ(ui().Memo1->toPlainText(), after);
+    EXPECT_TRUE(ui().Memo1->isModified());
+}
+
+} // namespace
