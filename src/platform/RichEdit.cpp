@@ -359,9 +359,10 @@ void RichEdit::replaceSelection(const std::function<void()>& last) {
     int keep = kept.position() > start ? kept.position() : start + kRemovedByQt;
     if (document()->characterAt(keep).isLowSurrogate())
         ++keep;
-    // No long selection meanwhile, which Qt would copy for the primary selection at every slice.
-    QTextCursor caret = selection;
-    caret.clearSelection();
+    // No long selection meanwhile, which Qt would copy for the primary selection at every slice;
+    // the caret waits where what replaces it goes.
+    QTextCursor caret(document());
+    caret.setPosition(start);
     setTextCursor(caret);
     auto end = std::make_shared<int>(selection.selectionEnd());
     runSlices({[this, keep, end](qsizetype length) {
