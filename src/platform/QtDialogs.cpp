@@ -4,10 +4,12 @@
 #include "platform/Fonts.h"
 #include "platform/HelpWindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -23,6 +25,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <functional>
 
 namespace dedid::platform {
 
@@ -189,6 +192,25 @@ FontChoice changedChoice(const FontChoice& current, const QFont& shown, const QF
     return out;
 }
 
+// Calls `shown` whenever the widget it watches is shown; it goes with the widget.
+class OnShow : public QObject {
+public:
+    OnShow(QWidget* watched, std::function<void()> shown)
+        : QObject(watched), shown_(std::move(shown)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            shown_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
 } // namespace
 
 std::optional<OpenResult> QtDialogs::openFile(QWidget* owner, const OpenRequest& request) {
@@ -228,9 +250,12 @@ std::optional<SaveResult> QtDialogs::saveFile(QWidget* owner, const SaveRequest&
     auto* typeBox = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     std::optional<QString> nameBeforeTypeChange;
     if (nameBox && typeBox) {
-        // The index changes before Qt's own handler of the choice runs, and this one after it.
-        QObject::connect(typeBox, &QComboBox::currentIndexChanged, &dialog,
-                         [&] { nameBeforeTypeChange = nameBox->text(); });
+        // The index changes, and the list opens, before Qt's own handler of the choice runs,
+        // and this one after it. The type already chosen, chosen again in the list, changes no
+        // index, but Qt's handler still puts its extension in the name.
+        const auto takeName = [&] { nameBeforeTypeChange = nameBox->text(); };
+        QObject::connect(typeBox, &QComboBox::currentIndexChanged, &dialog, takeName);
+        new OnShow(typeBox->view(), takeName);
         QObject::connect(typeBox, &QComboBox::activated, &dialog, [&] {
             if (nameBeforeTypeChange && nameBox->text() != *nameBeforeTypeChange)
                 nameBox->setText(*nameBeforeTypeChange);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,28 +137,39 @@ TEST_F(DocumentsFileDialogs, SaveExtensionFollowsTheTypeAndANewFileIsAskedFor) {
 }
 
 TEST_F(DocumentsFileDialogs, ChangingTheSaveTypeKeepsATypedExtension) {
+    // The type is chosen with a key on the closed list, or in the opened list, where the
+    // type already chosen may be chosen again.
+    const auto byKey = [](QComboBox& types) { QTest::keyClick(&types, Qt::Key_Down); };
+    const auto inTheList = [](QComboBox& types) {
+        types.showPopup();
+        QTest::keyClick(types.view(), Qt::Key_Return);
+    };
     const struct {
         const char* typed;
-        QString path; // what the dialog gives after the type changes from 1 to 2
+        int type; // chosen when the dialog opens
+        std::function<void(QComboBox&)> choose;
+        QString path; // what the dialog gives after the type is chosen
+        int chosen;
     } cases[] = {
-        {"t2.rtf", "t2.rtf"},
-        {"t2.text", "t2.text"},
-        {"t2", "t2.txt"},
+        {"t2.rtf", 1, byKey, "t2.rtf", 2},     {"t2.text", 1, byKey, "t2.text", 2},
+        {"t2", 1, byKey, "t2.txt", 2},         {"t3.txt", 1, inTheList, "t3.txt", 1},
+        {"t3.RTF", 1, inTheList, "t3.RTF", 1}, {"t3.doc", 2, inTheList, "t3.doc", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         whenShown<QFileDialog>([&](QFileDialog& d) {
             auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setText(QString::fromLatin1(c.typed));
-            QTest::keyClick(d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), Qt::Key_Down);
-            EXPECT_EQ(name->text(), QString::fromLatin1(c.typed));
+            c.choose(*d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")));
+            EXPECT_EQ(name->text().toStdString(), c.typed);
             answer(QMessageBox::Yes);
             confirm(d);
         });
-        const auto result = dialogs.saveFile(nullptr, SaveRequest{folder(), {}, kSaveFilter, 1});
+        const auto result =
+            dialogs.saveFile(nullptr, SaveRequest{folder(), {}, kSaveFilter, c.type});
         ASSERT_TRUE(result);
-        EXPECT_EQ(result->path, path(c.path));
-        EXPECT_EQ(result->filterIndex, 2);
+        EXPECT_EQ(result->path.toStdString(), path(c.path).toStdString());
+        EXPECT_EQ(result->filterIndex, c.chosen);
     }
 }
 
