@@ -16,7 +16,10 @@
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 namespace dedid::platform {
@@ -121,16 +124,17 @@ void keepSpaceAround(QTextTable& table) {
     table.setFormat(format);
 }
 
-// The first paragraph goes into the block at the cursor; its paragraph format replaces the
-// block's only when `formatFirstBlock` is set. Returns the widest overhang of a first line.
+// The first paragraph goes into the block at the cursor, unless `intoCursorBlock` is clear; its
+// paragraph format replaces the block's only when `formatFirstBlock` is set. Returns the widest
+// overhang of a first line.
 //
 // Paragraphs of one run that take the paragraph and character format of the one before (the
 // lines of a plain-text file) go to Qt as one text with paragraph separators: Qt splits it into
 // the very same blocks, without a call and a format lookup for each.
 //
 // `inCell`: the cursor's block is a cell's first, whose character format is the cell's.
-double insertBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
-                    bool formatFirstBlock, ListInserter& lists, bool inCell = false) {
+double insertBlocks(QTextCursor& cursor, std::span<const rtf::Block> blocks, bool formatFirstBlock,
+                    ListInserter& lists, bool inCell = false, bool intoCursorBlock = true) {
     double widest = 0;
     const rtf::Paragraph* joinable = nullptr; // the paragraph the next ones may join
     QString joined;
@@ -142,7 +146,7 @@ double insertBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
     QTextBlockFormat spacer;
     spacer.setProperty(kSpacer, true);
     std::vector<QTextTable*> tables;
-    bool first = true;                   // the next paragraph goes into the cursor's block
+    bool first = intoCursorBlock;        // the next paragraph goes into the cursor's block
     bool formatBlock = formatFirstBlock; // and gives it its format
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (const auto* table = std::get_if<rtf::Table>(&blocks[i])) {
@@ -220,6 +224,115 @@ protected:
     }
 };
 
+// How much of a model's text a block holds, a picture or a kept group and a paragraph's mark
+// counting one each.
+std::size_t textSize(const rtf::Block& block) {
+    std::size_t size = 0;
+    const std::span<const rtf::Block> blocks(&block, 1);
+    rtf::forEachParagraph(blocks, [&](const rtf::Paragraph& p) {
+        ++size;
+        for (const rtf::Inline& item : p.content) {
+            const auto* run = std::get_if<rtf::Run>(&item);
+            size += run ? run->text.size() : 1;
+        }
+    });
+    return size;
+}
+
+// Where the parts of a fill may end: after a top-level paragraph, as a table wants the paragraph
+// after it in the block that Qt keeps after a table, and where no list goes on after it. An item
+// added to a list of Qt's numbers its items again, all of which Qt then lays out again with all
+// that lies between them: a list whose items came in many parts would have the document laid out
+// again with each part.
+std::vector<bool> partEnds(const std::vector<rtf::Block>& blocks) {
+    std::vector<int> listsOpen(blocks.size() + 1, 0);
+    std::unordered_map<int, std::pair<std::size_t, std::size_t>> spans; // each list's blocks
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const std::span<const rtf::Block> block(&blocks[i], 1);
+        rtf::forEachParagraph(block, [&](const rtf::Paragraph& p) {
+            if (p.listItem)
+                spans.try_emplace(p.listItem->list, i, i).first->second.second = i;
+        });
+    }
+    for (const auto& [list, span] : spans) {
+        ++listsOpen[span.first];
+        --listsOpen[span.second];
+    }
+    std::vector<bool> ends(blocks.size());
+    int open = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        open += listsOpen[i];
+        ends[i] = open == 0 && std::holds_alternative<rtf::Paragraph>(blocks[i]);
+    }
+    return ends;
+}
+
+} // namespace
+
+struct DocumentFill::Progress {
+    QTextDocument& target;
+    const std::shared_ptr<const rtf::Document> model;
+    ListInserter lists;
+    const std::vector<bool> ends = partEnds(model->blocks); // whether a part may end after a block
+    std::size_t next = 0;                                   // the model's block that goes in next
+};
+
+namespace {
+
+ListInserter inserterFor(const rtf::Document& model) {
+    std::vector<int> same(model.lists.size());
+    std::iota(same.begin(), same.end(), 0);
+    return ListInserter(model.lists, std::move(same));
+}
+
+} // namespace
+
+DocumentFill::DocumentFill(QTextDocument& target, std::shared_ptr<const rtf::Document> model)
+    : progress_(new Progress{target, model, inserterFor(*model)}) {}
+
+DocumentFill::~DocumentFill() = default;
+
+bool DocumentFill::putIn(std::size_t size) {
+    Progress& fill = *progress_;
+    const rtf::Document& model = *fill.model;
+    const bool first = fill.next == 0;
+    QTextCursor cursor(&fill.target);
+    cursor.beginEditBlock();
+    if (first) {
+        // Emptied inside the edit block, the whole document counts as new: Qt then lays it out
+        // lazily, a step at a time from its timer, instead of all at once before this returns.
+        fill.target.clear();
+        // The room on the left is that of the whole document from the start, so that the text
+        // does not move as later parts come in.
+        double room = 0;
+        ListInserter scratch = inserterFor(model);
+        rtf::forEachParagraph(model.blocks, [&](const rtf::Paragraph& p) {
+            scratch.next(p);
+            room = std::max(room, scratch.overhang(p));
+        });
+        QTextFrameFormat frame = fill.target.rootFrame()->frameFormat();
+        frame.setLeftMargin(fill.target.documentMargin() + room);
+        setDocumentParts(frame, model);
+        fill.target.rootFrame()->setFrameFormat(frame);
+    } else {
+        cursor.movePosition(QTextCursor::End);
+    }
+    // Whole blocks up to `size` of text, and on to the first place where a part may end.
+    std::size_t end = fill.next;
+    for (std::size_t taken = 0; end < model.blocks.size();) {
+        taken += textSize(model.blocks[end]);
+        if (fill.ends[end++] && taken >= size)
+            break;
+    }
+    insertBlocks(cursor, std::span(model.blocks).subspan(fill.next, end - fill.next), true,
+                 fill.lists, false, first);
+    cursor.endEditBlock();
+    fill.next = end;
+    return fill.next == model.blocks.size();
+}
+
+namespace {
+
 // Replaces the whole content of `target` with `model` and then what `more` inserts at the end.
 template <class More>
 void replaceDocument(QTextDocument& target, const rtf::Document& model, More more) {
@@ -228,18 +341,12 @@ void replaceDocument(QTextDocument& target, const rtf::Document& model, More mor
     target.setUndoRedoEnabled(false);
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
-    // Emptied inside the edit block, the whole document counts as new: Qt then lays it out
-    // lazily, a step at a time from its timer, instead of all at once before the load returns.
-    target.clear();
-    std::vector<int> same(model.lists.size());
-    std::iota(same.begin(), same.end(), 0);
-    ListInserter lists(model.lists, std::move(same));
-    const double room = insertBlocks(cursor, model.blocks, true, lists);
+    // The model outlives the fill, which shares it with no one.
+    DocumentFill(target, std::shared_ptr<const rtf::Document>(
+                             std::shared_ptr<const rtf::Document>(), &model))
+        .putIn(std::numeric_limits<std::size_t>::max());
+    cursor.movePosition(QTextCursor::End);
     more(cursor);
-    QTextFrameFormat frame = target.rootFrame()->frameFormat();
-    frame.setLeftMargin(target.documentMargin() + room);
-    setDocumentParts(frame, model);
-    target.rootFrame()->setFrameFormat(frame);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undo);
 }

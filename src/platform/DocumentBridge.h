@@ -15,7 +15,9 @@
 
 #include "core/rtf/document.h"
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +33,29 @@ namespace dedid::platform {
 // Replaces the whole content of `target` with `model`, in one edit block and without undo
 // history: the document's undo and redo stacks are empty afterwards.
 void setDocumentModel(QTextDocument& target, const rtf::Document& model);
+// A model put into a document a part at a time, so that a large one is shown at once and the
+// rest goes in afterwards: the first part replaces the whole content, as setDocumentModel does,
+// and each part after it goes after whatever the document ends with by then, in an edit block
+// of its own and whether undo is on or not, which is the caller's to say. A part ends only
+// between paragraphs outside a list, so that a table or a list goes in in one piece; put in
+// whole, the document is the same as setDocumentModel's.
+class DocumentFill {
+public:
+    DocumentFill(QTextDocument& target, std::shared_ptr<const rtf::Document> model);
+    ~DocumentFill();
+    DocumentFill(const DocumentFill&) = delete;
+    DocumentFill& operator=(const DocumentFill&) = delete;
+
+    // Puts in the next part, at least `size` of the model's text (UTF-8 bytes, a paragraph's
+    // end and a picture counting one each) where there is so much left. Returns whether all of
+    // the model is in.
+    bool putIn(std::size_t size);
+
+private:
+    struct Progress;
+    std::unique_ptr<Progress> progress_;
+};
+
 // A text ('\n' line ends) as a document holds it, its lines as paragraphs. Any thread may make
 // it, so that a large file's text costs the window nothing until it goes in.
 QString documentText(std::string_view utf8);

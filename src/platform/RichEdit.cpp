@@ -34,6 +34,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -436,7 +437,7 @@ void RichEdit::layOutSlice() {
     if (isFilling()) {
         QElapsedTimer clock;
         clock.start();
-        fillUpTo(filled_ + fillLength_);
+        fillSlice(fillLength_);
         fillLength_ = nextSliceLength(fillLength_, clock.elapsed());
         if (isFilling())
             return;
@@ -482,8 +483,7 @@ void RichEdit::moveToPendingEnd() {
     moveCursor(QTextCursor::End, mode);
 }
 
-void RichEdit::fillUpTo(qsizetype to) {
-    const qsizetype end = sliceEnd(fillText_, to);
+void RichEdit::fillSlice(qsizetype length) {
     // Text put in with undo off marks the document modified; what the user did not change stays
     // unmodified.
     const bool modified = document()->isModified();
@@ -492,8 +492,6 @@ void RichEdit::fillUpTo(qsizetype to) {
     const int oldEnd = document()->characterCount() - 1;
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
-    QTextCursor at(document());
-    at.movePosition(QTextCursor::End);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     // Told of the new size at every slice, Qt's editor lays its scroll bars out again and draws
     // them and the frame, and on X waits for the server to show them: that doubled the time the
@@ -502,16 +500,27 @@ void RichEdit::fillUpTo(qsizetype to) {
     const bool quiet = showsPlainText_;
     const bool endInView = quiet && layout->blockBoundingRect(document()->lastBlock()).top() <
                                         verticalScrollBar()->value() + viewport()->height();
+    bool done;
     {
         const QSignalBlocker blocker(quiet ? layout : nullptr);
-        // In the character format of the text before it, the one format of a text file's text.
-        at.insertText(fillText_.sliced(filled_, end - filled_));
+        if (modelFill_) {
+            done = modelFill_->putIn(static_cast<std::size_t>(length));
+        } else {
+            const qsizetype end =
+                sliceEnd(fillText_,
+                         length < fillText_.size() - filled_ ? filled_ + length : fillText_.size());
+            QTextCursor at(document());
+            at.movePosition(QTextCursor::End);
+            // In the character format of the text before it, the one format of a text file's
+            // text.
+            at.insertText(fillText_.sliced(filled_, end - filled_));
+            filled_ = end;
+            done = filled_ == fillText_.size();
+        }
     }
-    filled_ = end;
     if (endInView)
         viewport()->update();
-    if (quiet && (filled_ == fillText_.size() || !sizeTold_.isValid() ||
-                  sizeTold_.elapsed() >= kSizeNewsMs)) {
+    if (quiet && (done || !sizeTold_.isValid() || sizeTold_.elapsed() >= kSizeNewsMs)) {
         sizeTold_.start();
         emit layout->documentSizeChanged(layout->documentSize());
     }
@@ -525,13 +534,13 @@ void RichEdit::fillUpTo(qsizetype to) {
         setTextCursor(kept);
         endPending_ = pending;
     }
-    if (filled_ == fillText_.size())
+    if (done)
         endFill();
 }
 
 void RichEdit::finishFill() {
     if (isFilling())
-        fillUpTo(fillText_.size());
+        fillSlice(std::numeric_limits<qsizetype>::max());
     finishSlicedEdit();
 }
 
@@ -546,6 +555,7 @@ void RichEdit::endFill() {
         return;
     fillText_ = {};
     filled_ = 0;
+    modelFill_.reset();
     document()->setUndoRedoEnabled(true);
 }
 
@@ -832,8 +842,9 @@ RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
     });
     throwIfFailed(read.status);
     if (read.rich) {
-        setContent(*read.rich);
-        return {read.rich->plainText, read.rich->textFormat, read.rich->lossy};
+        const LoadResult result{read.rich->plainText, read.rich->textFormat, read.rich->lossy};
+        setContent(std::move(*read.rich));
+        return result;
     }
     replaceContent(true, read.textFormat, [&] {
         // The first slice shows the first screen at once, as set in the same way as the whole
@@ -851,9 +862,20 @@ RichEdit::LoadResult RichEdit::loadFromFile(const QString& path) {
     return {true, read.textFormat, read.lossy};
 }
 
-void RichEdit::setContent(const rtf::LoadedDocument& loaded) {
-    replaceContent(loaded.plainText, loaded.textFormat,
-                   [&] { setDocumentModel(*document(), loaded.document); });
+void RichEdit::setContent(rtf::LoadedDocument loaded) {
+    replaceContent(loaded.plainText, loaded.textFormat, [&] {
+        // As a text file's text: the first slice shows the first screen at once, the rest
+        // follows from the timer, all with undo off.
+        document()->setUndoRedoEnabled(false);
+        modelFill_ = std::make_unique<DocumentFill>(
+            *document(), std::make_shared<const rtf::Document>(std::move(loaded.document)));
+        fillLength_ = kFirstFill;
+        if (modelFill_->putIn(kFirstFill)) {
+            endFill();
+            return;
+        }
+        layoutSlices_->start();
+    });
 }
 
 void RichEdit::replaceContent(bool plainText, const text::TextFormat& format,

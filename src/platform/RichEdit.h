@@ -6,6 +6,7 @@
 #include "core/rtf/document.h"
 #include "core/rtf/load.h"
 #include "core/text/plaintext.h"
+#include "platform/DocumentBridge.h"
 #include "platform/DocumentState.h"
 #include "platform/FontStyle.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,20 +83,21 @@ public:
     // and the modified flag are left to the caller. Only a regular file of at most
     // files::kDocumentCap bytes is read. A file that cannot be read throws FileError naming it,
     // and the editor is untouched. The file is read and decoded aside (see runAside); a large
-    // text goes in a slice at a time from the editor's timer, the first screen of it before this
-    // returns. Meanwhile the editor takes keys, and what the user types stays where it was put.
+    // document goes in a slice at a time from the editor's timer, the first screen of it before
+    // this returns. Meanwhile the editor takes keys, and what the user types stays where it was
+    // put.
     LoadResult loadFromFile(const QString& path);
-    // Whether the text of a file is still going in.
-    bool isFilling() const { return !fillText_.isEmpty(); }
-    // Puts the rest of the text in at once, for what needs the whole of it (searching,
+    // Whether the content of a file is still going in.
+    bool isFilling() const { return !fillText_.isEmpty() || modelFill_; }
+    // Puts the rest of the content in at once, for what needs the whole of it (searching,
     // printing, formatting all of it), and ends an edit under way in slices (see editInSlices)
     // the same way. Undo starts from here.
     void finishFill();
-    // Stops a text going in where it stands, for a document that is being left: the rest going
-    // in afterwards would be a change to it. An edit under way in slices stops too.
+    // Stops the content going in where it stands, for a document that is being left: the rest
+    // going in afterwards would be a change to it. An edit under way in slices stops too.
     void endFill();
     // Replaces the content with a document already read, as loadFromFile does.
-    void setContent(const rtf::LoadedDocument& loaded);
+    void setContent(rtf::LoadedDocument loaded);
 
     // The content as saving writes it before any encoding: RTF while the plain-text mode is off,
     // the text as UTF-8 with LF line ends while it is on. What it needs is taken from the editor
@@ -262,9 +265,10 @@ private:
     void watchLayout();
     void layOutSlice();
     void moveToPendingEnd();
-    // Puts the text in from where it stands to the first line end at or after `to` (all of it
-    // when no line end is near), after anything the user has typed at its end.
-    void fillUpTo(qsizetype to);
+    // Puts in about `length` characters more of the content going in, after anything the user
+    // has typed at its end: a text's up to the first line end after them (all of it when no
+    // line end is near), a document's up to the end of a paragraph.
+    void fillSlice(qsizetype length);
     // The view put back as changeLaidOutLater promises, once the layout has got that far.
     void showPendingView();
 
@@ -275,11 +279,12 @@ private:
     QImage zoomDevice_; // the resolution the text is laid out at, while zoomed
     // A child, so that it outlives the text control and the layout that it serves.
     QTimer* layoutSlices_;
-    int sliceLength_;          // characters laid out by the next slice
-    QString fillText_;         // a text going in, with paragraph separators; empty once it is in
-    qsizetype filled_ = 0;     // how much of it is in
-    qsizetype fillLength_ = 0; // characters put in by the next slice
-    QElapsedTimer sizeTold_;   // since the size of a text going in was last told
+    int sliceLength_;      // characters laid out by the next slice
+    QString fillText_;     // a text going in, with paragraph separators; empty once it is in
+    qsizetype filled_ = 0; // how much of it is in
+    std::unique_ptr<DocumentFill> modelFill_; // a rich document going in; none once it is in
+    qsizetype fillLength_ = 0;                // characters put in by the next slice
+    QElapsedTimer sizeTold_;                  // since the size of a text going in was last told
     std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
     bool layingOutLater_ = false;                     // inside changeLaidOutLater
     bool takingSnapshot_ = false;

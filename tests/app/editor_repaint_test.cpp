@@ -74,7 +74,9 @@ protected:
     }
     // Long documents are laid out in steps while the event loop idles; a step taken while keys
     // are counted grows the scroll range, which rightly repaints the bars.
+    // All of the document in and laid out.
     static void layOutWhole(RichEdit& edit) {
+        edit.finishFill();
         QTextDocument& doc = *edit.document();
         doc.documentLayout()->blockBoundingRect(doc.lastBlock());
         QApplication::processEvents();
