@@ -72,17 +72,18 @@ protected:
         QApplication::processEvents();
         return *ui().Memo1;
     }
-    // Long documents are laid out in steps while the event loop idles; a step taken while keys
-    // are counted grows the scroll range, which rightly repaints the bars.
-    // All of the document in and laid out.
+    // Long documents go in and are laid out in steps while the event loop idles; a step taken
+    // while keys are counted grows the scroll range, which rightly repaints the bars. This puts
+    // all of the document in and lays it out.
     static void layOutWhole(RichEdit& edit) {
         edit.finishFill();
         QTextDocument& doc = *edit.document();
         doc.documentLayout()->blockBoundingRect(doc.lastBlock());
         QApplication::processEvents();
     }
+    // All of the document in and laid out.
     static bool laidOut(const RichEdit& edit) {
-        return edit.document()->lastBlock().layout()->lineCount() > 0;
+        return !edit.isFilling() && edit.document()->lastBlock().layout()->lineCount() > 0;
     }
     // Runs the event loop until the editor has laid out its whole document.
     static void untilLaidOut(const RichEdit& edit) {
@@ -222,7 +223,7 @@ TEST_F(EditorRepaint, CtrlEndWaitsForTheLayoutOfARichDocument) {
         RichEdit edit;
         showLong(edit);
         QApplication::processEvents();
-        const auto laidOut = [&] { return edit.document()->lastBlock().layout()->lineCount() > 0; };
+        const auto laidOut = [&] { return EditorRepaint::laidOut(edit); };
         ASSERT_FALSE(laidOut());
         c.act(edit);
         if (c.waits) {
