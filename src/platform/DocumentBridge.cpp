@@ -445,22 +445,26 @@ struct DocumentReader {
     std::unordered_map<int, rtf::CharFormat> charFormats = {};
     std::unordered_map<int, rtf::Paragraph> blockFormats = {};
     std::string utf8 = {}; // a fragment's text, in a buffer that is used again
+    // The document's text, where most of it is read: slices of it cost less than a copy of each
+    // block's text. Null otherwise.
+    QString whole = {};
     // Called between pieces of the document's own blocks and tables, when set; `stale` once it
     // has said that the document changed, after which nothing more is read.
     const std::function<bool()>* pause = nullptr;
     QElapsedTimer sincePause = {}; // none before the first pause
     bool stale = false;
 
-    rtf::Paragraph paragraph(const QTextBlock& block, int from, int to);
+    // `start` is the block's position.
+    rtf::Paragraph paragraph(const QTextBlock& block, int start, int from, int to);
     std::optional<rtf::ListItem> listItem(const QTextBlock& block);
-    // `text` is the block's text, which starts at `blockStart`; `label` gathers the text of an
-    // item's label that Qt does not number.
-    void appendFragment(rtf::Paragraph& p, const QTextFragment& fragment, QStringView text,
-                        int blockStart, int from, int to, std::string& label);
+    // `position` is the fragment's, `text` the block's text, which starts at `blockStart`;
+    // `label` gathers the text of an item's label that Qt does not number.
+    void appendFragment(rtf::Paragraph& p, const QTextFragment& fragment, int position,
+                        QStringView text, int blockStart, int from, int to, std::string& label);
     void appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::iterator it, int from, int to);
 };
 
-rtf::Paragraph DocumentReader::paragraph(const QTextBlock& block, int from, int to) {
+rtf::Paragraph DocumentReader::paragraph(const QTextBlock& block, int start, int from, int to) {
     const QTextBlockFormat blockFormat = block.blockFormat();
     auto [format, added] = blockFormats.try_emplace(block.blockFormatIndex());
     if (added)
@@ -474,10 +478,16 @@ rtf::Paragraph DocumentReader::paragraph(const QTextBlock& block, int from, int 
     if (blockFormat.hasProperty(kLabelTabStop) && !p.tabStops.empty())
         p.tabStops.erase(p.tabStops.begin());
     std::string label;
-    const QString text = block.text();
-    const int start = block.position();
-    for (auto it = block.begin(); !it.atEnd(); ++it)
-        appendFragment(p, it.fragment(), text, start, from, to, label);
+    const QString own = whole.isNull() ? block.text() : QString();
+    const QStringView text =
+        whole.isNull() ? QStringView(own) : QStringView(whole).sliced(start, block.length() - 1);
+    // The fragments follow each other from the block's start.
+    int position = start;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        appendFragment(p, fragment, position, text, start, from, to, label);
+        position += fragment.length();
+    }
     if (p.listItem) {
         const rtf::ListLevel* level = rtf::levelOf(out.lists, *p.listItem);
         if (!level)
@@ -512,10 +522,9 @@ std::optional<rtf::ListItem> DocumentReader::listItem(const QTextBlock& block) {
     return std::nullopt;
 }
 
-void DocumentReader::appendFragment(rtf::Paragraph& p, const QTextFragment& fragment,
+void DocumentReader::appendFragment(rtf::Paragraph& p, const QTextFragment& fragment, int position,
                                     QStringView text, int blockStart, int from, int to,
                                     std::string& label) {
-    const int position = fragment.position();
     const int start = std::max(position, from);
     const int end = std::min(position + fragment.length(), to);
     if (start >= end)
@@ -590,12 +599,13 @@ void DocumentReader::appendBlocks(std::vector<rtf::Block>& blocks, QTextFrame::i
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        const bool within = block.position() + block.length() > from && block.position() <= to;
+        const int start = block.position();
+        const bool within = start + block.length() > from && start <= to;
         const bool spacer = block.length() == 1 && block.blockFormat().hasProperty(kSpacer) &&
                             (afterTable || tableFollows(it));
         afterTable = false;
         if (within && !spacer)
-            blocks.emplace_back(paragraph(block, from, to));
+            blocks.emplace_back(paragraph(block, start, from, to));
     }
 }
 
@@ -616,6 +626,12 @@ rtf::Document readDocument(const QTextDocument& source, int from, int to,
         out.defaults.sizeHalfPoints = qRound(font.pointSizeF() * 2);
     DocumentReader reader{source, out};
     reader.pause = pause;
+    if (3 * (to - from) >= source.characterCount()) {
+        reader.whole = source.toRawText();
+        // Most blocks are the document's own paragraphs: moved each time the list grows, they
+        // would cost a tenth of the time.
+        out.blocks.reserve(static_cast<std::size_t>(source.blockCount()));
+    }
     reader.appendBlocks(out.blocks, source.rootFrame()->begin(), from, to);
     stale = reader.stale;
     return out;
