@@ -92,6 +92,9 @@ Copy TDedidErezar::recoveryCopy() const {
 void TDedidErezar::writeRecoveryCopy() {
     if (!recoveryWriter_ || !unsavedWork_ || !ui->Memo1->isModified())
         return;
+    // Not a half-made edit, nor all of it made at once: its next slice starts the timer again.
+    if (ui->Memo1->isEditingInSlices())
+        return;
     // A save is taking the content, letting the window run meanwhile: the copy comes after it,
     // should the document still need one then.
     if (ui->Memo1->takingSnapshot()) {

@@ -174,6 +174,8 @@ public:
     // runAside), so the edit is done when this returns. A rich document's is made at once and
     // laid out as changeLaidOutLater does.
     void editInSlices(const std::function<bool(qsizetype length)>& slice, qsizetype length);
+    // Whether such an edit is under way, as a timer that goes off between its slices finds.
+    bool isEditingInSlices() const { return sliced_.has_value(); }
     // Runs `change`, an edit of the document that may change much of it. Qt would lay out all
     // that it changed before returning, seconds for a large rich document; a change of more than
     // a slice's worth is laid out afterwards in slices instead, as a document just read is, and

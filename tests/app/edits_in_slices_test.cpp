@@ -230,4 +230,32 @@ TEST_F(EditsInSlices, ReplaceAllOfAWholeTextIsOneStep) {
     EXPECT_TRUE(ui().Memo1->isModified());
 }
 
+// The pause after typing can end while an edit goes in slices: the copy then waits for its end.
+TEST_F(EditsInSlices, TheRecoveryCopyWaitsForTheEditsEnd) {
+    start();
+    RichEdit& memo = *ui().Memo1;
+    memo.loadFromFile(path("large.txt"));
+    memo.documentState().plainTextMode = true;
+    memo.finishFill();
+    QTest::keyClicks(&memo, "a");
+    bool editing = false;
+    bool editingAfterTheTick = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        editing = memo.isEditingInSlices();
+        window->RecoveryTimer().start(0);
+    });
+    // Heard after the window's own handler.
+    const QMetaObject::Connection watch =
+        QObject::connect(&window->RecoveryTimer(), &QTimer::timeout, window.get(),
+                         [&] { editingAfterTheTick = memo.isEditingInSlices(); });
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_X);
+    EXPECT_TRUE(editing);
+    EXPECT_TRUE(editingAfterTheTick);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("x"));
+    // The next slice asked for the copy again.
+    EXPECT_TRUE(window->RecoveryTimer().isActive());
+    QObject::disconnect(watch);
+}
+
 } // namespace

@@ -83,3 +83,18 @@ smoke_documents_keys_while_a_large_text_goes_in() {
     save_document large.txt
     expect_large_text_with_end
 }
+
+# A long selection replaced by a key goes out in slices while the window paints: the keys pressed
+# meanwhile come after it, in their order, and one undo brings the whole text back.
+smoke_documents_keys_while_a_long_selection_is_replaced() {
+    write_large_text
+    start_editor large.txt
+    keys ctrl+End ctrl+a
+    xdotool type --delay 1 "xyz"
+    save_document large.txt
+    [ "$(cat large.txt)" = xyz ] || fail "not xyz: $(head -c 200 large.txt)"
+    keys ctrl+z ctrl+End
+    type_text "END"
+    save_document large.txt
+    expect_large_text_with_end
+}
