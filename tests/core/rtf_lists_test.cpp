@@ -242,6 +242,36 @@ TEST(RtfLists, ALabelInAKeptFieldIsTheFields) {
     }
 }
 
+// A list table in a field is the field's, as a colour table there is: kept whole, the field
+// gives it again where it is read back, beside the document's own lists.
+TEST(RtfLists, AListTableInAFieldIsTheFields) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::size_t lists; // the document's
+    } cases[] = {
+        {"outside every group", "{\\field\\listtable\\list\\listoverride}", 0},
+        {"its words in another order", "{\\field\\listtable\\listoverride\\list}", 0},
+        {"in the document, after its own",
+         "{\\rtf1\\ansi" + kListTables +
+             "{\\field\\listtable\\list\\listoverride{\\*\\fldinst "
+             "X}{\\fldrslt r}}\\par}",
+         4},
+        {"the overrides in a field's group",
+         "{\\rtf1\\ansi" + kListTables +
+             "{\\field{\\*\\listoverridetable{\\listoverride\\listid10\\ls9}}{\\*\\fldinst X}"
+             "{\\fldrslt r}}\\par}",
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(doc.lists.size(), c.lists);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A level's text begins with its length, which no code page decodes, and its places of no level
 // are control characters, which no text shows.
 TEST(RtfLists, ALevelsTextIsReadWhateverItsBytes) {

@@ -564,7 +564,9 @@ bool Reader::listDestinationWord(Keyword keyword) {
     GroupState& s = state();
     switch (keyword) {
     case Keyword::ListTable:
-        s.destination = Destination::ListTable;
+        // One in a field is the field's, as a colour table there is: kept whole, the field
+        // gives it again where it is read back, beside the document's own.
+        s.destination = fields_.empty() ? Destination::ListTable : Destination::Ignore;
         break;
     case Keyword::LevelText:
         s.destination =
