@@ -899,10 +899,11 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
     }
 }
 
-// A group outside every other is the document's, \rtf or not: a note's mark there is kept
-// without the group's words, which, written back inside the document, would format the
-// paragraph. A mark in a group of its own keeps them.
-TEST(RtfReader, ANoteMarkInTheOutermostGroupKeepsNoneOfItsWords) {
+// Outside the document's group (\rtf missing, or closed already), what a group's words do to
+// the paragraph the next group outside every other may undo: a note's mark there is kept without
+// its group's words, which, written back inside the document, would format the paragraph. A
+// mark in a group of its own inside the document keeps them.
+TEST(RtfReader, ANoteMarkOutsideTheDocumentsGroupKeepsNoneOfItsWords) {
     const struct {
         const char* name;
         std::string rtf;
@@ -913,6 +914,8 @@ TEST(RtfReader, ANoteMarkInTheOutermostGroupKeepsNoneOfItsWords) {
         {"indent, an endnote's mark", "{\\li100\\chatn}{", "{\\chatn}"},
         {"after a document that closed", "{\\rtf1 x\\par}{\\sl1\\chftn}{", "{\\chftn}"},
         {"a size, kept around it", "{\\fs40\\sl1\\chftn}{", "{\\fs40{\\chftn}}"},
+        {"in a group of its own", "{{\\sl2\\chftn}}{", "{\\chftn}"},
+        {"in a group of its own, text after it", "{{\\sl-1\\chftn}r}\n{", "{\\chftn}"},
         {"its own group inside the document", "{\\rtf1 {\\sl1\\chftn}}", "{\\sl1\\chftn}"},
     };
     for (const auto& c : cases) {

@@ -242,14 +242,16 @@ void Reader::keepGroup(KeptKind kind, bool notePart) {
 }
 
 // A note's reference mark, which word processors number themselves: kept as it came, with the
-// words before it when it opens its group, which give it its format. A group outside every
-// other is the document's, even without \rtf: written back inside the document, its paragraph
-// words would format the paragraph.
+// words before it when it opens its group, which give it its format. Outside the document's
+// group (\rtf missing, or closed already), what its words do to the paragraph the next group
+// outside every other may undo: written back inside the document, they would format it.
 void Reader::keepNoteMark(std::string_view word) {
     if (state().destination != Destination::Body)
         return;
     const std::size_t from = state().openedAt;
-    const bool ownGroup = !state().isDocument && stack_.size() > 2 && bodyContentAt_ <= from;
+    const bool ownGroup = !state().isDocument && bodyContentAt_ <= from &&
+                          std::any_of(stack_.begin(), stack_.end() - 1,
+                                      [](const GroupState& s) { return s.isDocument; });
     std::string rtf = ownGroup ? std::string(groupSoFar()) + '}' : "{\\" + std::string(word) + '}';
     addKept({KeptKind::Note, withOuterFont(std::move(rtf), state()), {}, 0, 0}, true);
 }
