@@ -272,6 +272,33 @@ TEST(RtfLists, AListTableInAFieldIsTheFields) {
     }
 }
 
+// A label's text, read as the paragraph's where no list has it, counts as content of its group,
+// and keeps the faces that the writer gives text of its scripts: read back, a kept group after
+// it does not give the label again, nor does its East Asian text take another face.
+TEST(RtfLists, ALabelOfNoListReadsBackAsItWasRead) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string text;
+    } cases[] = {
+        {"a shape after its text", "{\\pntext\\}\\do", ""},
+        {"a footnote after its text", "{\\rtf1{\\listtext x\\footnote y}z\\par}", "xz"},
+        {"an unknown destination after its text", "{\\rtf1{\\listtext x\\*\\zz y}z\\par}", "xz"},
+        {"East Asian text in an East Asian face of its own",
+         "{\\pntext{\\fonttbl{\\f11\\fcharset128o}}\\dbch\\af11\\'ca}{3", "\uff8a3"},
+        {"Latin text beside it",
+         "{\\rtf1{\\fonttbl{\\f1\\fcharset128 M;}}{\\listtext\\dbch\\af1 a\\'82\\'a0}\\par}",
+         "a\u3042"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc), c.text);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A level's text begins with its length, which no code page decodes, and its places of no level
 // are control characters, which no text shows.
 TEST(RtfLists, ALevelsTextIsReadWhateverItsBytes) {

@@ -447,7 +447,10 @@ std::optional<std::string> BodyBuilder::takeSince(const Mark& at) {
     return takeAfter(paragraph_, at.text);
 }
 
-void BodyBuilder::endLabelRun(const CharFormat& format) {
+// A label is not split by script as the text's runs are, and may become text of the paragraph:
+// it keeps the faces that the writer gives text of the scripts it holds.
+void BodyBuilder::endLabelRun(CharFormat format) {
+    dropFacesOfAbsentScripts(format, labelText_);
     appendText(label_, labelText_, format);
     labelText_.clear();
 }

@@ -40,7 +40,7 @@ public:
     void addNoteMark(KeptGroup mark);
     // Where the text of an item's label goes (\listtext), and the end of a run of it.
     std::string& labelText() { return labelText_; }
-    void endLabelRun(const CharFormat& format);
+    void endLabelRun(CharFormat format);
     // A word of kind Table; `nested` in \nesttableprops, `color` the colour its parameter names.
     void tableWord(Keyword keyword, int parameter, std::optional<Rgb> color,
                    const ParagraphState& paragraph, bool nested);

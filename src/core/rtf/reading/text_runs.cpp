@@ -126,6 +126,10 @@ void Reader::unicodeCharacters(std::int32_t parameter) {
 void Reader::finishRun() {
     decoder_.flush(sink());
     if (state().destination == Destination::ListLabel) {
+        // Content of its group as the text's is: a destination after it comes too late to make
+        // the group one, which would give the label again.
+        if (!body_.labelText().empty())
+            bodyContentAt_ = tokens_.offset();
         body_.endLabelRun(currentFormat());
         return;
     }
