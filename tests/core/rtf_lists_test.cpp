@@ -299,6 +299,41 @@ TEST(RtfLists, ALabelOfNoListReadsBackAsItWasRead) {
     }
 }
 
+// The older words' texts before and after the number, each as long as a level's text may be,
+// are cut so that the two and the number make one level's text, which a save writes whole.
+TEST(RtfLists, OldNumberingTextsTogetherFitALevelsText) {
+    const std::string longText(300, 'r');
+    const struct {
+        const char* name;
+        std::string words;
+    } cases[] = {
+        {"before the number", "{\\pntxtb " + longText + "}"},
+        {"before and after it", "{\\pntxtb " + longText + "}{\\pntxta " + longText + "}"},
+        {"after it", "{\\pntxta " + longText + "}"},
+        {"a bullet's", "\\pnlvlblt{\\pntxtb " + longText + "}{\\pntxta " + longText + "}"},
+        {"of two bytes a character", "{\\pntxtb " + std::string(200, 'r') + "}{\\pntxta " +
+                                         [] {
+                                             std::string t;
+                                             for (int i = 0; i < 100; ++i)
+                                                 t += "\\u12354 ?";
+                                             return t;
+                                         }() +
+                                         "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read("{\\rtf1{\\*\\pn" + c.words + "}a\\par}");
+        ASSERT_EQ(doc.lists.size(), 1u);
+        const ListLevel& level = doc.lists[0].levels.at(0);
+        EXPECT_LE(level.style == NumberStyle::Bullet
+                      ? level.bullet.size()
+                      : level.prefix.size() + level.suffix.size() + 1,
+                  255u);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A level's text begins with its length, which no code page decodes, and its places of no level
 // are control characters, which no text shows.
 TEST(RtfLists, ALevelsTextIsReadWhateverItsBytes) {

@@ -15,11 +15,11 @@ constexpr int kMaxStart = 32767;
 // file could make a large document.
 constexpr std::size_t kMaxLists = 2047;
 
-// A text of the older words no longer than a level's.
-void cutToLevelText(std::string& text) {
-    if (text.size() <= kMaxLevelText)
+// A text of the older words no longer than `room` bytes of a level's text.
+void cutToLevelText(std::string& text, std::size_t room) {
+    if (text.size() <= room)
         return;
-    std::size_t end = kMaxLevelText;
+    std::size_t end = room;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     text.resize(end);
@@ -265,8 +265,11 @@ void ListTable::legacyWord(Keyword keyword, int parameter) {
 int ListTable::closeLegacy() {
     legacyDepth_ = 0;
     ListLevel& level = legacy_.level;
-    cutToLevelText(level.prefix);
-    cutToLevelText(level.suffix);
+    // The texts and the number between them make one level text, which a level's length byte
+    // counts.
+    const std::size_t number = level.style == NumberStyle::Bullet ? 0 : 1;
+    cutToLevelText(level.prefix, kMaxLevelText - number);
+    cutToLevelText(level.suffix, kMaxLevelText - number - level.prefix.size());
     if (level.style == NumberStyle::Bullet) {
         level.bullet = level.prefix + level.suffix;
         if (level.bullet.empty())
