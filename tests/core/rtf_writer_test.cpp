@@ -186,6 +186,42 @@ TEST(RtfWriter, TextNotReadInASymbolFontComesBackAsItWasRead) {
     }
 }
 
+// A face is read in the code page its font states, which may be other than its character
+// set's, and a face the table names twice is written in the entry that is no symbol font's:
+// read back, the face and its text are what they were.
+TEST(RtfWriter, FacesAndTheirTextComeBackWhateverTheirEntriesSay) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string face; // of the table's first entry
+        std::string text;
+    } cases[] = {
+        {"a Japanese font of another code page",
+         "{\\ansicpg932\\fonttbl\\f\\'a9\\fswiss\\fcharset128\\cpg65001", "\uff69", ""},
+        {"a Japanese font of another code page, its text",
+         "{\\rtf1\\ansicpg932{\\fonttbl{\\f1\\fswiss\\fcharset128\\cpg1252 \\'e9;}}\\f1 x\\par}",
+         "\u00e9", "x"},
+        {"a Japanese font in CP932 itself",
+         "{\\rtf1{\\fonttbl{\\f1\\fswiss\\fcharset128\\cpg932 \\'82\\'a0;}}\\f1 x\\par}", "\u3042",
+         "x"},
+        {"a face named twice, its text in the other entry",
+         "{{\\fonttbl{\\f\\fprq\\fcharset2Symbol\\f14Symbol}}\\f14\\u61623", "Symbol", "\uf0b7"},
+        {"a face named twice, kept groups",
+         "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1 Symbol;}}{\\*\\k}\\f1\\u61623 ?\\f0 "
+         "a\\par}",
+         "Symbol", "\uf0b7\u03b1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc), c.text);
+        ASSERT_FALSE(doc.fonts.empty());
+        EXPECT_EQ(doc.fonts.front().face, c.face);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A font's family, pitch, \\panose and \\falt, which a word processor falls back on where it
 // lacks the face, are written back as the table gave them, whether or not the document keeps
 // groups that name its fonts; the faces the writer adds itself state none.

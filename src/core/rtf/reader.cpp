@@ -4,6 +4,8 @@
 #include "core/text/codepage.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace dedid::rtf {
 namespace reading {
@@ -77,11 +79,20 @@ Document Reader::run() {
     } else if (!fragment_) {
         // With nothing that names fonts by their numbers, the writer numbers the faces itself;
         // a font keeps its entry only for what stands in for a missing face (its family,
-        // pitch, \panose, \falt), which the writer's own entries do not state.
+        // pitch, \panose, \falt), which the writer's own entries do not state, or where such
+        // an entry names its face too: of the two, the writer takes the one that is no symbol
+        // font's for the text.
         document.fonts = fonts_.entries(decoder_.documentCodePage());
-        std::erase_if(document.fonts, [](const TableFont& f) {
+        const auto statesNone = [](const TableFont& f) {
             return f.family == FontFamily::Nil && f.pitch < 0 && f.panose.empty() &&
                    f.alternative.empty();
+        };
+        std::unordered_set<std::string> stated;
+        for (const TableFont& f : document.fonts)
+            if (!statesNone(f))
+                stated.insert(f.face);
+        std::erase_if(document.fonts, [&](const TableFont& f) {
+            return statesNone(f) && !stated.contains(f.face);
         });
     }
     return document;

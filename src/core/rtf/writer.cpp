@@ -88,8 +88,15 @@ void Writer::useTables(const Document& document) {
         if (f.index < 0 || f.index >= kMaxFontNumber)
             continue;
         faces_.push_back(f);
-        if (faceIndex_.try_emplace(f.face, f.index).second && f.charset == reading::kSymbolCharset)
+        // A face the table names twice is written in the entry that is no symbol font's where
+        // there is one: the text is characters already, and Word's glyph code points are read
+        // as the glyphs they stand for in a symbol font.
+        const bool symbol = f.charset == reading::kSymbolCharset;
+        auto [named, added] = faceIndex_.try_emplace(f.face, f.index);
+        if (added && symbol)
             symbolFaces_.insert(f.face);
+        else if (!added && !symbol && symbolFaces_.erase(f.face) > 0)
+            named->second = f.index;
         nextFont_ = std::max(nextFont_, f.index + 1);
         if (f.index == document.defaultFont && f.charset == reading::kSymbolCharset)
             symbolDefault_ = true;
@@ -409,10 +416,12 @@ void Writer::paragraphEnd(const Paragraph& p, std::size_t depth, std::string_vie
 }
 
 // A face as a font table spells it: in CP932 for a Japanese font whose face CP932 spells, else
-// in Unicode.
-void Writer::fontName(std::string& out, const std::string& face, int charset) {
-    if (auto bytes = toCp932_.convert(face);
-        charset == kJapaneseCharset && bytes && fromCp932_.convert(*bytes) == face) {
+// in Unicode. A code page of its own is the one its bytes are read in, whatever its character
+// set says.
+void Writer::fontName(std::string& out, const std::string& face, const TableFont& font) {
+    const bool cp932 =
+        font.charset == kJapaneseCharset && (font.codePage == 0 || font.codePage == 932);
+    if (auto bytes = toCp932_.convert(face); cp932 && bytes && fromCp932_.convert(*bytes) == face) {
         // Both bytes of a double-byte character as \'hh, so that no reader takes a trail
         // byte for ASCII.
         bool trail = false;
@@ -461,10 +470,10 @@ void Writer::fontTable(std::string& out) {
             out += "\\cpg" + std::to_string(font.codePage);
         if (out.back() != '}')
             out += ' ';
-        fontName(out, font.face, font.charset);
+        fontName(out, font.face, font);
         if (!font.alternative.empty()) {
             out += "{\\*\\falt ";
-            fontName(out, font.alternative, font.charset);
+            fontName(out, font.alternative, font);
             out += '}';
         }
         out += ";}";

@@ -44,7 +44,7 @@ private:
     void unicode(char32_t cp, int& uc, bool symbolFont = false);
     const std::string& fallback(char32_t cp);
     void useTables(const Document& document);
-    void fontName(std::string& out, const std::string& face, int charset);
+    void fontName(std::string& out, const std::string& face, const TableFont& font);
     void fontTable(std::string& out);
     void colorTable(std::string& out);
     std::string listTables(const std::vector<List>& lists);
