@@ -129,7 +129,7 @@ void dumpParagraph(std::string& out, const rtf::Paragraph& p, int number) {
         if (f.hidden)
             out += " hidden";
         if (!f.link.empty())
-            out += " link=\"" + f.link + "\"";
+            out += " link=\"" + f.link.str() + "\"";
         out += '\n';
     }
 }

@@ -661,6 +661,36 @@ TEST(RtfReader, NeighbouringRunsOfOneFormatMerge) {
     EXPECT_EQ(std::get<rtf::Run>(std::get<rtf::Paragraph>(doc.blocks[0]).content[0]).text, "abcd");
 }
 
+// Formats are told apart by what they say, not by where their texts came from: two fonts of
+// one face, or two links to one target, format one run; another face or target, two.
+TEST(RtfReader, RunsMergeByTheTextOfTheirFacesAndLinks) {
+    const std::string header = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Arial;}{\\f2 Arial "
+                               "Black;}}";
+    const auto link = [](const char* target, const char* text) {
+        return std::string("{\\field{\\*\\fldinst HYPERLINK \"") + target + "\"}{\\fldrslt " +
+               text + "}}";
+    };
+    const struct {
+        std::string body;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {"{\\f0 a}{\\f1 b}", {"ab"}},
+        {"{\\f0 a}{\\f2 b}{\\f1 c}", {"a", "b", "c"}},
+        {link("http://a/", "x") + link("http://a/", "y"), {"xy"}},
+        {link("http://a/", "x") + link("http://b/", "y"), {"x", "y"}},
+        {"{\\f0 a}\\f1 b{\\f0\\dbch\\af1 c}", {"abc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Document doc = read(header + c.body + "\\par}");
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        std::vector<std::string> runs;
+        for (const rtf::Inline& item : std::get<rtf::Paragraph>(doc.blocks[0]).content)
+            runs.push_back(std::get<rtf::Run>(item).text);
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
 // What the editor cannot show stays where it stood, as the group it came as, with the text it
 // shows; reading what the writer wrote gives it back unchanged.
 TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {

@@ -42,50 +42,50 @@ enum class VerticalAlignment { Baseline, Superscript, Subscript };
 // The size of text that states none in RTF (\fs24), which \plain returns to: 12 pt.
 inline constexpr int kRtfDefaultSizeHalfPoints = 24;
 
-// The name of a face, shared by the copies of a format: a document names a few faces in
-// thousands of runs, and a copy of a name is a count, not a string of its own. Names are
-// immutable; comparing two copies of one name compares no text.
-class FaceName {
+// Text that the copies of a format share, such as a face's name or a link's target: a document
+// names a few faces in thousands of runs, and a copy is a count, not a string of its own. The
+// text is immutable; comparing two copies of one text compares no characters.
+class SharedString {
 public:
-    FaceName() = default;
-    FaceName(std::string_view name)
-        : name_(name.empty() ? nullptr : std::make_shared<const std::string>(name)) {}
-    FaceName(const std::string& name) : FaceName(std::string_view(name)) {}
-    FaceName(const char* name) : FaceName(std::string_view(name)) {}
+    SharedString() = default;
+    SharedString(std::string_view text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::string>(text)) {}
+    SharedString(const std::string& text) : SharedString(std::string_view(text)) {}
+    SharedString(const char* text) : SharedString(std::string_view(text)) {}
 
-    const std::string& str() const { return name_ ? *name_ : none(); }
+    const std::string& str() const { return text_ ? *text_ : none(); }
     operator const std::string&() const { return str(); }
-    bool empty() const { return !name_; }
+    bool empty() const { return !text_; }
     std::size_t size() const { return str().size(); }
     const char* c_str() const { return str().c_str(); }
-    void clear() { name_.reset(); }
+    void clear() { text_.reset(); }
 
-    friend bool operator==(const FaceName& a, const FaceName& b) {
-        return a.name_ == b.name_ || a.str() == b.str();
+    friend bool operator==(const SharedString& a, const SharedString& b) {
+        return a.text_ == b.text_ || a.str() == b.str();
     }
-    friend bool operator==(const FaceName& a, const std::string& b) { return a.str() == b; }
-    friend bool operator==(const FaceName& a, std::string_view b) { return a.str() == b; }
-    friend bool operator==(const FaceName& a, const char* b) { return a.str() == b; }
+    friend bool operator==(const SharedString& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const SharedString& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const SharedString& a, const char* b) { return a.str() == b; }
 
 private:
     static const std::string& none() {
         static const std::string none;
         return none;
     }
-    std::shared_ptr<const std::string> name_; // null for no face
+    std::shared_ptr<const std::string> text_; // null for none
 };
 
 // An unset optional (or an empty face) means the text carries no such format of its own, and
 // the editor's defaults apply to it. Text read from RTF always has a size: RTF's own default
 // where it states none.
 struct CharFormat {
-    FaceName face;
+    SharedString face;
     // The face that a word processor gives East Asian text in a run that holds none, and the one
     // it gives Latin text in a run of East Asian text alone, where they are not `face`: kept for
     // the save, as other programs show the run's style, and text of that script put there, in
     // them. Empty otherwise (see dropFacesOfAbsentScripts).
-    FaceName eastAsianFace;
-    FaceName latinFace;
+    SharedString eastAsianFace;
+    SharedString latinFace;
     std::optional<int> sizeHalfPoints;
     bool bold = false;
     bool italic = false;
@@ -97,10 +97,10 @@ struct CharFormat {
     bool hidden = false; // \v: kept and written back, shown only as marked text
     // The words of the tracked change the text is part of (\revised, \deleted, their authors
     // and times), written back as they came; the editor shows the text as it stands.
-    std::string revision;
+    SharedString revision;
     // The target of the hyperlink the text is, as the document gave it; empty for none. It is
     // shown and kept, never followed.
-    std::string link;
+    SharedString link;
 
     bool operator==(const CharFormat&) const = default;
 };
@@ -346,7 +346,7 @@ template <class Blocks, class Visit> void forEachParagraph(Blocks& blocks, Visit
 // What text without a face, size or colour of its own is shown in: for a document made in the
 // editor, the editor's default font and text colour. Unset where nothing says.
 struct DefaultFormat {
-    FaceName face;
+    SharedString face;
     std::optional<int> sizeHalfPoints;
     std::optional<Rgb> color;
 

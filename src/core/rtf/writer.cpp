@@ -301,7 +301,7 @@ void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view m
     std::string_view link; // of the hyperlink field open now
     for (const Inline& item : p.content) {
         const auto* r = std::get_if<Run>(&item);
-        linkBoundary(link, r ? std::string_view(r->format.link) : std::string_view());
+        linkBoundary(link, r ? std::string_view(r->format.link.str()) : std::string_view());
         if (r)
             run(*r);
         else if (const auto* pic = std::get_if<Picture>(&item))

@@ -132,8 +132,8 @@ int FontTable::codePage(int font, int documentCodePage) const {
     return documentCodePage;
 }
 
-const FaceName& FontTable::face(int font) const {
-    static const FaceName none;
+const SharedString& FontTable::face(int font) const {
+    static const SharedString none;
     const Font* entry = find(font);
     return entry ? entry->name : none;
 }

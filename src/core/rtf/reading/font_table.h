@@ -41,7 +41,7 @@ public:
     // document's.
     int codePage(int font, int documentCodePage) const;
     // The face of `font`; empty when there is no such font.
-    const FaceName& face(int font) const;
+    const SharedString& face(int font) const;
     bool has(int font) const { return find(font) != nullptr; }
     // The table as it came, in the order of the fonts' numbers.
     std::vector<TableFont> entries(int documentCodePage) const;
@@ -52,7 +52,7 @@ public:
 
 private:
     struct Font {
-        FaceName name;
+        SharedString name;
         int charset = -1;
         int codePage = 0;
         FontFamily family = FontFamily::Nil;

@@ -155,12 +155,13 @@ private:
     FontTable fonts_;
     ColorTable colors_;
     StyleSheet styles_;
-    std::vector<std::string> links_;
+    std::vector<SharedString> links_;
     ShapeReader shape_;
     PictureReader picture_;
     ListTable lists_;
     BodyBuilder body_;
-    CharFormat runFormat_; // the last run's formats, reused
+    CharFormat runFormat_;      // the last run's formats, reused
+    std::string revisionWords_; // the words of the last run's tracked change, reused
     CharFormat eastAsianRunFormat_;
     std::vector<Field> fields_;
     std::string pageWords_;

@@ -156,7 +156,7 @@ void Reader::fillFormat(CharFormat& f) {
     f.face = fonts_.face(c.font);
     // The run's East Asian text takes the East Asian format in a run of its own; the face stays
     // with the rest, where no text shows it.
-    if (const FaceName* eastAsian =
+    if (const SharedString* eastAsian =
             c.eastAsian.font >= 0 ? &fonts_.face(c.eastAsian.font) : nullptr;
         eastAsian && !eastAsian->empty() && *eastAsian != f.face)
         f.eastAsianFace = *eastAsian;
@@ -172,7 +172,10 @@ void Reader::fillFormat(CharFormat& f) {
     f.background = colors_.color(c.background);
     f.vertical = c.vertical;
     f.hidden = c.hidden;
-    revisionWords(f.revision, c.revision);
+    // The runs of one tracked change share its words.
+    revisionWords(revisionWords_, c.revision);
+    if (f.revision != revisionWords_)
+        f.revision = revisionWords_;
     if (c.link >= 0)
         f.link = links_[static_cast<std::size_t>(c.link)];
     else
@@ -193,7 +196,7 @@ void Reader::keepMarkFormat() {
 bool Reader::eastAsianFormatDiffers(const CharFormat& regular) {
     const EastAsianState& e = state().character.eastAsian;
     if (e.font >= 0)
-        if (const FaceName& face = fonts_.face(e.font); !face.empty() && face != regular.face)
+        if (const SharedString& face = fonts_.face(e.font); !face.empty() && face != regular.face)
             return true;
     return (e.size && e.size != regular.sizeHalfPoints) || (e.bold && *e.bold != regular.bold) ||
            (e.italic && *e.italic != regular.italic);
@@ -204,7 +207,7 @@ void Reader::fillEastAsianFormat(CharFormat& f, const CharFormat& regular) {
     f = regular;
     f.eastAsianFace.clear();
     if (e.font >= 0)
-        if (const FaceName& face = fonts_.face(e.font); !face.empty() && face != f.face) {
+        if (const SharedString& face = fonts_.face(e.font); !face.empty() && face != f.face) {
             f.latinFace = f.face;
             f.face = face;
         }
