@@ -65,3 +65,26 @@ smoke_paste_picture_from_another_client() {
     expect_contains doc.rtf '\picw4\pich3'
     expect_contains doc.rtf "start"
 }
+
+# A rich selection middle-clicked inside the editor comes with its formats; a large RTF pasted
+# from another client goes in whole while it is laid out afterwards, and is saved whole.
+smoke_paste_a_selection_and_a_large_rtf() {
+    printf '{\\rtf1\\ansi {\\b start}\\par}' >doc.rtf
+    {
+        printf '{\\rtf1\\ansi '
+        for i in $(seq 1 20000); do printf 'line %d {\\b bold}\\par\n' "$i"; done
+        printf '}'
+    } >offer.rtf
+    own_selection clipboard text/rtf offer.rtf
+    start_editor doc.rtf
+    keys ctrl+Home shift+End
+    # On the first line, past its end.
+    xdotool mousemove --window "$(main_window)" 200 82 click 2
+    expect_alive "a middle click"
+    focus_main_window
+    keys ctrl+End ctrl+v
+    expect_alive "Ctrl+V"
+    save_document doc.rtf
+    [ "$(grep -o '\\b start}' doc.rtf | wc -l)" -eq 2 ] || fail "not two bold starts: $(head -c 600 doc.rtf)"
+    expect_contains doc.rtf 'line 20000 '
+}
