@@ -321,6 +321,9 @@ TEST_F(BridgeTablesEditing, ACopiedTablePastesAsATable) {
     edit.selectAll();
     edit.copy();
 
+    // Programs that take text alone get the rows on lines of their own, the cells between tabs.
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before\na\tb\nafter"));
+
     RichEdit other;
     other.paste();
     const rtf::Document pasted = documentModel(*other.document());
