@@ -37,8 +37,8 @@ void setDocumentModel(QTextDocument& target, const rtf::Document& model);
 // rest goes in afterwards: the first part replaces the whole content, as setDocumentModel does,
 // and each part after it goes after whatever the document ends with by then, in an edit block
 // of its own and whether undo is on or not, which is the caller's to say. A part ends only
-// between paragraphs outside a list, so that a table or a list goes in in one piece; put in
-// whole, the document is the same as setDocumentModel's.
+// between top-level paragraphs where no list goes on after them, so that a table or a list goes
+// in in one piece; put in whole, the document is the same as setDocumentModel's.
 class DocumentFill {
 public:
     DocumentFill(QTextDocument& target, std::shared_ptr<const rtf::Document> model);

@@ -86,7 +86,7 @@ std::string utf8WithLineFeeds(QStringView text) {
 constexpr qint64 kSliceMs = 50;
 constexpr int kShortestSlice = 2000;
 constexpr int kLongestSlice = 1 << 24;
-// A text file's first slice: a screen and more of the text, and put in within milliseconds.
+// The first slice of a file's content: a screen and more of it, and put in within milliseconds.
 constexpr qsizetype kFirstFill = 1 << 16;
 // How often the size of a text going in is told while it goes in.
 constexpr qint64 kSizeNewsMs = 250;
@@ -495,14 +495,13 @@ void RichEdit::fillSlice(qsizetype length) {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     // Told of the new size at every slice, Qt's editor lays its scroll bars out again and draws
     // them and the frame, and on X waits for the server to show them: that doubled the time the
-    // text takes to go in. The plain-text layout is told nothing meanwhile; the editor draws the
-    // end again when it is in view, and tells of the size a few times a second.
-    const bool quiet = showsPlainText_;
-    const bool endInView = quiet && layout->blockBoundingRect(document()->lastBlock()).top() <
-                                        verticalScrollBar()->value() + viewport()->height();
+    // text takes to go in. The layout is told nothing meanwhile; the editor draws the end again
+    // when it is in view, and tells of the size a few times a second.
+    const bool endInView = layout->blockBoundingRect(document()->lastBlock()).top() <
+                           verticalScrollBar()->value() + viewport()->height();
     bool done;
     {
-        const QSignalBlocker blocker(quiet ? layout : nullptr);
+        const QSignalBlocker blocker(layout);
         if (modelFill_) {
             done = modelFill_->putIn(static_cast<std::size_t>(length));
         } else {
@@ -520,7 +519,7 @@ void RichEdit::fillSlice(qsizetype length) {
     }
     if (endInView)
         viewport()->update();
-    if (quiet && (done || !sizeTold_.isValid() || sizeTold_.elapsed() >= kSizeNewsMs)) {
+    if (done || !sizeTold_.isValid() || sizeTold_.elapsed() >= kSizeNewsMs) {
         sizeTold_.start();
         emit layout->documentSizeChanged(layout->documentSize());
     }
