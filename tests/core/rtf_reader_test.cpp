@@ -987,6 +987,34 @@ TEST(RtfReader, AFieldKeptWholeNumbersNoParagraph) {
     }
 }
 
+// A character in a group of a table (an escaped brace or backslash, a symbol's word, \u) is
+// content of the group, as its text is: a header's word after it comes too late to make the
+// group the header's, which written there would give the character as text.
+TEST(RtfReader, AHeaderWordAfterACharacterInATablesGroupIsLeftOut) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string header;
+    } cases[] = {
+        {"a backslash, in the font table", "{\\fonttbl{\\\\\\ftnsep", ""},
+        {"a brace", "{\\fonttbl{\\{\\info", ""},
+        {"a symbol's word", "{\\fonttbl{\\emdash\\ftnsep x}}", ""},
+        {"a \\u", "{\\fonttbl{\\u8212 ?\\ftnsep x}}", ""},
+        {"a non-breaking space", "{\\fonttbl{\\~\\info x}}", ""},
+        {"in the colour table", "{\\colortbl{\\\\\\ftnsep", ""},
+        {"in the style sheet", "{\\stylesheet{\\\\\\info x}}", ""},
+        {"no character before it", "{\\rtf1{\\fonttbl{\\f0 A;}{\\info{\\title T}}}x\\par}",
+         "{\\info{\\title T}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(doc.headerGroups, c.header);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // What a field holds of the document's own (a group of its header, a page word, a colour
 // table), and the count of fallback bytes that its result was read in, go with the field where
 // it is kept whole and stay the document's where it stays text: read back, nothing is given

@@ -271,6 +271,9 @@ void Reader::controlSymbol(char symbol) {
         return;
     }
     starred_ = false;
+    // A character, wherever it goes, is content of the groups open, as a text token is.
+    if (std::string_view("\\{}~_-").find(symbol) != std::string_view::npos)
+        bodyContentAt_ = tokens_.offset();
     switch (symbol) {
     case '\\':
     case '{':
@@ -294,6 +297,7 @@ void Reader::controlSymbol(char symbol) {
 void Reader::controlWord(const Token& t) {
     // \uN is most of the control words of an East Asian document; spare it the table.
     if (t.text == "u" && !starred_) {
+        bodyContentAt_ = tokens_.offset();
         unicodeCharacters(t.parameter);
         return;
     }
@@ -324,6 +328,7 @@ void Reader::controlWord(const Token& t) {
         return;
     }
     if (entry->kind == KeywordKind::Symbol) {
+        bodyContentAt_ = tokens_.offset();
         addCodePoint(entry->character);
         return;
     }
