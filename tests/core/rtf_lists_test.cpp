@@ -334,6 +334,41 @@ TEST(RtfLists, OldNumberingTextsTogetherFitALevelsText) {
     }
 }
 
+// A character beyond 16 bits comes as the two halves of a surrogate pair, each a \u of its own,
+// which make one character of a level's text, as they do of the text.
+TEST(RtfLists, ALevelsTextKeepsACharacterBeyondSixteenBits) {
+    const std::string pair = "\\u-10179?\\u-8704?"; // U+1F600
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string prefix;
+    } cases[] = {
+        {"before the number",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'03" + pair +
+             "\\'00;}}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\ls1 "
+             "x\\par}",
+         "\U0001F600"},
+        {"twice, a text after the number",
+         "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'06" + pair + pair +
+             "\\'00.;}}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\ls1 "
+             "x\\par}",
+         "\U0001F600\U0001F600"},
+        {"of the older words", "{\\rtf1{\\*\\pn{\\pntxtb " + pair + "}}a\\par}", "\U0001F600"},
+        {"of the older words, long",
+         "{\\rtf1{\\*\\pn{\\pntxtb " + std::string(250, 'r') + pair + pair + "}}a\\par}",
+         std::string(250, 'r') + "\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        ASSERT_EQ(doc.lists.size(), 1u);
+        EXPECT_EQ(doc.lists[0].levels.at(0).prefix, c.prefix);
+        EXPECT_EQ(doc.lists[0].levels.at(0).style, NumberStyle::Decimal);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A level's text begins with its length, which no code page decodes, and its places of no level
 // are control characters, which no text shows.
 TEST(RtfLists, ALevelsTextIsReadWhateverItsBytes) {

@@ -174,12 +174,13 @@ void ListTable::finishLevel(TextDecoder& decoder, int codePage) {
     for (const Piece& piece : levelText_) {
         if (piece.kind == Piece::Bytes) {
             decoder.addBytes(text, piece.bytes, codePage);
-        } else {
+        } else if (piece.kind == Piece::Place) {
             decoder.flush(&text);
-            if (piece.kind == Piece::Place)
-                text::appendUtf8(text, piece.codePoint);
-            else
-                decoder.addCodePoint(text, piece.codePoint, codePage);
+            text::appendUtf8(text, piece.codePoint);
+        } else {
+            // The two halves of a surrogate pair come as two \u: the first waits for the second.
+            decoder.flushBytes(&text);
+            decoder.addCodePoint(text, piece.codePoint, codePage);
         }
     }
     decoder.flush(&text);
