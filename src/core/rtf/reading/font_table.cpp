@@ -139,11 +139,11 @@ const SharedString& FontTable::face(int font) const {
 }
 
 TableFont FontTable::tableFont(int index, const Font& font, int documentCodePage) {
-    return {
-        index,        font.name,
-        font.charset, font.codePage > 0 ? font.codePage : font.charset < 0 ? documentCodePage : 0,
-        font.family,  font.pitch,
-        font.panose,  font.alternative};
+    const int codePage = font.codePage > 0  ? font.codePage
+                         : font.charset < 0 ? documentCodePage
+                                            : 0;
+    return {index,       font.name,  font.charset, codePage,
+            font.family, font.pitch, font.panose,  font.alternative};
 }
 
 namespace {
