@@ -281,7 +281,9 @@ void RichEdit::runSlice() {
     bool more;
     {
         const QScopedValueRollback inSlice(inSlice_, true);
-        more = sliced_->slice(sliced_->length);
+        // A copy, which outlives the edit when a document being left ends it meanwhile.
+        const std::function<bool(qsizetype)> slice = sliced_->slice;
+        more = slice(sliced_->length);
     }
     // Ended meanwhile, for a document being left.
     if (!sliced_)
