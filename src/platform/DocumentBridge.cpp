@@ -403,25 +403,6 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
     cursor.endEditBlock();
 }
 
-QTextBlockFormat portableBlockFormat(const QTextBlock& block) {
-    QTextBlockFormat format = block.blockFormat();
-    format.clearProperty(QTextFormat::ObjectIndex);
-    if (const QTextList* list = block.textList())
-        if (const QTextListFormat f = list->format(); f.hasProperty(kListIndex)) {
-            format.setProperty(kListIndex, f.property(kListIndex));
-            format.setProperty(kListLevel, f.property(kListLevel));
-        }
-    return format;
-}
-
-void copyDocumentParts(const QTextDocument& from, QTextDocument& to) {
-    rtf::Document parts;
-    getDocumentParts(from.rootFrame()->frameFormat(), parts);
-    QTextFrameFormat frame = to.rootFrame()->frameFormat();
-    setDocumentParts(frame, parts);
-    to.rootFrame()->setFrameFormat(frame);
-}
-
 std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source) {
     const QTextFrameFormat frame = source.rootFrame()->frameFormat();
     if (!frame.hasProperty(kPageSetup))

@@ -23,8 +23,6 @@
 
 class QImage;
 class QString;
-class QTextBlock;
-class QTextBlockFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -77,14 +75,6 @@ rtf::Document documentModel(const QTextDocument& source);
 // is still as it was. Where it has changed, the model is taken again whole, without pauses, from
 // the document as it is then: it is never made of two states of the document.
 rtf::Document documentModel(const QTextDocument& source, const std::function<bool()>& pause);
-
-// A block's format that stands on its own in another document: a list item's list as properties
-// of the format, not as the QTextList of the block's document.
-QTextBlockFormat portableBlockFormat(const QTextBlock& block);
-
-// Gives `to`, a document made of a piece of `from`, the parts of `from` that are not text: its
-// page set-up, the tables its kept groups name, its lists.
-void copyDocumentParts(const QTextDocument& from, QTextDocument& to);
 
 // The page set-up the document came with; unset for one that was not read from RTF.
 std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source);
