@@ -369,6 +369,37 @@ TEST(RtfLists, ALevelsTextKeepsACharacterBeyondSixteenBits) {
     }
 }
 
+// The ';' that ends a level's text is found where it stands, even where a symbol font reads
+// the text's bytes as glyphs (Wingdings has none for ';'); a ';' of the text itself stays the
+// text's.
+TEST(RtfLists, ALevelsTextEndsAtItsOwnSemicolonInASymbolFont) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string prefix;
+    } cases[] = {
+        {"the older words' text, \\deff a symbol font",
+         "{\\deff\\fonttbl\\f\\fcharset2Wingdings}{{{\\field}\\pn{\\pntxtb;", ";"},
+        {"in a document, the older words",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0\\fcharset2 Wingdings;}}{\\*\\k}{\\*\\pn{\\pntxtb "
+         ";}}a\\par}",
+         "\uFFFD"},
+        {"a level's text in a symbol font, a ';' of its own",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0\\fcharset2 Wingdings;}}{\\*\\listtable{\\list{\\listlevel"
+         "\\levelnfc0{\\leveltext\\'02\\u59 ?\\'00;}}\\listid5}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}\\ls1 x\\par}",
+         ";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        ASSERT_EQ(doc.lists.size(), 1u);
+        EXPECT_EQ(doc.lists[0].levels.at(0).prefix, c.prefix);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A level's text begins with its length, which no code page decodes, and its places of no level
 // are control characters, which no text shows.
 TEST(RtfLists, ALevelsTextIsReadWhateverItsBytes) {

@@ -170,6 +170,13 @@ void ListTable::closeGroup(std::size_t depth, TextDecoder& decoder, int codePage
 
 void ListTable::finishLevel(TextDecoder& decoder, int codePage) {
     levelDepth_ = 0;
+    // The ';' that ends the text is no character of it, which a symbol font would read as a
+    // glyph: the end is found where it stands.
+    if (!levelText_.empty() && levelText_.back().kind == Piece::Bytes &&
+        levelText_.back().bytes.ends_with(';')) {
+        levelText_.back().bytes.pop_back();
+        levelText_.push_back({Piece::Place, {}, U';'});
+    }
     std::string text;
     for (const Piece& piece : levelText_) {
         if (piece.kind == Piece::Bytes) {
