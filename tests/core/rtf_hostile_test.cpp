@@ -257,6 +257,36 @@ TEST(RtfHostile, AFaceOfTheTextNumberedPastWhatWordProcessorsTakeJoinsTheTable) 
     }
 }
 
+// A kept group in the text of such a font is kept without it, as the written table has no
+// entry of that number for it to name.
+TEST(RtfHostile, AKeptGroupInAFontNumberedPastWhatWordProcessorsTakeNamesNone) {
+    const struct {
+        const char* name;
+        std::string rtf;
+        std::string kept;
+    } cases[] = {
+        {"a header, cut off", "{\\fonttbl\\f999999999}{\\f999999999{\\headerr", "{\\headerr}"},
+        {"a note, a size around it",
+         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f40000 B;}}\\f40000\\fs30 t{\\footnote n}\\par}",
+         "{\\fs30{\\footnote n}}"},
+        {"a font below the limit", "{\\rtf1{\\fonttbl{\\f7 A;}}\\f7 t{\\footnote n}\\par}",
+         "{\\f7{\\footnote n}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        std::string kept;
+        forEachParagraph(doc.blocks, [&](const Paragraph& p) {
+            for (const Inline& item : p.content)
+                if (const auto* k = std::get_if<KeptGroup>(&item))
+                    kept += k->rtf;
+        });
+        EXPECT_EQ(kept, c.kept);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 TEST(RtfHostile, TabStopsAreBounded) {
     std::string rtf = "{\\rtf1 ";
     for (int i = 0; i < 5000; ++i)

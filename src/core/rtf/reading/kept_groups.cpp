@@ -197,11 +197,11 @@ std::string Reader::takeGroup() {
 // Text in the group without a font or size of its own is in those around it, which may be the
 // document's default font that a document it is written into does not name, or a size that
 // only the text beside it states: the group is kept inside a group that names them. A number
-// of no font of the table gives no face, as no font around it does; RTF's own size needs no
-// word.
+// of no font of the table gives no face, as no font around it does, nor does one past what word
+// processors take, which the writer leaves out of the table; RTF's own size needs no word.
 std::string Reader::withOuterFont(std::string group, const GroupState& outside) {
     std::string words;
-    if (fonts_.has(outside.character.font))
+    if (fonts_.has(outside.character.font) && outside.character.font < kMaxFontNumber)
         words = "\\f" + std::to_string(outside.character.font);
     if (outside.character.size != kRtfDefaultSizeHalfPoints)
         words += "\\fs" + std::to_string(outside.character.size);
