@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dedid::platform {
 namespace {
@@ -20,7 +21,8 @@ const QString kPitchSample = QStringLiteral("Mgjあ漢");
 
 } // namespace
 
-PlainTextLayout::PlainTextLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+PlainTextLayout::PlainTextLayout(QTextDocument* document)
+    : QAbstractTextDocumentLayout(document), blockCount_(document->blockCount()) {
     measureFont();
 }
 
@@ -137,12 +139,14 @@ void PlainTextLayout::documentChanged(int from, int /*charsRemoved*/, int charsA
         widest_ = 0;
 
     // Typing changes one block: laid out again at once, its lines alone are drawn again when
-    // their number stays.
+    // their number stays. A removal across line ends leaves one block too, the lines of those
+    // removed gone from the document's count, and the size with them.
+    const int blocksBefore = std::exchange(blockCount_, doc->blockCount());
     if (block == last) {
         const int before = block.lineCount();
         block.clearLayout();
         ensureLaidOut(block);
-        if (block.lineCount() == before) {
+        if (block.lineCount() == before && blockCount_ == blocksBefore) {
             emit update(blockBoundingRect(block));
             return;
         }

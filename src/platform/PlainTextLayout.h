@@ -46,6 +46,7 @@ private:
     qreal charWidth_ = 1;
     int cursorWidth_ = 1;
     mutable qreal widest_ = 0; // the widest line laid out, for a document without wrapping
+    int blockCount_;           // as of the last change told
     bool painting_ = false;
     mutable bool sizeChangePending_ = false;
 };

@@ -145,6 +145,56 @@ TEST_F(PlainTextView, ALongLineWrapsIntoLinesOfTheView) {
               edit.cursorRect().bottom() + edit.verticalScrollBar()->value());
 }
 
+// An edit that leaves fewer lines, in whatever paragraph the lines were, leaves less to scroll;
+// its undo brings the whole range back.
+TEST_F(PlainTextView, TheScrollRangeFollowsAnEditsLines) {
+    const auto selectLines = [&](int from, int to) {
+        QTextCursor c(edit.document()->findBlockByNumber(from));
+        c.setPosition(edit.document()->findBlockByNumber(to).position(), QTextCursor::KeepAnchor);
+        edit.setTextCursor(c);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int linesLeft;
+    } cases[] = {
+        {"ctrl+a and a letter",
+         [&] {
+             QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&edit, Qt::Key_X);
+         },
+         1},
+        {"ten lines deleted",
+         [&] {
+             selectLines(100, 110);
+             QTest::keyClick(&edit, Qt::Key_Delete);
+         },
+         kLines + 1 - 10},
+        {"backspace joining the last two lines",
+         [&] {
+             QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClick(&edit, Qt::Key_Backspace);
+         },
+         kLines},
+    };
+    QScrollBar& bar = *edit.verticalScrollBar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        const int full = bar.maximum();
+        const qreal pitch =
+            qreal(full + edit.viewport()->height() - 2 * edit.document()->documentMargin()) /
+            (kLines + 1);
+        c.act();
+        QApplication::processEvents();
+        ASSERT_EQ(edit.document()->lineCount(), c.linesLeft);
+        EXPECT_EQ(bar.maximum(), std::max(0, qRound(full - (kLines + 1 - c.linesLeft) * pitch)));
+        edit.undo();
+        QApplication::processEvents();
+        EXPECT_EQ(bar.maximum(), full);
+    }
+}
+
 TEST_F(PlainTextView, TypingUndoAndSelectionWorkAsInAnyText) {
     load();
     QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
