@@ -1015,6 +1015,30 @@ TEST(RtfReader, AHeaderWordAfterACharacterInATablesGroupIsLeftOut) {
     }
 }
 
+// A page's word or a mark is content of the groups open wherever it stands, even where it
+// does nothing (in a table's group, or a page word after the text began): a header's word after
+// it comes too late to make the group the header's, where it would be read as the page's or end
+// a paragraph.
+TEST(RtfReader, AHeaderWordAfterAPageWordOrAMarkIsLeftOut) {
+    const struct {
+        const char* name;
+        std::string rtf;
+    } cases[] = {
+        {"a page word after the text began", "{r{\\aenddoc\\docvar"},
+        {"a page word, in the document", "{\\rtf1 x{\\margl100\\info y}\\par}"},
+        {"a page word in the font table", "{\\fonttbl{\\margl100\\info x}}"},
+        {"a section's mark in the font table", "{\\fonttbl{\\sect\\revtbl"},
+        {"a paragraph's mark in the font table", "{\\fonttbl{\\par\\info x}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(doc.headerGroups, "");
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // What a field holds of the document's own (a group of its header, a page word, a colour
 // table), and the count of fallback bytes that its result was read in, go with the field where
 // it is kept whole and stay the document's where it stays text: read back, nothing is given

@@ -358,6 +358,9 @@ void Reader::controlWord(const Token& t) {
 }
 
 void Reader::pageSetupWord(const Token& t) {
+    // Content of the groups open wherever it stands, as text is: written back in a group kept
+    // whole, it would be read as the page's.
+    bodyContentAt_ = tokens_.offset();
     if (state().destination != Destination::Body)
         return;
     // The first section's words are the document's, until its text begins (its headers may come
@@ -377,12 +380,15 @@ void Reader::pageSetupWord(const Token& t) {
     *words += t.text;
     if (t.hasParameter)
         *words += std::to_string(t.parameter);
-    bodyContentAt_ = tokens_.offset();
 }
 
 void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
     const Keyword keyword = entry.keyword;
     const int param = t.parameter;
+    // A mark is content of the groups open wherever it stands, as text is: written back in a
+    // group kept whole, it would end a paragraph.
+    if (entry.kind == KeywordKind::Break && state().destination != Destination::Body)
+        bodyContentAt_ = tokens_.offset();
     switch (state().destination) {
     case Destination::FontTable:
         if (entry.kind == KeywordKind::FontTable || keyword == Keyword::Font)
