@@ -144,6 +144,14 @@ bool replacesSelection(const QKeyEvent& e) {
                        [](QChar c) { return c.isPrint() || c.isSurrogate(); });
 }
 
+// A modifier key pressed on its own, as on the way to a shortcut.
+bool modifierAlone(const QKeyEvent& e) {
+    const int key = e.key();
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr ||
+           key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Hyper_L ||
+           key == Qt::Key_Hyper_R;
+}
+
 // The first block that Qt has not laid out yet; none once it has laid out all. Qt lays out from
 // the start down, so the blocks it has laid out are the first ones.
 QTextBlock firstNotLaidOut(const QTextDocument& document) {
@@ -989,6 +997,15 @@ bool RichEdit::event(QEvent* e) {
 }
 
 void RichEdit::keyPressEvent(QKeyEvent* e) {
+    // A modifier alone changes neither text nor caret, nor takes the view or waits for an edit.
+    // Qt's editor would still repaint the selection, laying out all up to it: after a large
+    // change laid out later, as the undo of ctrl+a and a letter, that was all of a long document
+    // at once on the way to the next shortcut.
+    if (modifierAlone(*e)) {
+        emit keyDown();
+        e->ignore();
+        return;
+    }
     // A key sent while an edit goes in slices, not one the window system held, comes after it.
     finishSlicedEdit();
     emit keyDown();

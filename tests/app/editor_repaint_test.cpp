@@ -328,6 +328,39 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
     }
 }
 
+// Undoing ctrl+a and a letter brings the whole text back with the caret at its end, which Qt
+// has yet to lay out. The keys pressed on their own before the letter of the next shortcut, as
+// for redo, wait for the layout like any other key, rather than have all of it done at once;
+// redo and undo again then do what they always did.
+TEST_F(EditorRepaint, ModifierKeysAfterALargeUndoLayNothingOutAtOnce) {
+    RichEdit edit;
+    showLong(edit);
+    layOutWhole(edit);
+    const QString original = edit.toPlainText();
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_X);
+    ASSERT_EQ(edit.toPlainText(), QStringLiteral("x"));
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_FALSE(laidOut(edit));
+    ASSERT_EQ(edit.toPlainText(), original);
+    for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::keyPress(&edit, key);
+        QTest::keyRelease(&edit, key);
+        EXPECT_FALSE(laidOut(edit)) << "laid out all at once";
+    }
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("x"));
+    untilLaidOut(edit);
+    EXPECT_TRUE(edit.textCursor().atEnd());
+    EXPECT_TRUE(caretInView(edit));
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(laidOut(edit)) << "undone again and laid out all at once";
+    untilLaidOut(edit);
+    EXPECT_EQ(edit.toPlainText(), original);
+    EXPECT_TRUE(caretInView(edit));
+}
+
 // A large paste or drop into a rich document returns before Qt has laid it out, as a large change
 // does; once it is laid out the caret is at the end of what came in and in view, as after any
 // paste, and one undo takes it all back.
