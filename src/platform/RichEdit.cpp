@@ -331,7 +331,16 @@ void RichEdit::undoOrRedo(bool undo) {
         });
     const QScopedValueRollback here(undoingHere_, true);
     if (group == undoGroups_.end()) {
-        changeLaidOutLater([&] { undo ? QTextEdit::undo() : QTextEdit::redo(); }, true);
+        // Not by Qt's editor, which first repaints the selection as it stands, laying out all up
+        // to the caret before the change: after a large change laid out later, as the undo of
+        // ctrl+a and a letter, all of a long document at once on the way to one letter.
+        changeLaidOutLater(
+            [&] {
+                QTextCursor caret = textCursor();
+                undo ? doc->undo(&caret) : doc->redo(&caret);
+                setTextCursor(caret);
+            },
+            true);
     } else {
         // Qt's own undo of each step puts the caret where it would after an undo of the whole.
         const int to = undo ? group->from : group->to;

@@ -8,6 +8,7 @@
 #include "platform/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -349,8 +350,20 @@ TEST_F(EditorRepaint, ModifierKeysAfterALargeUndoLayNothingOutAtOnce) {
         QTest::keyRelease(&edit, key);
         EXPECT_FALSE(laidOut(edit)) << "laid out all at once";
     }
+    // Qt's editor asks for a repaint of what it has laid out: none asked for while the long
+    // document is there and all laid out, as on the way to the redo's one letter.
+    bool allLaidOut = false;
+    QAction repaint;
+    for (QObject* child : edit.children())
+        if (child->inherits("QWidgetTextControl"))
+            QObject::connect(child, SIGNAL(updateRequest(QRectF)), &repaint, SLOT(trigger()));
+    QObject::connect(&repaint, &QAction::triggered, &edit, [&] {
+        allLaidOut = allLaidOut || (edit.document()->characterCount() > 1000 &&
+                                    edit.document()->lastBlock().layout()->lineCount() > 0);
+    });
     QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("x"));
+    EXPECT_FALSE(allLaidOut) << "laid out all at once on the way";
     untilLaidOut(edit);
     EXPECT_TRUE(edit.textCursor().atEnd());
     EXPECT_TRUE(caretInView(edit));
