@@ -362,20 +362,35 @@ inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
     constexpr std::uint64_t marks = std::uint64_t{'\\'} | std::uint64_t{'\''} << 8 |
                                     std::uint64_t{'\\'} << 32 | std::uint64_t{'u'} << 40;
     std::size_t written = 0;
-    while (end - p >= 14 && room - written >= 3) {
+    while (end - p >= 14 && room - written >= 4) {
         std::uint64_t head;
         std::memcpy(&head, p, 8);
         if ((head & shape) != marks || (hexDigitValue(p[2]) | hexDigitValue(p[3])) < 0)
             break;
         std::uint64_t bytes;
         std::memcpy(&bytes, p + 6, 8);
+        char* const o = out + written;
+        // Nearly every number has five digits and the next character follows it straight
+        // away: five bytes from '0' to '9' and a backslash, told in a few steps, and a
+        // character of three UTF-8 bytes from U+2710 up, stored at once.
+        if ((bytes & 0x0000FFF0F0F0F0F0u) == 0x00005C3030303030u &&
+            ((bytes + 0x0000000606060606u) & 0x000000F0F0F0F0F0u) == 0x0000003030303030u) {
+            const auto cp = static_cast<std::uint32_t>(tokenizing::digitsValue(bytes, 5));
+            if (cp >= 0xD800)
+                break;
+            const std::uint32_t utf8 =
+                (0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16;
+            std::memcpy(o, &utf8, 4);
+            written += 3;
+            p += 11;
+            continue;
+        }
         const int count = tokenizing::leadingDigits(bytes);
         if (count == 0 || count == 8)
             break;
         const auto cp = static_cast<std::uint32_t>(tokenizing::digitsValue(bytes, count));
         if (cp < 0x20 || cp >= 0xD800)
             break;
-        char* const o = out + written;
         if (cp < 0x80) {
             o[0] = static_cast<char>(cp);
             written += 1;
@@ -389,14 +404,8 @@ inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
             o[2] = static_cast<char>(0x80 | (cp & 0x3F));
             written += 3;
         }
-        // Nearly every number has five digits and the next character follows it straight
-        // away: that step is taken as soon as it is seen, without waiting for the count.
-        if (count == 5 && p[11] == '\\') {
-            p += 11;
-        } else {
-            p += 6 + count;
-            p += *p == ' ' ? 1 : 0;
-        }
+        p += 6 + count;
+        p += *p == ' ' ? 1 : 0;
     }
     pos_ = static_cast<std::size_t>(p - input_.data());
     return written;
