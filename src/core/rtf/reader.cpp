@@ -296,7 +296,8 @@ void Reader::controlSymbol(char symbol) {
 
 void Reader::controlWord(const Token& t) {
     // \uN is most of the control words of an East Asian document; spare it the table.
-    if (t.text == "u" && !starred_) {
+    constexpr std::uint64_t u = wordHead("u");
+    if (t.head == u && !starred_) {
         bodyContentAt_ = tokens_.offset();
         unicodeCharacters(t.parameter);
         return;
@@ -307,7 +308,7 @@ void Reader::controlWord(const Token& t) {
         return;
     }
     pageBorder_ = false;
-    const KeywordEntry* entry = findKeyword(t.text);
+    const KeywordEntry* entry = findKeyword(t.text, t.head);
     bool starred = starred_;
     starred_ = false;
     // A destination past the depth limit has no group state of its own to hold it.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,6 +45,24 @@ constexpr int hexDigitValue(char c) {
     return tokenizing::kHexValues.value[static_cast<unsigned char>(c)];
 }
 
+// The first eight bytes of `word` as a number, one to a byte from the lowest, zeros after a
+// shorter word.
+constexpr std::uint64_t wordHead(std::string_view word) {
+    const std::size_t n = std::min<std::size_t>(word.size(), 8);
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little && n >= 4) {
+        // Two loads that may overlap, none past the word, instead of a byte at a time.
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, word.data(), 4);
+        std::memcpy(&high, word.data() + n - 4, 4);
+        return low | std::uint64_t{high} << (8 * (n - 4));
+    }
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        head |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+    return head;
+}
+
 enum class TokenKind {
     End,
     GroupOpen,
@@ -59,6 +78,9 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string_view text; // ControlWord: its letters; ControlSymbol: its character; Text and
                            // Binary: the bytes
+    // ControlWord: its first eight letters as a number, one to a byte from the lowest, zeros
+    // after a shorter word (see wordHead), which tells a word of up to eight from the others.
+    std::uint64_t head = 0;
     bool hasParameter = false;
     std::int32_t parameter = 0; // clamped to the 32-bit range
     unsigned char byte = 0;     // HexByte
@@ -235,8 +257,11 @@ inline Token Tokenizer::next() {
             {
                 char symbol = input_[pos_ + 1];
                 pos_ += 2;
-                if (symbol == '\r' || symbol == '\n') // a backslash before a line end is \par
-                    return token(TokenKind::ControlWord, "par");
+                if (symbol == '\r' || symbol == '\n') { // a backslash before a line end is \par
+                    Token t = token(TokenKind::ControlWord, "par");
+                    t.head = wordHead("par");
+                    return t;
+                }
                 if (symbol == '\'') {
                     Token t = token(TokenKind::HexByte);
                     if (!hexByte(t.byte))
@@ -306,23 +331,29 @@ inline Token Tokenizer::controlWord() {
     const char* const word = input_.data() + pos_ + 1; // after the backslash
     const char* p = word;
     int letters = 8;
+    std::uint64_t bytes = 0;
     if (std::endian::native == std::endian::little && end - p >= 8) {
         // Nearly every word is shorter than eight letters, found in one step.
-        std::uint64_t bytes;
         std::memcpy(&bytes, p, 8);
         letters = tokenizing::leadingLetters(bytes);
         p += letters;
     }
-    if (letters == 8)
+    Token t;
+    if (letters < 8) {
+        t.head = bytes & ~std::uint64_t{0} >> (64 - 8 * letters); // a letter begins the word
+    } else {
         while (p != end && tokenizing::kClasses[*p] == tokenizing::kLetter)
             ++p;
-    Token t =
-        token(TokenKind::ControlWord, std::string_view(word, static_cast<std::size_t>(p - word)));
+        t.head = wordHead(std::string_view(word, static_cast<std::size_t>(p - word)));
+    }
+    t.kind = TokenKind::ControlWord;
+    t.text = std::string_view(word, static_cast<std::size_t>(p - word));
     p = parameter(p, end, t);
     if (p != end && *p == ' ')
         ++p; // the delimiter belongs to the word
     pos_ = static_cast<std::size_t>(p - input_.data());
-    if (t.hasParameter && t.parameter > 0 && t.text == "bin") {
+    constexpr std::uint64_t bin = wordHead("bin");
+    if (t.head == bin && t.hasParameter && t.parameter > 0) {
         // The length comes from the file; it can never reach past the real end.
         std::size_t length =
             std::min<std::size_t>(static_cast<std::size_t>(t.parameter), input_.size() - pos_);

@@ -488,8 +488,7 @@ public:
         forEachWord([this](std::string_view word, KeywordEntry entry) { insert(word, entry); });
     }
 
-    const KeywordEntry* find(std::string_view word) const {
-        const std::uint64_t head = headOf(word);
+    const KeywordEntry* find(std::string_view word, std::uint64_t head) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
@@ -550,32 +549,6 @@ private:
         addValues(KeywordKind::List, Keyword::LegacyStyle, kLegacyStyleWords);
     }
 
-    // The first eight letters, one to a byte from the lowest, zeros after a shorter word.
-    static std::uint64_t headOf(std::string_view w) {
-        const std::size_t n = std::min<std::size_t>(w.size(), 8);
-        const char* const c = w.data();
-        if constexpr (std::endian::native == std::endian::little) {
-            // A few loads that may overlap, none past the word, instead of a byte at a time.
-            if (n >= 4) {
-                std::uint32_t low;
-                std::uint32_t high;
-                std::memcpy(&low, c, 4);
-                std::memcpy(&high, c + n - 4, 4);
-                return low | std::uint64_t{high} << (8 * (n - 4));
-            }
-            if (n == 0)
-                return 0;
-            const auto byte = [c](std::size_t i) {
-                return std::uint64_t{static_cast<unsigned char>(c[i])} << (8 * i);
-            };
-            return byte(0) | byte(n / 2) | byte(n - 1);
-        }
-        std::uint64_t head = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            head |= std::uint64_t{static_cast<unsigned char>(c[i])} << (8 * i);
-        return head;
-    }
-
     // Fibonacci hashing: the multiplication carries every letter into the high bits kept.
     static std::size_t hash(std::uint64_t head, std::size_t length) {
         return static_cast<std::size_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 40);
@@ -583,7 +556,7 @@ private:
 
     // A word that is in the table already keeps its first entry.
     void insert(std::string_view word, KeywordEntry entry) {
-        const std::uint64_t head = headOf(word);
+        const std::uint64_t head = wordHead(word);
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash(head, word.size()) & mask;
         while (!slots_[i].word.empty()) {
@@ -599,9 +572,9 @@ private:
 
 } // namespace
 
-const KeywordEntry* findKeyword(std::string_view word) {
+const KeywordEntry* findKeyword(std::string_view word, std::uint64_t head) {
     static const KeywordTable table;
-    return table.find(word);
+    return table.find(word, head);
 }
 
 } // namespace dedid::rtf::reading

@@ -2,6 +2,8 @@
 // The control words the reader acts on. Words that are not here are read past (and, after
 // \*, their whole group).
 
+#include "core/rtf/tokenizer.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -225,7 +227,11 @@ struct KeywordEntry {
     char32_t character = 0; // a Symbol's character
 };
 
-// The entry of a control word, or nullptr for one the reader does not act on.
-const KeywordEntry* findKeyword(std::string_view word);
+// The entry of a control word, or nullptr for one the reader does not act on; `head` is the
+// word's wordHead, which the tokenizer gives.
+const KeywordEntry* findKeyword(std::string_view word, std::uint64_t head);
+inline const KeywordEntry* findKeyword(std::string_view word) {
+    return findKeyword(word, wordHead(word));
+}
 
 } // namespace dedid::rtf::reading
