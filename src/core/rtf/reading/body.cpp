@@ -456,19 +456,23 @@ void BodyBuilder::endLabelRun(CharFormat format) {
 }
 
 void BodyBuilder::endParagraph(const ParagraphState& p, std::size_t depth) {
-    paragraph_.alignment = p.alignment;
-    paragraph_.leftIndent = p.leftIndent;
-    paragraph_.rightIndent = p.rightIndent;
-    paragraph_.firstLineIndent = p.firstLineIndent;
-    paragraph_.listItem = lists_.item(p);
-    if (paragraph_.listItem) {
-        const ListLevel& level = lists_.level(*paragraph_.listItem);
+    // Made in place where it ends, not moved there: the builder's paragraph holds only what
+    // the text gave it (its content, its mark's format, a page break before it).
+    Paragraph& done =
+        std::get<Paragraph>(blocks_.blocksAt(depth).emplace_back(std::in_place_type<Paragraph>));
+    done.alignment = p.alignment;
+    done.leftIndent = p.leftIndent;
+    done.rightIndent = p.rightIndent;
+    done.firstLineIndent = p.firstLineIndent;
+    done.listItem = lists_.item(p);
+    if (done.listItem) {
+        const ListLevel& level = lists_.level(*done.listItem);
         if (!p.leftIndentGiven)
-            paragraph_.leftIndent = level.leftIndent;
+            done.leftIndent = level.leftIndent;
         if (!p.firstLineIndentGiven)
-            paragraph_.firstLineIndent = level.firstLineIndent;
+            done.firstLineIndent = level.firstLineIndent;
         if (level.style == NumberStyle::Other) {
-            std::string& label = paragraph_.listItem->label;
+            std::string& label = done.listItem->label;
             for (const Inline& item : label_.content)
                 if (const auto* run = std::get_if<Run>(&item))
                     label += run->text;
@@ -484,27 +488,25 @@ void BodyBuilder::endParagraph(const ParagraphState& p, std::size_t depth) {
             else
                 label_.content.push_back(std::move(item));
         }
-        paragraph_.content = std::move(label_.content);
+        paragraph_.content.swap(label_.content);
     }
     label_.content.clear(); // all of the label that is used
-    paragraph_.spaceBefore = p.spaceBefore;
-    paragraph_.spaceAfter = p.spaceAfter;
-    paragraph_.tabStops = p.tabStops;
-    paragraph_.lineHeight = lineHeight(p);
-    paragraph_.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
-    if (!paragraph_.content.empty())
-        paragraph_.markFormat = {};
+    done.spaceBefore = p.spaceBefore;
+    done.spaceAfter = p.spaceAfter;
+    done.tabStops = p.tabStops;
+    done.lineHeight = lineHeight(p);
+    done.pageBreakBefore = paragraph_.pageBreakBefore || p.pageBreakBefore;
+    if (paragraph_.content.empty())
+        done.markFormat = std::move(paragraph_.markFormat);
     // The content moves into a vector of its own size, and the builder's keeps its room for
     // the next paragraph: one allocation a paragraph, and none of its room left unused.
-    std::vector<Inline> room(std::make_move_iterator(paragraph_.content.begin()),
-                             std::make_move_iterator(paragraph_.content.end()));
-    paragraph_.content.swap(room);
-    room.clear();
-    blocks_.blocksAt(depth).emplace_back(std::move(paragraph_));
-    paragraph_ = {};
+    done.content.assign(std::make_move_iterator(paragraph_.content.begin()),
+                        std::make_move_iterator(paragraph_.content.end()));
+    paragraph_.content.clear();
+    paragraph_.markFormat = {};
+    paragraph_.pageBreakBefore = false;
     ++paragraphsEnded_;
     noteMarkEnd_.reset();
-    paragraph_.content = std::move(room);
 }
 
 // \sect ends a paragraph even just after another, as a break of its own, as word processors
