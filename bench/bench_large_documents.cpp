@@ -8,6 +8,8 @@
 //                                        by the idle timer's first tick, then steps through it;
 //                                        one line per step
 //   bench_large_documents open FILE      opens FILE and waits until the window is idle
+//   bench_large_documents commands FILE  opens FILE, then runs the other commands a user
+//                                        reaches for in it (find, copy, formats, Save As...)
 //   bench_large_documents bare-run FILE  the same in a bare QPlainTextEdit (UTF-8 text only),
 //   bench_large_documents bare-open FILE for comparison
 //
@@ -31,6 +33,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +41,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -419,6 +423,189 @@ void pasteSteps(const QString& name, TDedidErezar& window, PaintWatch& watch,
     printRow(name, "undo of the paste", combined(undo, settle(heartbeat)));
 }
 
+// The other commands a user reaches for in a large document, each timed until painted and
+// then until idle: Find both ways of a word that is not there and of one near the end, before
+// and after an edit; Select All and copy; ctrl+Home, PageDown and ctrl+End after an edit; the
+// toolbar's size, bold, face and colour, the font dialog and the undo of each, on the whole
+// text of a text file and on all of a rich document selected; the background colour; the menus
+// and the frame hidden and shown; Save As the other kind; New and Open with the save-changes
+// prompt answered No; the window closed with it. Returns whether each took effect.
+bool commandSteps(const QString& name, TDedidErezar& window, ScriptedDialogs& dialogs,
+                  const QString& path) {
+    Ui::DedidErezar& ui = FormAccess::of(window);
+    platform::RichEdit& edit = *ui.Memo1;
+    const QTextDocument& document = *edit.document();
+    PaintWatch watch(edit.viewport());
+    Heartbeat heartbeat;
+    bool ok = true;
+    const auto expect = [&](bool held, const char* what) {
+        if (!held)
+            std::fprintf(stderr, "%s: %s did not take effect\n", qPrintable(name), what);
+        ok = ok && held;
+    };
+    const auto step = [&](const char* what, const std::function<void()>& act) {
+        const Timing t = untilPainted(watch, heartbeat, act);
+        printRow(name, what, combined(t, settle(heartbeat)));
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [&edit, k, modifiers] { QTest::keyClick(&edit, k, modifiers); };
+    };
+    const auto caretTo = [&](QTextCursor::MoveOperation where) {
+        edit.moveCursor(where);
+        settle(heartbeat);
+    };
+    platform::FindBar& bar = window.FindBar();
+    const auto find = [&](const QString& word, bool backward) {
+        return [&bar, word, backward] {
+            bar.findField().setText(word);
+            backward ? bar.findPrevious() : bar.findNext();
+        };
+    };
+    // The start of the last line of text: a number that no other line holds.
+    QTextBlock last = document.lastBlock();
+    while (last.length() <= 1 && last.previous().isValid())
+        last = last.previous();
+    const QString nearEnd = last.text().left(12);
+    const QString absent = QStringLiteral("存在しない語");
+    QTextCursor first(edit.document());
+    first.movePosition(QTextCursor::NextCharacter);
+    const QTextCharFormat firstFormat = first.charFormat();
+
+    for (const char* when : {"", " after an edit"}) {
+        if (*when) {
+            caretTo(QTextCursor::End);
+            QTest::keyClick(&edit, Qt::Key_Space);
+        }
+        for (const bool backward : {false, true}) {
+            // From the far end of where the word is.
+            caretTo(backward ? QTextCursor::End : QTextCursor::Start);
+            const QString way = backward ? QStringLiteral("find previous of a word ")
+                                         : QStringLiteral("find next of a word ");
+            step(qPrintable(way + QStringLiteral("not there") + when), find(absent, backward));
+            step(qPrintable(way + QStringLiteral("near the end") + when), find(nearEnd, backward));
+            expect(edit.textCursor().selectedText() == nearEnd, "find");
+        }
+    }
+    bar.close();
+    settle(heartbeat);
+
+    step("ctrl+a", key(Qt::Key_A, Qt::ControlModifier));
+    step("ctrl+c", key(Qt::Key_C, Qt::ControlModifier));
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    expect(copied && copied->text().size() >= document.characterCount() - 2, "copy");
+
+    caretTo(QTextCursor::End);
+    QTest::keyClick(&edit, Qt::Key_Space);
+    settle(heartbeat);
+    step("ctrl+Home after an edit", key(Qt::Key_Home, Qt::ControlModifier));
+    step("PageDown", key(Qt::Key_PageDown));
+    step("ctrl+End", key(Qt::Key_End, Qt::ControlModifier));
+
+    // A text file's toolbar formats all of it; a rich document's all of it selected, as it is
+    // again before each format (the undo before leaves the caret alone).
+    const bool rich = !edit.showsPlainText();
+    if (rich)
+        step("ctrl+a (for the formats)", key(Qt::Key_A, Qt::ControlModifier));
+    const auto format = [&](const char* what, const std::function<void()>& act) {
+        if (rich && !edit.textCursor().hasSelection()) {
+            QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+            settle(heartbeat);
+        }
+        step(what, act);
+        step(qPrintable(QStringLiteral("undo of the ") + what),
+             key(Qt::Key_Z, Qt::ControlModifier));
+    };
+    format("size 14 from the toolbar", [&] { ui.FontSize->setText(QStringLiteral("14")); });
+    format("bold from the toolbar", [&] { ui.BoldButton->click(); });
+    format("face from the toolbar", [&] {
+        const int face = ui.FontName->findText(QStringLiteral("IPAMincho"));
+        ui.FontName->setCurrentIndex(face >= 0 ? face : 0);
+    });
+    format("colour from the toolbar", [&] {
+        dialogs.colorResults.push_back(QColor(192, 0, 0));
+        ui.MColorButtonClick->click();
+    });
+    format("font dialog", [&] {
+        dialogs.fontResults.push_back(platform::FontChoice{QStringLiteral("IPAMincho"), 16,
+                                                           platform::fsItalic, QColor(0, 0, 160),
+                                                           platform::Pitch::Default});
+        ui.ChangeFont->trigger();
+    });
+    // Each format undone: the document's first character is as it was.
+    first = QTextCursor(edit.document());
+    first.movePosition(QTextCursor::NextCharacter);
+    expect(first.charFormat() == firstFormat, "the undo of each format");
+
+    step("background colour", [&] {
+        dialogs.colorResults.push_back(QColor(255, 255, 224));
+        dialogs.modalActions.push_back([](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("BackColor"))->click();
+            d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        ui.Cust->trigger();
+    });
+    expect(edit.backgroundColor() == QColor(255, 255, 224), "background colour");
+    step("menus hidden", [&] { ui.CustMenu->trigger(); });
+    step("menus shown", [&] { ui.CustMenu->trigger(); });
+    step("frame off", [&] { ui.waku1->trigger(); });
+    step("frame on", [&] { ui.waku1->trigger(); });
+
+    // Save As the other kind, into a file of its own.
+    const bool text = edit.showsPlainText();
+    const QString other = path + (text ? QStringLiteral(".rtf") : QStringLiteral(".txt"));
+    step(text ? "save as RTF" : "save as text", [&] {
+        dialogs.saveResults.push_back(platform::SaveResult{other, text ? 1 : 2});
+        ui.SaveAs1->trigger();
+        window.FinishSaving();
+    });
+    expect(window.DocumentPath() == other && QFileInfo(other).size() > 0, "save as");
+
+    const auto changed = [&] {
+        caretTo(QTextCursor::End);
+        QTest::keyClick(&edit, Qt::Key_Space);
+        settle(heartbeat);
+    };
+    changed();
+    step("new, not saving the changes", [&] {
+        dialogs.saveAnswers.push_back(platform::SaveAnswer::No);
+        ui.New1->trigger();
+    });
+    expect(document.characterCount() == 1, "new");
+    // The large document again, then another opened over it.
+    dialogs.openResults.push_back(platform::OpenResult{path, false, 1});
+    ui.Open1->trigger();
+    settle(heartbeat);
+    changed();
+    const QString small = path + QStringLiteral(".small.txt");
+    files::writeFileAtomic(small.toStdString(), "small\n", files::Links::Refuse);
+    step("open, not saving the changes", [&] {
+        dialogs.saveAnswers.push_back(platform::SaveAnswer::No);
+        dialogs.openResults.push_back(platform::OpenResult{small, false, 1});
+        ui.Open1->trigger();
+    });
+    expect(window.DocumentPath() == small, "open");
+    dialogs.openResults.push_back(platform::OpenResult{path, false, 1});
+    ui.Open1->trigger();
+    settle(heartbeat);
+    changed();
+    Timing close;
+    {
+        heartbeat.reset();
+        const double cpu = cpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        dialogs.saveAnswers.push_back(platform::SaveAnswer::No);
+        window.close();
+        heartbeat.beat();
+        close = {clock.elapsed(), heartbeat.longest(), cpuMs() - cpu};
+    }
+    printRow(name, "close, not saving the changes", close);
+    expect(!window.isVisible(), "close");
+    QFile::remove(other);
+    QFile::remove(small);
+    return ok;
+}
+
 int generate(const QString& dir) {
     const std::string base = QDir(dir).absolutePath().toStdString() + "/";
     const bool written =
@@ -427,7 +614,9 @@ int generate(const QString& dir) {
     return written ? 0 : 1;
 }
 
-int runWindow(const QString& file, bool interact) {
+enum class Mode { Open, Run, Commands };
+
+int runWindow(const QString& file, Mode mode) {
     const QString document = QFileInfo(file).absoluteFilePath();
     // The settings directory and the current directory in a folder of their own, with a
     // window of a usual size.
@@ -464,9 +653,12 @@ int runWindow(const QString& file, bool interact) {
                         pasteSteps(QFileInfo(document).fileName(), window, watch, heartbeat);
                     }};
     const QString name = QFileInfo(document).fileName();
-    if (!interact) {
+    if (mode != Mode::Run) {
         openToIdle(name, subject);
-        return window.DocumentPath() == document && dialogs.errors.empty() ? 0 : 1;
+        const bool ok = mode == Mode::Open || commandSteps(name, window, dialogs, document);
+        for (const QString& e : dialogs.errors)
+            std::fprintf(stderr, "error: %s\n", qPrintable(e));
+        return ok && dialogs.errors.empty() ? 0 : 1;
     }
     // The run counts only when it did what it says.
     bool ok = steps(name, subject) && window.DocumentPath() == document && dialogs.errors.empty() &&
@@ -516,18 +708,21 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::initApplication(app);
     const QStringList args = QApplication::arguments();
-    const QStringList modes{"generate", "run", "open", "bare-run", "bare-open"};
+    const QStringList modes{"generate", "run", "open", "commands", "bare-run", "bare-open"};
     if (args.size() != 3 || !modes.contains(args[1])) {
         std::fprintf(stderr, "usage: bench_large_documents generate DIR | "
-                             "[bare-]run FILE | [bare-]open FILE\n");
+                             "[bare-]run FILE | [bare-]open FILE | commands FILE\n");
         return 2;
     }
     try {
         if (args[1] == "generate")
             return generate(args[2]);
         const bool interact = args[1].endsWith(QStringLiteral("run"));
-        return args[1].startsWith(QStringLiteral("bare")) ? runBare(args[2], interact)
-                                                          : runWindow(args[2], interact);
+        if (args[1].startsWith(QStringLiteral("bare")))
+            return runBare(args[2], interact);
+        return runWindow(args[2], args[1] == QStringLiteral("commands") ? Mode::Commands
+                                  : interact                            ? Mode::Run
+                                                                        : Mode::Open);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -74,6 +74,11 @@ for doc in large.txt big.rtf large.rtf big30.rtf; do
     inside open "$doc"
     inside run "$doc"
 done
+# The other commands a user reaches for (find, copy, the toolbar and the font dialog, the
+# background, the frame, Save As the other kind, New, Open, close) on the largest of each kind.
+for doc in large.txt big30.rtf; do
+    inside commands "$doc"
+done
 inside bare-open large.txt
 inside bare-run large.txt
 

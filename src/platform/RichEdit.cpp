@@ -123,6 +123,8 @@ constexpr qint64 kEditSliceMs = 12;
 constexpr int kLongestRemovedAtOnce = 1 << 17;
 constexpr int kFirstRemoved = 1 << 16;
 constexpr int kRemovedByQt = 1 << 12;
+// The characters of a text whose format the first slice changes, a few milliseconds' worth.
+constexpr int kFirstFormatted = 1 << 15;
 // Longer changes, some tens of milliseconds of formatted text to lay out, are laid out in slices
 // when changeLaidOutLater makes them.
 constexpr int kLongestChangeLaidOutAtOnce = 100000;
@@ -693,13 +695,38 @@ void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
         return;
     }
     // Text typed later takes the format of the text around it, so the caret needs no format
-    // of its own. One undo step.
-    QTextCursor all(document());
-    all.beginEditBlock();
-    all.select(QTextCursor::Document);
-    all.mergeCharFormat(format);
-    all.mergeBlockCharFormat(format);
-    all.endEditBlock();
+    // of its own.
+    formatWholeText([format](QTextCursor& part) {
+        part.mergeCharFormat(format);
+        part.mergeBlockCharFormat(format);
+    });
+}
+
+void RichEdit::formatWholeText(const std::function<void(QTextCursor&)>& apply) {
+    // Qt's change of the format of every character of a text file of some megabytes takes half
+    // a second and more, and its undo longer: made a run of whole paragraphs at a time, with the
+    // window painting between them. The mark of a run's last paragraph is formatted with the next
+    // run again, which changes it no further.
+    auto from = std::make_shared<int>(0);
+    editInSlices(
+        [this, apply, from](qsizetype length) {
+            const int end = document()->characterCount() - 1;
+            int to = end;
+            if (*from + length < end) {
+                const QTextBlock block = document()->findBlock(static_cast<int>(*from + length));
+                to = block.position() > *from ? block.position()
+                                              : std::min(end, block.position() + block.length());
+            }
+            QTextCursor part(document());
+            part.setPosition(*from);
+            part.setPosition(to, QTextCursor::KeepAnchor);
+            part.beginEditBlock();
+            apply(part);
+            part.endEditBlock();
+            *from = to;
+            return to < end;
+        },
+        kFirstFormatted);
 }
 
 QString RichEdit::selFaceName() const {
@@ -726,13 +753,11 @@ void RichEdit::setSelFaceName(const QString& face) {
     if (showsPlainText_) {
         finishFill();
         // One format for all of the text, as mergeSelectionFormat keeps it.
-        QTextCursor all(document());
-        const QTextCharFormat format = withoutFace(all.block().charFormat());
-        all.beginEditBlock();
-        all.select(QTextCursor::Document);
-        all.setCharFormat(format);
-        all.setBlockCharFormat(format);
-        all.endEditBlock();
+        const QTextCharFormat format = withoutFace(QTextCursor(document()).block().charFormat());
+        formatWholeText([format](QTextCursor& part) {
+            part.setCharFormat(format);
+            part.setBlockCharFormat(format);
+        });
         return;
     }
     const QTextCursor c = textCursor();

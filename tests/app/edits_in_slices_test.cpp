@@ -12,11 +12,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -153,6 +156,9 @@ TEST_F(EditsInSlices, TheWindowGoesOnMeanwhile) {
         const char* name;
         Step step;
     } cases[] = {
+        {"a size for the whole text (the toolbar's)",
+         [](QWidget& e, QTextDocument&) { static_cast<RichEdit&>(e).setSelSize(20); }},
+        {"its undo", undo()},
         {"ctrl+a and a letter",
          [](QWidget& e, QTextDocument&) {
              QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
@@ -170,6 +176,99 @@ TEST_F(EditsInSlices, TheWindowGoesOnMeanwhile) {
         EXPECT_TRUE(ticked);
     }
     EXPECT_EQ(edit.document()->characterCount(), 2);
+}
+
+// The toolbar's and the font dialog's choice formats every character and paragraph of a text
+// shown as plain text, as Qt's change of the whole of it at once does; one undo takes it back
+// exactly, one redo brings it again.
+TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
+    using Formats = std::vector<std::pair<int, QTextFormat>>;
+    // Each paragraph's format, then its runs of characters of one format by where they start,
+    // however Qt cut them into fragments. The first paragraph's own format is left out: Qt's
+    // undo does not take back a change of it, in its own editor as here.
+    const auto formatsOf = [](const QTextDocument& document) {
+        Formats formats;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+            if (b != document.begin())
+                formats.emplace_back(-1, b.charFormat());
+            bool first = true;
+            for (auto it = b.begin(); !it.atEnd(); ++it, first = false)
+                if (first || formats.back().second != it.fragment().charFormat())
+                    formats.emplace_back(it.fragment().position(), it.fragment().charFormat());
+        }
+        return formats;
+    };
+    const auto merged = [](const QTextCharFormat& format) {
+        return [format](QTextCursor& all) {
+            all.mergeCharFormat(format);
+            all.mergeBlockCharFormat(format);
+        };
+    };
+    QTextCharFormat size;
+    size.setFontPointSize(20);
+    QTextCharFormat style;
+    style.setFontWeight(QFont::Bold);
+    style.setFontItalic(false);
+    style.setFontUnderline(true);
+    style.setFontStrikeOut(false);
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    QTextCharFormat face;
+    face.setFontFamilies(QStringList{QStringLiteral("IPAMincho")});
+    const QString mincho = QStringLiteral("IPAMincho");
+    const struct {
+        const char* name;
+        std::function<void(RichEdit&)> before; // a step of its own, before the format
+        std::function<void(RichEdit&)> format;
+        std::function<void(QTextCursor& all)> atOnce;
+    } cases[] = {
+        {"size", {}, [](RichEdit& e) { e.setSelSize(20); }, merged(size)},
+        {"style",
+         {},
+         [](RichEdit& e) { e.setSelStyle(dedid::platform::fsBold | dedid::platform::fsUnderline); },
+         merged(style)},
+        {"colour", {}, [](RichEdit& e) { e.setSelColor(Qt::red); }, merged(red)},
+        {"face", {}, [&](RichEdit& e) { e.setSelFaceName(mincho); }, merged(face)},
+        // No face of its own, after one: the editor's font again, the other formats kept.
+        {"no face",
+         [&](RichEdit& e) {
+             e.setSelSize(20);
+             e.setSelFaceName(mincho);
+         },
+         [](RichEdit& e) { e.setSelFaceName(QString()); },
+         [](QTextCursor& all) {
+             QTextCharFormat format = all.block().charFormat();
+             format.clearProperty(QTextFormat::FontFamilies);
+             format.clearProperty(QTextFormat::FontFamily);
+             all.setCharFormat(format);
+             all.setBlockCharFormat(format);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        // The selection, in the middle of the text, is not what is formatted.
+        select(1000, 2000)(edit, *edit.document());
+        if (c.before)
+            c.before(edit);
+        const Formats before = formatsOf(*edit.document());
+        const std::unique_ptr<QTextDocument> expected(edit.document()->clone());
+        QTextCursor all(expected.get());
+        all.select(QTextCursor::Document);
+        c.atOnce(all);
+        const Formats after = formatsOf(*expected);
+        ASSERT_NE(after, before);
+
+        c.format(edit);
+        EXPECT_EQ(formatsOf(*edit.document()), after);
+        edit.undo();
+        EXPECT_EQ(formatsOf(*edit.document()), before);
+        EXPECT_EQ(edit.isModified(), bool(c.before));
+        EXPECT_EQ(edit.document()->isUndoAvailable(), bool(c.before));
+        edit.redo();
+        EXPECT_EQ(formatsOf(*edit.document()), after);
+        EXPECT_TRUE(edit.isModified());
+    }
 }
 
 TEST_F(EditsInSlices, CutAndPasteOfALongSelection) {
