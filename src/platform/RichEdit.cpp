@@ -41,45 +41,101 @@
 namespace dedid::platform {
 namespace {
 
-// The same as UTF-8, for a text file's save: converted a piece at a time straight into the
-// result, the separators replaced in the UTF-8 of each piece, which for a large file costs far
-// less than replacing them in a copy of the QString and converting that. A piece never ends
-// inside a surrogate pair, so that each converts on its own.
-std::string utf8WithLineFeeds(QStringView text) {
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+// Runs `take` on each piece of the text in turn, until it returns false, so that a large text is
+// converted in pieces that stay in the processor's cache. A piece never ends inside a surrogate
+// pair, so that each converts on its own.
+template <class Take> void forEachPiece(QStringView text, Take take) {
     constexpr qsizetype kPiece = qsizetype{1} << 15;
     for (qsizetype at = 0; at < text.size();) {
         qsizetype length = std::min(kPiece, text.size() - at);
         if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
             --length;
-        const QStringView piece = text.sliced(at, length);
+        if (!take(text.sliced(at, length)))
+            return;
         at += length;
-        const std::size_t size = out.size();
-        out.resize(size + static_cast<std::size_t>(encoder.requiredSpace(length)));
-        char* const begin = out.data() + size;
-        const char* const end = encoder.appendToBuffer(begin, piece);
-        // U+2028 and U+2029 are E2 80 A8 and E2 80 A9; the other characters stay.
-        char* kept = begin;
-        for (const char* from = begin; from != end;) {
-            const auto* lead = static_cast<const char*>(
-                std::memchr(from, '\xE2', static_cast<std::size_t>(end - from)));
-            const bool separator = lead && end - lead >= 3 && lead[1] == '\x80' &&
-                                   (lead[2] == '\xA8' || lead[2] == '\xA9');
-            const char* const upTo = !lead ? end : separator ? lead : lead + 1;
-            if (kept != from)
-                std::memmove(kept, from, static_cast<std::size_t>(upTo - from));
-            kept += upTo - from;
-            from = upTo;
-            if (separator) {
-                *kept++ = '\n';
-                from += 3;
-            }
-        }
-        out.resize(static_cast<std::size_t>(kept - out.data()));
     }
+}
+
+// The same as UTF-8, for a text file's save, appended to `out`: converted straight into it, the
+// separators replaced in the UTF-8, which costs far less than replacing them in a copy of the
+// QString and converting that.
+void appendUtf8WithLineFeeds(std::string& out, QStringView piece) {
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const std::size_t size = out.size();
+    out.resize(size + static_cast<std::size_t>(encoder.requiredSpace(piece.size())));
+    char* const begin = out.data() + size;
+    const char* const end = encoder.appendToBuffer(begin, piece);
+    // U+2028 and U+2029 are E2 80 A8 and E2 80 A9; the other characters stay.
+    char* kept = begin;
+    for (const char* from = begin; from != end;) {
+        const auto* lead = static_cast<const char*>(
+            std::memchr(from, '\xE2', static_cast<std::size_t>(end - from)));
+        const bool separator = lead && end - lead >= 3 && lead[1] == '\x80' &&
+                               (lead[2] == '\xA8' || lead[2] == '\xA9');
+        const char* const upTo = !lead ? end : separator ? lead : lead + 1;
+        if (kept != from)
+            std::memmove(kept, from, static_cast<std::size_t>(upTo - from));
+        kept += upTo - from;
+        from = upTo;
+        if (separator) {
+            *kept++ = '\n';
+            from += 3;
+        }
+    }
+    out.resize(static_cast<std::size_t>(kept - out.data()));
+}
+
+std::string utf8WithLineFeeds(QStringView text) {
+    std::string out;
+    // Room for the longest UTF-8 there can be: no piece then moves the text to a larger block,
+    // and the room never used is never given memory.
+    out.reserve(3 * static_cast<std::size_t>(text.size()));
+    forEachPiece(text, [&](QStringView piece) {
+        appendUtf8WithLineFeeds(out, piece);
+        return true;
+    });
     return out;
+}
+
+// A save of plain text (UTF-8 with LF line ends) in the form of `format`.
+RichEdit::Written writeEncoded(const std::string& path, std::string utf8,
+                               const text::TextFormat& format) {
+    RichEdit::Written written;
+    text::EncodedText encoded = text::encodeText(std::move(utf8), format);
+    written.textFormat = encoded.format;
+    written.fellBackToUtf8 = encoded.fellBackToUtf8;
+    written.status = files::writeFileAtomic(path, encoded.bytes, files::Links::AsKernelWould);
+    return written;
+}
+
+// The same from Qt's text. In a form that allows it the text is made into its bytes a piece at a
+// time while it is written: a file of many megabytes is then neither copied whole once more nor
+// read again to be checked.
+RichEdit::Written writeText(const std::string& path, QStringView text,
+                            const text::TextFormat& format) {
+    RichEdit::Written written;
+    const bool holdsNulOrEscape = text.contains(QChar(u'\0')) || text.contains(QChar(u'\x1B'));
+    if (text::encodesInPieces(format, holdsNulOrEscape)) {
+        written.textFormat = format;
+        written.status = files::writeFileAtomic(
+            path,
+            [&](const files::Put& put) {
+                if (!put(text::encodedOpening(format)))
+                    return;
+                std::string utf8;
+                std::string bytes;
+                forEachPiece(text, [&](QStringView piece) {
+                    utf8.clear();
+                    appendUtf8WithLineFeeds(utf8, piece);
+                    bytes.clear();
+                    text::appendEncodedPiece(bytes, utf8, format.lineEnd);
+                    return put(bytes);
+                });
+            },
+            files::Links::AsKernelWould);
+        return written;
+    }
+    return writeEncoded(path, utf8WithLineFeeds(text), format);
 }
 
 // A slice of the layout lasts about this long, and lays out at least the shortest's characters.
@@ -972,9 +1028,7 @@ std::function<std::string()> RichEdit::contentSnapshot(Pieces pieces) {
     // Text shown as plain text holds no pictures: Qt's text is all of it, and no model of the
     // document need be built to find it.
     if (state_.plainTextMode && showsPlainText_)
-        return [text = document()->toRawText().append(QStringView(fillText_).sliced(filled_))] {
-            return utf8WithLineFeeds(text);
-        };
+        return [text = shownText()] { return utf8WithLineFeeds(text); };
     finishFill();
     auto model = std::make_shared<rtf::Document>(snapshotModel(pieces));
     if (state_.plainTextMode)
@@ -983,26 +1037,30 @@ std::function<std::string()> RichEdit::contentSnapshot(Pieces pieces) {
     return [model] { return rtf::write(*model); };
 }
 
+QString RichEdit::shownText() const {
+    return document()->toRawText().append(QStringView(fillText_).sliced(filled_));
+}
+
 std::function<RichEdit::Written()> RichEdit::saveLater(const QString& path) {
     // Whether the document changed while it was written tells whether it is saved: from here
     // on only the user changes it.
     finishFill();
-    std::optional<text::TextFormat> textFormat;
-    if (state_.plainTextMode)
-        textFormat = state_.textFormat;
-    return [path = path.toStdString(), content = contentSnapshot(), textFormat] {
-        Written written;
-        std::string bytes = content();
-        if (textFormat) {
-            text::EncodedText encoded = text::encodeText(std::move(bytes), *textFormat);
-            bytes = std::move(encoded.bytes);
-            written.textFormat = encoded.format;
-            written.fellBackToUtf8 = encoded.fellBackToUtf8;
-        }
-        written.status = files::writeFileAtomic(path, bytes, files::Links::AsKernelWould);
+    const auto stamped = [](const std::string& file, Written written) {
         if (written.status.ok())
-            written.stamp = files::fileStamp(path);
+            written.stamp = files::fileStamp(file);
         return written;
+    };
+    // Qt's text is all of a text shown as plain text; it is written from that text directly.
+    if (state_.plainTextMode && showsPlainText_)
+        return [path = path.toStdString(), text = shownText(), format = state_.textFormat,
+                stamped] { return stamped(path, writeText(path, text, format)); };
+    if (state_.plainTextMode)
+        return [path = path.toStdString(), content = contentSnapshot(), format = state_.textFormat,
+                stamped] { return stamped(path, writeEncoded(path, content(), format)); };
+    return [path = path.toStdString(), content = contentSnapshot(), stamped] {
+        Written written;
+        written.status = files::writeFileAtomic(path, content(), files::Links::AsKernelWould);
+        return stamped(path, std::move(written));
     };
 }
 

@@ -248,6 +248,8 @@ private:
     void forgetUndoGroups();
     // The editor's text colour as written RTF states it for text without a colour of its own.
     std::optional<rtf::Rgb> writtenTextColor() const;
+    // The text shown as plain text, a text still going in counted whole.
+    QString shownText() const;
     // The document's model for a snapshot, taken as contentSnapshot says.
     rtf::Document snapshotModel(Pieces pieces);
     QTextCharFormat selectionFormat() const;

@@ -185,6 +185,40 @@ TEST_F(BridgeFile, LargePlainTextSavesWhole) {
     EXPECT_EQ(readFile("out.txt"), text + "\nsoft\xEF\xBF\xBD");
 }
 
+// Written a piece at a time in each form of UTF-8, or whole where a character could make the
+// file read back as another encoding: then with the mark, as a save of the whole text decides.
+TEST_F(BridgeFile, TextSavesInEachFormOfUtf8) {
+    const QByteArray body = QByteArray(40000, 'a') + "\xE6\x97\xA5" + QByteArray(40000, 'b');
+    const struct {
+        const char* name;
+        QByteArray read;
+        QString typed;
+        QByteArray saved;
+        SaveOutcome outcome;
+    } cases[] = {
+        {"LF", body + "\n", QStringLiteral("x"), body + "\nx", SaveOutcome::Saved},
+        {"CR LF", body + "\r\n", QStringLiteral("x"), body + "\r\nx", SaveOutcome::Saved},
+        {"CR", body + "\r", QStringLiteral("x"), body + "\rx", SaveOutcome::Saved},
+        {"the mark, CR LF", "\xEF\xBB\xBF" + body + "\r\n", QStringLiteral("x"),
+         "\xEF\xBB\xBF" + body + "\r\nx", SaveOutcome::Saved},
+        {"NULs that would read as UTF-16", body + "\n", QStringLiteral("a\0b\0"),
+         "\xEF\xBB\xBF" + body + QByteArray("\na\0b\0", 5), SaveOutcome::SavedAsUtf8},
+        {"escapes that would read as ISO-2022-JP", "\n", QStringLiteral("\x1B$B$\"\x1B(B"),
+         "\xEF\xBB\xBF\n\x1B$B$\"\x1B(B", SaveOutcome::SavedAsUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("in.txt", c.read);
+        edit.loadFromFile(path("in.txt"));
+        edit.finishFill();
+        type(c.typed);
+        edit.documentState().plainTextMode = true;
+        EXPECT_EQ(edit.saveToFile(path("out.txt")), c.outcome);
+        EXPECT_EQ(readFile("out.txt"), c.saved);
+        edit.documentState().plainTextMode = false;
+    }
+}
+
 TEST_F(BridgeFile, TextNeverReadFromAFileIsSavedAsUtf8WithLf) {
     writeFile("cp932.txt", "\x82\xa0\r\n");
     edit.loadFromFile(path("cp932.txt"));
@@ -374,16 +408,30 @@ TEST_F(BridgeFile, FailedSaveToAReadOnlyFolderLeavesTheOldFile) {
     EXPECT_EQ(readFile("doc.txt"), QByteArray("old"));
 }
 
+// A rich document, and a text file's text, which is written a piece at a time.
 TEST_F(BridgeFile, FailedSaveOnAFullDiskLeavesTheOldFile) {
-    writeFile("doc.rtf", "old");
-    type(QString(200000, QLatin1Char('x')));
-    {
-        const FullDisk full;
-        expectSaveFails(edit, path("doc.rtf"));
+    for (const bool plainText : {false, true}) {
+        SCOPED_TRACE(plainText);
+        const QString name = plainText ? QStringLiteral("doc.txt") : QStringLiteral("doc.rtf");
+        if (plainText) {
+            writeFile("big.txt", QByteArray(200000, 'x'));
+            ASSERT_TRUE(edit.loadFromFile(path("big.txt")).plainText);
+            edit.finishFill();
+            QFile::remove(path("big.txt"));
+        } else {
+            type(QString(200000, QLatin1Char('x')));
+        }
+        writeFile(name, "old");
+        edit.documentState().plainTextMode = plainText;
+        {
+            const FullDisk full;
+            expectSaveFails(edit, path(name));
+        }
+        EXPECT_EQ(readFile(name), QByteArray("old"));
+        QFile::remove(path(name));
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("win.com")}));
     }
-    EXPECT_EQ(readFile("doc.rtf"), QByteArray("old"));
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("doc.rtf"), QStringLiteral("win.com")}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/files/files.h"
 
+#include "../app/FullDisk.h"
 #include "temp_folder.h"
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +91,48 @@ TEST_F(Files, FailedWritesLeaveTheOldFileAndSayWhatFailed) {
     }
     EXPECT_EQ(content(readOnly), "old");
     EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "ro.txt"}));
+}
+
+// Content made while it is written replaces the file as a whole string would: all of it, or,
+// when the making or the writing fails part way, none of it and no temporary left behind.
+TEST_F(Files, ContentMadeInPiecesIsWrittenWholeOrNotAtAll) {
+    const std::string file = put("doc.txt", "old");
+    const Status written = writeFileAtomic(
+        file,
+        [](const Put& put) {
+            for (std::string_view piece : {"ab", "", "c", "de"})
+                EXPECT_TRUE(put(piece));
+        },
+        Links::AsKernelWould);
+    EXPECT_TRUE(written.ok());
+    EXPECT_EQ(content(file), "abcde");
+
+    const auto halfway = [](const Put& put) {
+        put("new");
+        throw std::runtime_error("no memory");
+    };
+    EXPECT_THROW(writeFileAtomic(file, halfway, Links::AsKernelWould), std::runtime_error);
+    EXPECT_EQ(content(file), "abcde");
+
+    int pieces = 0;
+    const std::string kilobyte(1024, 'x');
+    Status full;
+    {
+        const FullDisk disk;
+        full = writeFileAtomic(
+            file,
+            [&](const Put& put) {
+                while (pieces < 100 && put(kilobyte))
+                    ++pieces;
+            },
+            Links::AsKernelWould);
+    }
+    EXPECT_EQ(full.failure, Failure::Write);
+    EXPECT_EQ(full.error, EFBIG);
+    // The making stopped at the first piece that could not be written.
+    EXPECT_EQ(pieces, static_cast<int>(FullDisk::kRoom / kilobyte.size()));
+    EXPECT_EQ(content(file), "abcde");
+    EXPECT_EQ(names(), std::vector<std::string>{"doc.txt"});
 }
 
 TEST_F(Files, ReadsOnlyRegularFilesWithoutBlocking) {

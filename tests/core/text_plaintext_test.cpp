@@ -277,6 +277,39 @@ TEST(TextFiles, WhatASaveWritesReadsBackAsTheSameText) {
     }
 }
 
+// A large text is written a piece at a time, wherever the pieces are cut: the opening and the
+// pieces make the very bytes encodeText makes of the whole.
+TEST(TextFiles, PiecesMakeWhatTheWholeTextMakes) {
+    const std::string texts[] = {"", "\n", "a\nb", "\n\n日本\nx😀\n", "end\n"};
+    for (LineEnd lineEnd : {LineEnd::Lf, LineEnd::CrLf, LineEnd::Cr}) {
+        for (bool bom : {false, true}) {
+            const TextFormat format{Encoding::Utf8, bom, lineEnd};
+            for (const std::string& text : texts) {
+                ASSERT_TRUE(encodesInPieces(format, false));
+                const std::string whole = encodeText(text, format).bytes;
+                // Cut at every byte that starts a character, the first cut empty.
+                for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+                    if (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << text << " cut at " << cut << ", "
+                                                    << static_cast<int>(lineEnd) << bom);
+                    std::string pieces(encodedOpening(format));
+                    appendEncodedPiece(pieces, std::string_view(text).substr(0, cut), lineEnd);
+                    appendEncodedPiece(pieces, std::string_view(text).substr(cut), lineEnd);
+                    EXPECT_EQ(pieces, whole);
+                }
+            }
+        }
+    }
+    // Only UTF-8 is its text's own bytes, and a NUL or ESC asks for the whole text, which decides
+    // on the mark.
+    for (const TextFormat& other : {TextFormat{Encoding::Utf16LE, true, LineEnd::Lf},
+                                    TextFormat{Encoding::Utf16BE, false, LineEnd::CrLf},
+                                    TextFormat{Encoding::Legacy, false, LineEnd::CrLf, "CP932"}})
+        EXPECT_FALSE(encodesInPieces(other, false));
+    EXPECT_FALSE(encodesInPieces(TextFormat{}, true));
+}
+
 TEST(TextFiles, UnicodeEncodingsHoldEverything) {
     for (Encoding enc : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
         for (bool bom : {false, true}) {

@@ -330,6 +330,11 @@ MapResult mapFile(const std::string& path, std::size_t cap, Links links) {
 }
 
 Status writeFileAtomic(const std::string& path, std::string_view bytes, Links links) {
+    return writeFileAtomic(
+        path, [bytes](const Put& put) { put(bytes); }, links);
+}
+
+Status writeFileAtomic(const std::string& path, const Make& make, Links links) {
     const Resolved resolved = resolve(path, links);
     if (!resolved.status.ok())
         return resolved.status;
@@ -368,8 +373,22 @@ Status writeFileAtomic(const std::string& path, std::string_view bytes, Links li
     // where that is refused the file becomes the user's, as any editor's save makes it.
     if (exists && fchown(fd.get(), old.st_uid, old.st_gid) != 0)
         std::ignore = fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
-    if (!writeAll(fd.get(), bytes))
-        return fail(Failure::Write, errno);
+    bool written = true;
+    int writeError = 0;
+    try {
+        make([&](std::string_view piece) {
+            if (written && !writeAll(fd.get(), piece)) {
+                written = false;
+                writeError = errno;
+            }
+            return written;
+        });
+    } catch (...) {
+        unlinkat(folder.get(), tmp.c_str(), 0);
+        throw;
+    }
+    if (!written)
+        return fail(Failure::Write, writeError);
     // After fchown, which takes away the set-user and set-group bits.
     if (exists && fchmod(fd.get(), old.st_mode & 07777) != 0)
         return fail(Failure::Write, errno);

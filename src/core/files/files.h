@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,15 @@ MapResult mapFile(const std::string& path, std::size_t cap, Links links);
 // to the same file that were cut short (the program killed part way) are removed first when they
 // are provably abandoned: the user's own, older than this process and locked by no one.
 Status writeFileAtomic(const std::string& path, std::string_view bytes, Links links);
+
+// Content made while it is written, so that a file of many megabytes is never held whole in
+// memory: `make` hands the bytes to `put` a piece at a time, in order. `put` returns false once
+// the write has failed; `make` should then stop. Should `make` throw, the old file is as it was,
+// no temporary is left, and the exception goes on to the caller.
+using Put = std::function<bool(std::string_view)>;
+using Make = std::function<void(const Put& put)>;
+// As above, the content being what `make` puts.
+Status writeFileAtomic(const std::string& path, const Make& make, Links links);
 
 // The name of the temporary file a write to a file named `name` uses, its six random characters
 // still "XXXXXX". It always fits the file system's 255-byte limit on names.

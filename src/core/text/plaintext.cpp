@@ -3,6 +3,7 @@
 #include "core/text/codepage.h"
 #include "core/text/detect.h"
 
+#include <algorithm>
 #include <array>
 
 namespace dedid::text {
@@ -41,15 +42,9 @@ std::string toNewlines(std::string&& s) {
 std::string fromNewlines(std::string s, LineEnd lineEnd) {
     if (lineEnd == LineEnd::Lf)
         return s;
-    const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\r";
     std::string out;
     out.reserve(s.size() + s.size() / 16);
-    for (char c : s) {
-        if (c == '\n')
-            out += end;
-        else
-            out += c;
-    }
+    appendEncodedPiece(out, s, lineEnd);
     return out;
 }
 
@@ -313,6 +308,32 @@ void putUtf8(EncodedText& result, std::string&& text) {
 }
 
 } // namespace
+
+bool encodesInPieces(const TextFormat& format, bool holdsNulOrEscape) {
+    return format.encoding == Encoding::Utf8 && !holdsNulOrEscape;
+}
+
+std::string_view encodedOpening(const TextFormat& format) {
+    return format.encoding == Encoding::Utf8 && format.byteOrderMark ? kUtf8Bom
+                                                                     : std::string_view();
+}
+
+// Whole lines at a time: a large text goes through at the speed of a copy.
+void appendEncodedPiece(std::string& out, std::string_view utf8, LineEnd lineEnd) {
+    if (lineEnd == LineEnd::Lf) {
+        out += utf8;
+        return;
+    }
+    const std::string_view end = lineEnd == LineEnd::CrLf ? "\r\n" : "\r";
+    for (std::size_t from = 0; from < utf8.size();) {
+        const std::size_t newline = std::min(utf8.find('\n', from), utf8.size());
+        out.append(utf8, from, newline - from);
+        if (newline == utf8.size())
+            break;
+        out += end;
+        from = newline + 1;
+    }
+}
 
 EncodedText encodeText(std::string utf8, const TextFormat& format) {
     EncodedText result;

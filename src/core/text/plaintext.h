@@ -57,4 +57,15 @@ struct EncodedText {
 // a copy of a large file.
 EncodedText encodeText(std::string utf8, const TextFormat& format);
 
+// The bytes encodeText makes, made a piece at a time for a text too large to copy whole: the
+// opening, then each piece's bytes in turn. Only a form in UTF-8 is made so, its bytes being the
+// text's own, and only for a text without NUL or ESC, by which alone UTF-8 without a mark can
+// read back as another encoding (encodeText then tells from the whole text whether it needs the
+// mark).
+bool encodesInPieces(const TextFormat& format, bool holdsNulOrEscape);
+// The byte-order mark, where the form has one.
+std::string_view encodedOpening(const TextFormat& format);
+// One piece of valid UTF-8 text with '\n' line ends, appended to `out` with the form's line ends.
+void appendEncodedPiece(std::string& out, std::string_view utf8, LineEnd lineEnd);
+
 } // namespace dedid::text
