@@ -81,11 +81,8 @@ void TDedidErezar::ChangeFontClick() {
     current.size = memo.selSize();
     current.pitch = memo.selPitch();
     if (const auto chosen = dialogs_.chooseFont(this, current)) {
-        memo.setSelColor(chosen->color);
-        memo.setSelFaceName(cutFaceName(chosen->face));
-        memo.setSelStyle(chosen->style);
-        memo.setSelSize(chosen->size);
-        memo.setSelPitch(chosen->pitch);
+        memo.setSelFont(chosen->color, cutFaceName(chosen->face), chosen->style, chosen->size,
+                        chosen->pitch);
         // A format changed without moving the selection is no selection change to the editor.
         Memo1SelectionChange();
     }

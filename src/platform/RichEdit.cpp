@@ -227,6 +227,24 @@ QTextBlock firstNotLaidOut(const QTextDocument& document) {
     return document.findBlockByNumber(low);
 }
 
+QTextCharFormat styleFormat(std::uint8_t style) {
+    QTextCharFormat f;
+    f.setFontWeight(style & fsBold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(style & fsItalic);
+    f.setFontUnderline(style & fsUnderline);
+    f.setFontStrikeOut(style & fsStrikeOut);
+    return f;
+}
+
+QTextCharFormat pitchFormat(Pitch pitch) {
+    QTextCharFormat f;
+    if (pitch == Pitch::Default)
+        f.clearProperty(QTextFormat::FontFixedPitch);
+    else
+        f.setFontFixedPitch(pitch == Pitch::Fixed);
+    return f;
+}
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent)
@@ -874,12 +892,7 @@ std::uint8_t RichEdit::selStyle() const {
 }
 
 void RichEdit::setSelStyle(std::uint8_t style) {
-    QTextCharFormat f;
-    f.setFontWeight(style & fsBold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(style & fsItalic);
-    f.setFontUnderline(style & fsUnderline);
-    f.setFontStrikeOut(style & fsStrikeOut);
-    mergeSelectionFormat(f);
+    mergeSelectionFormat(styleFormat(style));
 }
 
 QColor RichEdit::selColor() const {
@@ -902,11 +915,20 @@ Pitch RichEdit::selPitch() const {
 }
 
 void RichEdit::setSelPitch(Pitch pitch) {
-    QTextCharFormat f;
-    if (pitch == Pitch::Default)
-        f.clearProperty(QTextFormat::FontFixedPitch);
-    else
-        f.setFontFixedPitch(pitch == Pitch::Fixed);
+    mergeSelectionFormat(pitchFormat(pitch));
+}
+
+void RichEdit::setSelFont(const QColor& color, const QString& face, std::uint8_t style, int points,
+                          Pitch pitch) {
+    // No face of its own is no merge (see setSelFaceName).
+    if (face.isEmpty())
+        setSelFaceName(face);
+    QTextCharFormat f = styleFormat(style);
+    f.merge(pitchFormat(pitch));
+    f.setForeground(color);
+    if (!face.isEmpty())
+        f.setFontFamilies(QStringList{face});
+    f.setFontPointSize(points);
     mergeSelectionFormat(f);
 }
 

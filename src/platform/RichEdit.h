@@ -71,6 +71,9 @@ public:
     void setSelColor(const QColor& color);
     Pitch selPitch() const;
     void setSelPitch(Pitch pitch);
+    // The five at once, as the font dialog gives them: one edit and one step of undo.
+    void setSelFont(const QColor& color, const QString& face, std::uint8_t style, int points,
+                    Pitch pitch);
 
     struct LoadResult {
         bool plainText = false;      // the content was not rich text

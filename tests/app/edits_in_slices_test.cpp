@@ -182,7 +182,9 @@ TEST_F(EditsInSlices, TheWindowGoesOnMeanwhile) {
 // shown as plain text, as Qt's change of the whole of it at once does; one undo takes it back
 // exactly, one redo brings it again.
 TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
-    using Formats = std::vector<std::pair<int, QTextFormat>>;
+    // A format's properties, whatever order they were set in (which Qt's comparison sees).
+    using Properties = QMap<int, QVariant>;
+    using Formats = std::vector<std::pair<int, Properties>>;
     // Each paragraph's format, then its runs of characters of one format by where they start,
     // however Qt cut them into fragments. The first paragraph's own format is left out: Qt's
     // undo does not take back a change of it, in its own editor as here.
@@ -190,11 +192,13 @@ TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
         Formats formats;
         for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
             if (b != document.begin())
-                formats.emplace_back(-1, b.charFormat());
+                formats.emplace_back(-1, b.charFormat().properties());
             bool first = true;
-            for (auto it = b.begin(); !it.atEnd(); ++it, first = false)
-                if (first || formats.back().second != it.fragment().charFormat())
-                    formats.emplace_back(it.fragment().position(), it.fragment().charFormat());
+            for (auto it = b.begin(); !it.atEnd(); ++it, first = false) {
+                Properties properties = it.fragment().charFormat().properties();
+                if (first || formats.back().second != properties)
+                    formats.emplace_back(it.fragment().position(), std::move(properties));
+            }
         }
         return formats;
     };
@@ -216,6 +220,11 @@ TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
     QTextCharFormat face;
     face.setFontFamilies(QStringList{QStringLiteral("IPAMincho")});
     const QString mincho = QStringLiteral("IPAMincho");
+    QTextCharFormat five = style;
+    five.setForeground(QColor(Qt::blue));
+    five.setFontFamilies(QStringList{mincho});
+    five.setFontPointSize(16);
+    five.setFontFixedPitch(true);
     const struct {
         const char* name;
         std::function<void(RichEdit&)> before; // a step of its own, before the format
@@ -229,6 +238,13 @@ TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
          merged(style)},
         {"colour", {}, [](RichEdit& e) { e.setSelColor(Qt::red); }, merged(red)},
         {"face", {}, [&](RichEdit& e) { e.setSelFaceName(mincho); }, merged(face)},
+        {"the font dialog's five at once",
+         {},
+         [&](RichEdit& e) {
+             e.setSelFont(Qt::blue, mincho, dedid::platform::fsBold | dedid::platform::fsUnderline,
+                          16, dedid::platform::Pitch::Fixed);
+         },
+         merged(five)},
         // No face of its own, after one: the editor's font again, the other formats kept.
         {"no face",
          [&](RichEdit& e) {

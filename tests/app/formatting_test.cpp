@@ -463,6 +463,19 @@ TEST_F(Formatting, FontDialogLoadsAndAppliesFiveAttributesAndReturnsTheFocus) {
     EXPECT_TRUE(ui().UnderlineButton->isChecked());
     EXPECT_EQ(ui().FontSize->text(), QStringLiteral("40"));
     EXPECT_EQ(ui().FontName->currentText(), QStringLiteral("ＡＢＣＤＥＦＧＨＩＪ"));
+    // One choice, one step of undo: all five go back, and come again.
+    QTextCursor at(memo().document());
+    at.setPosition(8);
+    const QTextCharFormat applied = at.charFormat();
+    memo().undo();
+    EXPECT_EQ(at.charFormat().fontPointSize(), 23);
+    EXPECT_EQ(at.charFormat().fontFamilies().toStringList(), QStringList{"Zed Face"});
+    EXPECT_TRUE(at.charFormat().fontStrikeOut());
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 255));
+    EXPECT_TRUE(at.charFormat().fontFixedPitch());
+    memo().redo();
+    EXPECT_EQ(at.charFormat(), applied);
+    select(7, 9);
 
     ui().FontSize->setFocus();
     window->ChangeFontClick(); // cancelled: nothing changes, the focus still comes back
