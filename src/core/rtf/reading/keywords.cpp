@@ -488,12 +488,15 @@ public:
         forEachWord([this](std::string_view word, KeywordEntry entry) { insert(word, entry); });
     }
 
+    // A word of up to eight letters is its head and its length: no string is compared.
     const KeywordEntry* find(std::string_view word, std::uint64_t head) const {
+        if (word.size() > 8)
+            return findLong(word, head);
+        const Slot* const slots = slots_.data();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots_[i];
-            if (slot.head == head && slot.word.size() == word.size() &&
-                (word.size() <= 8 || slot.word.substr(8) == word.substr(8)))
+            const Slot& slot = slots[i];
+            if (slot.head == head && slot.word.size() == word.size())
                 return slot.word.empty() ? nullptr : &slot.entry;
             if (slot.word.empty())
                 return nullptr;
@@ -547,6 +550,19 @@ private:
         visit("chatn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
         add(KeywordKind::List, kListWords);
         addValues(KeywordKind::List, Keyword::LegacyStyle, kLegacyStyleWords);
+    }
+
+    [[gnu::noinline]] const KeywordEntry* findLong(std::string_view word,
+                                                   std::uint64_t head) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.head == head && slot.word.size() == word.size() &&
+                slot.word.substr(8) == word.substr(8))
+                return &slot.entry;
+            if (slot.word.empty())
+                return nullptr;
+        }
     }
 
     // Fibonacci hashing: the multiplication carries every letter into the high bits kept.
