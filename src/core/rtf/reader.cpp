@@ -383,7 +383,8 @@ void Reader::pageSetupWord(const Token& t) {
         *words += std::to_string(t.parameter);
 }
 
-void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
+// Inline in controlWord(), as bodyWord() is: nearly every word of a document's text takes them.
+inline void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
     const Keyword keyword = entry.keyword;
     const int param = t.parameter;
     // A mark is content of the groups open wherever it stands, as text is: written back in a
@@ -435,7 +436,7 @@ void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
     }
 }
 
-void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
+inline void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
     GroupState& s = state();
     switch (entry.kind) {
     case KeywordKind::Character:

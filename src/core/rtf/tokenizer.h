@@ -3,7 +3,8 @@
 // broken, gives a finite sequence of tokens ending with End, in time linear in its length.
 //
 // The hot steps are defined here, so that the reader's loop takes each token in registers rather
-// than through a call and a token in memory.
+// than through a call and a token in memory; next() and the word it reads are inlined always, as
+// the compiler's own measure of their size would not.
 
 #include <algorithm>
 #include <bit>
@@ -170,7 +171,7 @@ class Tokenizer {
 public:
     explicit Tokenizer(std::string_view input) : input_(input) {}
 
-    Token next();
+    [[gnu::always_inline]] Token next();
 
     // Consumes the fallback of a \uN: the next `count` bytes of text, \'hh, control words,
     // symbols or binary runs, stopping early at a brace (which ends a fallback) or at the end.
@@ -218,7 +219,7 @@ private:
 
     // After "\'": up to two hex digits; false when there is none.
     bool hexByte(unsigned char& byte);
-    Token controlWord();
+    [[gnu::always_inline]] Token controlWord();
     // The number after a word's letters at `p`, if any, into `t`; where it ends.
     static const char* parameter(const char* p, const char* end, Token& t);
     // The digits at `p`, at least one, with the sign before them.
