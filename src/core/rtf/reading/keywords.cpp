@@ -481,7 +481,8 @@ constexpr std::string_view kPageWords[] = {
 // a word of up to eight, as nearly all are, is told from the others without comparing strings.
 class KeywordTable {
 public:
-    KeywordTable() {
+    // Out of the lookup's way, which then needs no registers of its own saved.
+    [[gnu::noinline]] KeywordTable() {
         std::size_t words = 0;
         forEachWord([&words](std::string_view, KeywordEntry) { ++words; });
         slots_.resize(std::bit_ceil(4 * words));
