@@ -122,6 +122,33 @@ TEST(RtfJapanese, AssociatedFontWordsGiveTheFormatOfEastAsianText) {
     }
 }
 
+// East Asian text is passed over several characters at a time: the stretch ends where other
+// text begins, whatever its length and whatever East Asian character comes last.
+TEST(RtfJapanese, AStretchOfEastAsianTextOfAnyLengthEndsWhereOtherTextBegins) {
+    for (const char* last : {"", "\\u65313\\'3f"}) { // nothing, or a full-width Ａ
+        for (int n = 0; n <= 40; ++n) {
+            std::string body = "{\\dbch\\afs32 ";
+            std::string eastAsian;
+            for (int i = 0; i < n; ++i) {
+                body += "\\u26085\\'3f";
+                eastAsian += "日";
+            }
+            body += last;
+            eastAsian += *last ? "Ａ" : "";
+            SCOPED_TRACE(body);
+            const std::vector<rtf::Run> got = runs(readBody(body + "a}\\par"));
+            const std::size_t stretches = eastAsian.empty() ? 1 : 2;
+            ASSERT_EQ(got.size(), stretches);
+            if (stretches == 2) {
+                EXPECT_EQ(got[0].text, eastAsian);
+                EXPECT_EQ(got[0].format.sizeHalfPoints, 32);
+            }
+            EXPECT_EQ(got.back().text, "a");
+            EXPECT_EQ(got.back().format.sizeHalfPoints, 24);
+        }
+    }
+}
+
 TEST(RtfCodePages, BytesDecodeByTheDocumentCodePage) {
     const struct {
         const char* header;
