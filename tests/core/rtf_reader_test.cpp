@@ -423,6 +423,30 @@ TEST(RtfReader, StylesGiveTheFormatsTheyDefine) {
     EXPECT_EQ(std::get<rtf::Paragraph>(doc.blocks[4]).alignment, Alignment::Right);
 }
 
+// A style applied to the same format as before gives the same format, and applied to another
+// gives that one's with the style's over it.
+TEST(RtfReader, AStyleAppliedAgainAddsItsFormatsToTheFormatBeforeIt) {
+    Document doc = readBody("{\\stylesheet{\\s1\\b\\tx720 Bold;}}"
+                            "\\pard\\plain\\s1 A\\par\\pard\\plain\\s1 B\\par"
+                            "\\pard\\plain\\i\\li100\\tx360\\s1 C\\par\\pard\\plain\\s1 D\\par"
+                            "\\pard\\plain\\i\\li100\\tx360\\s1 E\\par");
+    const struct {
+        bool italic;
+        int leftIndent;
+        std::size_t tabs;
+    } want[] = {{false, 0, 1}, {false, 0, 1}, {true, 100, 2}, {false, 0, 1}, {true, 100, 2}};
+    ASSERT_EQ(doc.blocks.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        const auto& p = std::get<rtf::Paragraph>(doc.blocks[i]);
+        const auto& run = std::get<rtf::Run>(p.content.at(0));
+        EXPECT_TRUE(run.format.bold);
+        EXPECT_EQ(run.format.italic, want[i].italic);
+        EXPECT_EQ(p.leftIndent, want[i].leftIndent);
+        EXPECT_EQ(p.tabStops.size(), want[i].tabs);
+    }
+}
+
 TEST(RtfReader, ALastParagraphWithoutAMarkKeepsItsFormat) {
     Document doc = read("{\\rtf1\\ansi a\\par\\pard\\qc\\li720 b}");
     ASSERT_EQ(doc.blocks.size(), 2u);

@@ -55,6 +55,8 @@ struct RevisionState {
     int time = -1;
     int deletedAuthor = -1;
     int deletedTime = -1;
+
+    bool operator==(const RevisionState&) const = default;
 };
 
 struct CharacterState {
@@ -72,6 +74,8 @@ struct CharacterState {
     RevisionState revision;
     ScriptKind associated = ScriptKind::LowAnsi;
     EastAsianState eastAsian;
+
+    bool operator==(const CharacterState&) const = default;
 };
 
 struct ParagraphState {
@@ -104,6 +108,8 @@ struct ParagraphState {
     std::size_t tableDepth() const {
         return nesting > 0 ? static_cast<std::size_t>(nesting) : inTable ? 1 : 0;
     }
+
+    bool operator==(const ParagraphState&) const = default;
 };
 
 struct GroupState {

@@ -49,6 +49,7 @@ void StyleSheet::text(std::string_view bytes) {
 }
 
 void StyleSheet::finishStyle() {
+    applied_.reset(); // the styles may change
     if (defining_ && !defining_->contains(definingNumber_))
         defining_->emplace(definingNumber_, std::move(style_));
     defining_ = nullptr;
@@ -73,7 +74,20 @@ void StyleSheet::apply(const Styles& styles, int number, GroupState& state,
 
 void StyleSheet::applyParagraphStyle(int number, GroupState& state,
                                      std::optional<int> defaultFont) const {
+    // The style's words, applied to the same state, give the same state again.
+    if (applied_ && applied_->number == number && applied_->defaultFont == defaultFont &&
+        applied_->characterBefore == state.character &&
+        applied_->paragraphBefore == state.paragraph) {
+        state.character = applied_->character;
+        state.paragraph = applied_->paragraph;
+        return;
+    }
+    CharacterState characterBefore = state.character;
+    ParagraphState paragraphBefore = state.paragraph;
     apply(paragraphStyles_, number, state, defaultFont, 0);
+    applied_ = Applied{
+        number,          defaultFont,    std::move(characterBefore), std::move(paragraphBefore),
+        state.character, state.paragraph};
 }
 
 void StyleSheet::applyCharacterStyle(int number, CharacterState& state,

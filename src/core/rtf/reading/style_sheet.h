@@ -45,6 +45,17 @@ private:
 
     Styles paragraphStyles_;
     Styles characterStyles_;
+    // The paragraph style applied last, the state it was applied to and the state it gave: a
+    // document gives most paragraphs one style after \pard\plain, the same state each time.
+    struct Applied {
+        int number = 0;
+        std::optional<int> defaultFont;
+        CharacterState characterBefore;
+        ParagraphState paragraphBefore;
+        CharacterState character;
+        ParagraphState paragraph;
+    };
+    mutable std::optional<Applied> applied_;
     Styles* defining_ = nullptr; // where the style being read goes; null when it is kept nowhere
     int definingNumber_ = 0;
     Style style_;
