@@ -1131,6 +1131,39 @@ TEST(RtfReader, AFieldHoldsWhatIsTheDocumentsOnce) {
     }
 }
 
+// A kept field's result in a style that gives it its font (one of a code page, a symbol font)
+// shows that font's characters, and reads back so: the styles stay with the document, where its
+// style sheet stands in its group or outside it.
+TEST(RtfReader, AKeptFieldInAStylesFontReadsBackInIt) {
+    const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset128 MS Gothic;}"
+                              "{\\f3\\fnil\\fcharset2 Symbol;}}";
+    const std::string styles =
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\f1 J;}{\\*\\cs2\\f1 JC;}{\\*\\cs3\\f3 Sym;}}\n";
+    const auto field = [](const char* result) {
+        return std::string("{\\field{\\*\\fldinst PAGE}{\\fldrslt ") + result + "}}";
+    };
+    const struct {
+        const char* name;
+        std::string rtf;
+        const char* text;
+    } cases[] = {
+        {"a paragraph style",
+         "{\\rtf1\\ansi\\deff0" + fonts + styles + field("\\s1 \\'82\\'a0") + "\\par}", "\u3042"},
+        {"a character style",
+         "{\\rtf1\\ansi\\deff0" + fonts + styles + field("\\cs2 \\'82\\'a0") + "\\par}", "\u3042"},
+        {"a symbol font's style",
+         "{\\rtf1\\ansi\\deff0" + fonts + styles + field("\\cs3 a") + "\\par}", "\u03b1"},
+        {"groups outside a document's", fonts + styles + field("\\cs3 a"), "\u03b1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc), c.text);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A destination word after text in its group does not make the group one: the text stays once.
 TEST(RtfReader, DestinationWordAfterTextInItsGroupKeepsNothingTwice) {
     const struct {

@@ -401,7 +401,8 @@ struct Document {
     // Unset for a document that was not read from RTF, which gets newPageSetup() when written.
     std::optional<PageSetup> pageSetup;
     // Groups of the document's header that it keeps, as they came: its \info and destinations
-    // the reader does not know.
+    // the reader does not know. With them, or with kept groups, whose text may be in its styles,
+    // the styles that stand before its text, as a style sheet of their own words and names.
     std::string headerGroups;
     // The document's font and colour tables as they came, for a document that keeps groups,
     // which name fonts and colours by their numbers there. Otherwise no colours, and of the

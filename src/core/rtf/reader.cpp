@@ -68,6 +68,10 @@ Document Reader::run() {
         moveLeadingUnknownToHeader(document);
         // Stated or not: a document that states no paper is on the RTF default's.
         document.pageSetup = PageSetup{std::move(pageWords_)};
+        // Written back, the text of the groups it keeps reads in the same styles, which name
+        // the fonts of the table that is then kept as it came.
+        if (keptGroups_ || !headerGroups_.empty())
+            headerGroups_ += styles_.keptRtf();
         document.headerGroups = std::move(headerGroups_);
     }
     if (keptGroups_ || !document.headerGroups.empty()) {
@@ -130,6 +134,10 @@ void Reader::closeGroup() {
         styles_.close();
     else if (closing == Destination::ListTable)
         lists_.closeGroup(stack_.size(), decoder_, currentCodePage());
+    if (stack_.size() == styleSheetDepth_) {
+        styles_.keepStyles(false);
+        styleSheetDepth_ = 0;
+    }
     int legacyNumbering = -1;
     const bool legacyEnds =
         closing == Destination::LegacyNumbering && stack_.size() == lists_.legacyDepth();
@@ -262,6 +270,8 @@ void Reader::hexByte(unsigned char byte) {
         d == Destination::LevelText || d == Destination::LegacyNumberText) {
         char c = static_cast<char>(byte);
         addBytes(std::string_view(&c, 1));
+    } else if (d == Destination::StyleSheet) {
+        styles_.nameByte(static_cast<char>(byte));
     }
 }
 
@@ -428,7 +438,9 @@ inline void Reader::wordInDestination(const KeywordEntry& entry, const Token& t)
         if (entry.kind == KeywordKind::StyleSheet)
             styles_.styleWord(keyword, param);
         else if (entry.kind == KeywordKind::Character || entry.kind == KeywordKind::Paragraph)
-            styles_.formatWord(entry.kind, keyword, param, !t.hasParameter || param != 0);
+            styles_.formatWord(entry.kind, keyword, param, !t.hasParameter || param != 0,
+                               std::string(t.text) +
+                                   (t.hasParameter ? std::to_string(t.parameter) : ""));
         return;
     default:
         bodyWord(entry, param, !t.hasParameter || param != 0);
@@ -544,6 +556,12 @@ void Reader::destinationWord(Keyword keyword) {
         colors_.open();
         break;
     case Keyword::StyleSheetTable:
+        // The styles that stand before the text are kept, for the groups the document keeps,
+        // which name them: written back before the text, they are the styles there again.
+        if (!fragment_ && fields_.empty() && !body_.started() && styleSheetDepth_ == 0) {
+            styleSheetDepth_ = stack_.size();
+            styles_.keepStyles(true);
+        }
         s.destination = Destination::StyleSheet;
         break;
     case Keyword::Picture:

@@ -166,6 +166,7 @@ private:
     std::vector<Field> fields_;
     std::string pageWords_;
     std::string headerGroups_;
+    std::size_t styleSheetDepth_ = 0; // of the document's own style sheet, while it is read
     bool colorTableRead_ = false;
     std::size_t bodyContentAt_ = 0;   // where the last text, mark, object or page word was read
     std::size_t paragraphWordAt_ = 0; // where the last word that formats a paragraph was read

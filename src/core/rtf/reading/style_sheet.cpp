@@ -1,6 +1,7 @@
 #include "core/rtf/reading/style_sheet.h"
 
 #include "core/rtf/reading/body.h"
+#include "core/rtf/writing/writer_state.h"
 
 namespace dedid::rtf::reading {
 namespace {
@@ -37,23 +38,58 @@ void StyleSheet::styleWord(Keyword keyword, int parameter) {
     }
 }
 
-void StyleSheet::formatWord(KeywordKind kind, Keyword keyword, int parameter, bool on) {
-    if (style_.words.size() < kMaxWordsPerStyle)
-        style_.words.push_back({kind, keyword, parameter, on});
+void StyleSheet::formatWord(KeywordKind kind, Keyword keyword, int parameter, bool on,
+                            std::string_view spelling) {
+    if (style_.words.size() >= kMaxWordsPerStyle)
+        return;
+    style_.words.push_back({kind, keyword, parameter, on});
+    if (keeping_) {
+        style_.spelling += '\\';
+        style_.spelling += spelling;
+    }
 }
 
 void StyleSheet::text(std::string_view bytes) {
-    // The style's name ends at the semicolon; the name itself is not needed.
-    if (bytes.find(';') != std::string_view::npos)
+    // The style's name ends at the semicolon.
+    const std::size_t end = bytes.find(';');
+    if (keeping_)
+        style_.name += bytes.substr(0, end);
+    if (end != std::string_view::npos)
         finishStyle();
+}
+
+void StyleSheet::nameByte(char byte) {
+    if (keeping_)
+        style_.name += byte;
 }
 
 void StyleSheet::finishStyle() {
     applied_.reset(); // the styles may change
-    if (defining_ && !defining_->contains(definingNumber_))
+    if (defining_ && !defining_->contains(definingNumber_)) {
+        if (keeping_) {
+            // Every byte of the name that RTF could take for more than text, as \'hh.
+            std::string name;
+            for (char c : style_.name) {
+                const auto b = static_cast<unsigned char>(c);
+                if (b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' || c == ';')
+                    writing::appendHexByte(name, b);
+                else
+                    name += c;
+            }
+            kept_ += defining_ == &paragraphStyles_ ? "{\\s" : "{\\*\\cs";
+            kept_ += std::to_string(definingNumber_);
+            if (style_.basedOn >= 0)
+                kept_ += "\\sbasedon" + std::to_string(style_.basedOn);
+            kept_ += style_.spelling + ' ' + name + ";}";
+        }
         defining_->emplace(definingNumber_, std::move(style_));
+    }
     defining_ = nullptr;
     style_ = {};
+}
+
+std::string StyleSheet::keptRtf() const {
+    return kept_.empty() ? std::string() : "{\\stylesheet" + kept_ + '}';
 }
 
 void StyleSheet::apply(const Styles& styles, int number, GroupState& state,
