@@ -164,6 +164,15 @@ TEST(RtfHostile, ParametersOutOfRangeAreClamped) {
               3276);
 }
 
+// A negative character set is none, which the font's entry is written back with.
+TEST(RtfHostile, ANegativeCharacterSetIsNone) {
+    const Document doc = read("{\\rtf1{\\fonttbl{\\f0\\froman\\fcharset-6 F;}}\\f0 x\\par}");
+    ASSERT_EQ(doc.fonts.size(), 1u);
+    EXPECT_EQ(doc.fonts[0].charset, -1);
+    const std::string written = write(doc);
+    EXPECT_EQ(read(written), withDefaults(doc)) << written;
+}
+
 // Past the depth limit groups hold no state of their own, so that their text is kept without
 // the reader's memory growing with them; a destination there is left out.
 TEST(RtfHostile, DeepNestingKeepsItsTextAndTheRest) {

@@ -20,8 +20,9 @@ void FontTable::word(Keyword keyword, int parameter, TextDecoder& decoder) {
             byNumber_[static_cast<std::size_t>(parameter)] = &it->second;
         break;
     case Keyword::FontCharset:
+        // A negative one is none: no word states it where the table is written back.
         if (definingFont_ >= 0)
-            fonts_[definingFont_].charset = parameter;
+            fonts_[definingFont_].charset = std::max(parameter, -1);
         break;
     case Keyword::FontCodePage:
         if (definingFont_ >= 0 && text::codePageCharset(parameter))
