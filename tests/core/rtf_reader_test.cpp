@@ -1069,8 +1069,9 @@ TEST(RtfReader, AHeaderWordAfterACharacterInATablesGroupIsLeftOut) {
 // A page's word or a mark is content of the groups open wherever it stands, even where it
 // does nothing (in a table's group, or a page word after the text began): a header's word after
 // it comes too late to make the group the header's, where it would be read as the page's or end
-// a paragraph.
-TEST(RtfReader, AHeaderWordAfterAPageWordOrAMarkIsLeftOut) {
+// a paragraph. So does one after a word that makes the group another's (a destination's, a
+// row's), as the group would be read where it is written back.
+TEST(RtfReader, AHeaderWordAfterAPageWordAMarkOrAnotherGroupsWordIsLeftOut) {
     const struct {
         const char* name;
         std::string rtf;
@@ -1080,6 +1081,12 @@ TEST(RtfReader, AHeaderWordAfterAPageWordOrAMarkIsLeftOut) {
         {"a page word in the font table", "{\\fonttbl{\\margl100\\info x}}"},
         {"a section's mark in the font table", "{\\fonttbl{\\sect\\revtbl"},
         {"a paragraph's mark in the font table", "{\\fonttbl{\\par\\info x}}"},
+        {"a font's alternative", "{\\fonttbl{\\falt\\ftnsep x}}"},
+        {"a font's panose", "{\\fonttbl{\\panose\\docvar}}"},
+        {"a font table in the font table", "{\\fonttbl{\\fonttbl\\info x}}"},
+        {"a font table in a field", "{\\field{\\fonttbl\\ftnsep"},
+        {"a border's word in a field's instruction", "{\\fldinst{\\brdrl\\userprops}}"},
+        {"a border's width in the list table", "{\\listtable{\\brdrw\\ftnsep}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

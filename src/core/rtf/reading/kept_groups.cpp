@@ -104,6 +104,23 @@ bool passedOverSymbolAt(std::string_view rtf, std::size_t at) {
     return kRead.find(rtf[at + 1]) == std::string_view::npos;
 }
 
+// Whether only words that format text or mean nothing, \* and symbols that the reader passes
+// over stand in `words`.
+bool onlyFormatWords(std::string_view words) {
+    for (std::size_t at = 0; at < words.size();) {
+        if (words.substr(at).starts_with("\\*") || passedOverSymbolAt(words, at)) {
+            at += 2;
+            continue;
+        }
+        const std::string_view word = wordAt(words, at);
+        const KeywordEntry* entry = word.empty() ? nullptr : findKeyword(word);
+        if (word.empty() || (entry && entry->kind != KeywordKind::Character &&
+                             entry->kind != KeywordKind::Paragraph))
+            return false;
+    }
+    return true;
+}
+
 // The group of a destination the reader does not know, alone in `rtf` or after words or symbols
 // of its own group that only format its text or mean nothing, or inside the group that names its
 // font and size; empty for any other.
@@ -129,18 +146,9 @@ std::string_view unknownDestinationIn(std::string_view rtf) {
     }
     if (!rtf.starts_with('{'))
         return {};
-    std::size_t at = 1;
-    while (!rtf.substr(at).starts_with("\\*\\")) {
-        if (passedOverSymbolAt(rtf, at)) {
-            at += 2;
-            continue;
-        }
-        const std::string_view word = wordAt(rtf, at);
-        const KeywordEntry* entry = word.empty() ? nullptr : findKeyword(word);
-        if (word.empty() || (entry && entry->kind != KeywordKind::Character &&
-                             entry->kind != KeywordKind::Paragraph))
-            return {};
-    }
+    std::size_t at = rtf.find("\\*\\");
+    if (at == std::string_view::npos || !onlyFormatWords(rtf.substr(1, at - 1)))
+        return {};
     // The star may come more than once, as it does for the reader.
     while (rtf.substr(at).starts_with("\\*"))
         at += 2;
@@ -364,8 +372,15 @@ void Reader::fieldOrKeptWord(Keyword keyword) {
         break;
     case Keyword::KeepInHeader:
         flushRun();
-        if (groupMayBeTaken() && !leftOutAsLate())
-            headerGroups_ += takeGroup();
+        if (groupMayBeTaken() && !leftOutAsLate()) {
+            // After a word that makes the group another's (a destination's, a row's), it is
+            // left out: written back among the header's groups, it would be read as that one.
+            const std::string_view before = groupSoFar();
+            const bool header = onlyFormatWords(before.substr(1, before.rfind('\\') - 1));
+            std::string group = takeGroup();
+            if (header)
+                headerGroups_ += group;
+        }
         break;
     case Keyword::Field:
     case Keyword::WatchShape:
