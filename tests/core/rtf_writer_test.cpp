@@ -288,6 +288,22 @@ TEST(RtfWriter, FontsKeepWhatStandsInForAMissingFace) {
     EXPECT_EQ(read(written), withDefaults(doc)) << written;
 }
 
+// The styles that stand before the text are written back with the groups the document keeps:
+// their numbers, bases, words and names, a name's double-byte characters as bytes both; what
+// else their sheet held is not.
+TEST(RtfWriter, TheStylesOfADocumentThatKeepsGroupsAreWrittenWithTheirNames) {
+    const Document doc = read("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f1\\fcharset128 G;}}"
+                              "{\\stylesheet{\\s15\\b\\f1\\sbasedon0{\\*\\unknown u}\\snext15 "
+                              "\\'8c\\'a9\\'8f\\'6f\\'82\\'b5;}{\\*\\ts11\\tsrowd Table;}}"
+                              "{\\field{\\*\\fldinst PAGE}{\\fldrslt\\s15 1}}\\par}");
+    const std::string written = write(doc);
+    EXPECT_NE(
+        written.find("{\\stylesheet{\\s15\\sbasedon0\\b\\f1 \\'8c\\'a9\\'8f\\'6f\\'82\\'b5;}}"),
+        std::string::npos)
+        << written;
+    EXPECT_EQ(read(written), withDefaults(doc)) << written;
+}
+
 // A document that keeps groups keeps its \\deff, which the text of a note returns to with \\plain;
 // the editor's face is named by every run instead. Text without a face comes back without one,
 // whether the defaults give it one or not.

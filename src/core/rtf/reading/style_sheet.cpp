@@ -67,14 +67,19 @@ void StyleSheet::finishStyle() {
     applied_.reset(); // the styles may change
     if (defining_ && !defining_->contains(definingNumber_)) {
         if (keeping_) {
-            // Every byte of the name that RTF could take for more than text, as \'hh.
+            // Every byte of the name that RTF could take for more than text, as \'hh, and the
+            // one after a byte past ASCII, which may be the second of a character, so that no
+            // reader takes it for ASCII.
             std::string name;
+            bool afterHigh = false;
             for (char c : style_.name) {
                 const auto b = static_cast<unsigned char>(c);
-                if (b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' || c == ';')
+                if (afterHigh || b < 0x20 || b >= 0x7F || c == '\\' || c == '{' || c == '}' ||
+                    c == ';')
                     writing::appendHexByte(name, b);
                 else
                     name += c;
+                afterHigh = b >= 0x80;
             }
             kept_ += defining_ == &paragraphStyles_ ? "{\\s" : "{\\*\\cs";
             kept_ += std::to_string(definingNumber_);
