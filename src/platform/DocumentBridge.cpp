@@ -637,6 +637,18 @@ rtf::Document documentModel(const QTextDocument& source, const std::function<boo
     return model;
 }
 
+rtf::Document documentModel(const QTextDocument& source, const QTextCursor& range,
+                            const std::function<bool()>& pause) {
+    // A copy, which moves with the text that it selects.
+    const QTextCursor kept = range;
+    bool stale = false;
+    rtf::Document model =
+        readDocument(source, range.selectionStart(), range.selectionEnd(), &pause, stale);
+    if (stale)
+        return documentModel(source, kept.selectionStart(), kept.selectionEnd());
+    return model;
+}
+
 rtf::Document documentFromHtml(const QString& html, const QImage& image) {
     PastedHtmlDocument scratch;
     QTextCursor(&scratch).insertHtml(html);

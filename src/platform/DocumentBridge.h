@@ -76,6 +76,11 @@ rtf::Document documentModel(const QTextDocument& source);
 // the document as it is then: it is never made of two states of the document.
 rtf::Document documentModel(const QTextDocument& source, const std::function<bool()>& pause);
 
+// The text that `range` selects, taken a piece at a time as the whole document is above; where
+// the document has changed, taken again at once from what the range selects then.
+rtf::Document documentModel(const QTextDocument& source, const QTextCursor& range,
+                            const std::function<bool()>& pause);
+
 // The page set-up the document came with; unset for one that was not read from RTF.
 std::optional<rtf::PageSetup> pageSetupOf(const QTextDocument& source);
 

@@ -25,6 +25,9 @@ constexpr qsizetype kLongestSeed = 200;
 constexpr qsizetype kLongestFoldedAtOnce = 1 << 20;
 // The matches a first slice of Replace All replaces where all the text has one format.
 constexpr qsizetype kFirstReplacedByLine = 1024;
+// The matches a first slice replaces one at a time, each in its own format; no more are replaced
+// at once.
+constexpr qsizetype kFirstReplaced = 1024;
 
 std::u16string_view utf16(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size())};
@@ -291,18 +294,31 @@ void FindBar::replace() {
 }
 
 void FindBar::replaceEach(const std::vector<text::Match>& matches, const QString& replacement) {
-    QTextCursor c(editor_.document());
-    c.beginEditBlock();
+    std::size_t end = matches.size();
     // From the last, so that the positions of those before stay as they were found.
-    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-        const int start = static_cast<int>(m->start);
-        c.setPosition(start + 1);
-        const QTextCharFormat format = c.charFormat();
-        c.setPosition(start);
-        c.setPosition(start + static_cast<int>(m->length), QTextCursor::KeepAnchor);
-        c.insertText(replacement, format);
-    }
-    c.endEditBlock();
+    const auto slice = [&](qsizetype count) {
+        const std::size_t stop =
+            end > static_cast<std::size_t>(count) ? end - static_cast<std::size_t>(count) : 0;
+        QTextCursor c(editor_.document());
+        c.beginEditBlock();
+        while (end > stop) {
+            const text::Match& m = matches[--end];
+            const int start = static_cast<int>(m.start);
+            c.setPosition(start + 1);
+            const QTextCharFormat format = c.charFormat();
+            c.setPosition(start);
+            c.setPosition(start + static_cast<int>(m.length), QTextCursor::KeepAnchor);
+            c.insertText(replacement, format);
+        }
+        c.endEditBlock();
+        return end > 0;
+    };
+    // Thousands of them, spread over a large document, take Qt a tenth of a second and more to
+    // make and as long again to undo: they go in slices that the window paints between.
+    if (matches.size() > static_cast<std::size_t>(kFirstReplaced))
+        editor_.editInSlices(slice, kFirstReplaced);
+    else
+        editor_.changeLaidOutLater([&] { slice(kFirstReplaced); });
 }
 
 void FindBar::replaceByLine(const std::vector<text::Match>& matches, const QString& replacement) {
@@ -369,7 +385,7 @@ int FindBar::replaceAll() {
     if (editor_.showsPlainText())
         replaceByLine(matches, replacement);
     else
-        editor_.changeLaidOutLater([&] { replaceEach(matches, replacement); });
+        replaceEach(matches, replacement);
     if (inSelection_->isChecked()) {
         // The scope grows or shrinks with what was put in; a replacement at its very start
         // would otherwise fall outside it.

@@ -71,7 +71,8 @@ private:
     std::pair<std::size_t, std::size_t> scope() const;
     bool find(bool backward);
     void select(const text::Match& m);
-    // Replaces each match in turn, from the last, in the format of its first character.
+    // Replaces each match in turn, from the last, in the format of its first character; many of
+    // them in slices, as replaceByLine does.
     void replaceEach(const std::vector<text::Match>& matches, const QString& replacement);
     // The same where all of the text has one format: each line's matches in one edit, which
     // takes a fraction of the time for the thousands of matches of a large text file, and the

@@ -245,6 +245,17 @@ QTextCharFormat pitchFormat(Pitch pitch) {
     return f;
 }
 
+// The outermost frame within the document's own at `position` (a table), if any.
+const QTextFrame* outermostFrame(QTextDocument& document, int position) {
+    QTextCursor at(&document);
+    at.setPosition(position);
+    const QTextFrame* outermost = nullptr;
+    for (const QTextFrame* f = at.currentFrame(); f && f != document.rootFrame();
+         f = f->parentFrame())
+        outermost = f;
+    return outermost;
+}
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent)
@@ -299,6 +310,11 @@ RichEdit::RichEdit(QWidget* parent)
 }
 
 void RichEdit::changeLaidOutLater(const std::function<void()>& change, bool showCaret) {
+    changeLaidOutLater(change, showCaret, false);
+}
+
+void RichEdit::changeLaidOutLater(const std::function<void()>& change, bool showCaret,
+                                  bool holdFromStart) {
     if (showsPlainText_ || layingOutLater_) {
         change();
         return;
@@ -311,20 +327,33 @@ void RichEdit::changeLaidOutLater(const std::function<void()>& change, bool show
             explicit Scope(bool& flag) : on(flag) { on = true; }
             ~Scope() { on = false; }
         } scope(layingOutLater_);
+        // An edit in slices changes the document between them, each slice where Qt would have
+        // laid out all before it first, were its layout not held from the start.
+        if (holdFromStart) {
+            finishLayout();
+            laidOutLaterSize_ = document()->pageSize();
+            document()->setPageSize(QSizeF(0, 0));
+        }
+        // Whatever happens, the document gets its page size back.
+        const auto restore = qScopeGuard([this] {
+            if (laidOutLaterSize_)
+                document()->setPageSize(*std::exchange(laidOutLaterSize_, std::nullopt));
+        });
         change();
+        if (!laidOutLaterSize_)
+            return;
     }
-    if (!laidOutLaterSize_)
-        return;
-    document()->setPageSize(*std::exchange(laidOutLaterSize_, std::nullopt));
     viewPending_ = PendingView{top, offset, showCaret};
     layoutSlices_->start();
 }
 
 bool RichEdit::eventFilter(QObject* watched, QEvent* e) {
     // While the layout has yet to reach the caret, as after a change laid out later, the caret
-    // rests rather than have the whole layout done at once.
-    if (e->type() == QEvent::Timer && layoutSlices_->isActive() && !showsPlainText_ &&
-        textCursor().block().layout()->lineCount() == 0)
+    // rests rather than have the whole layout done at once; while the layout is held (see
+    // changeLaidOutLater), rather than be laid out at no width at all.
+    if (e->type() == QEvent::Timer && !showsPlainText_ &&
+        (laidOutLaterSize_ ||
+         (layoutSlices_->isActive() && textCursor().block().layout()->lineCount() == 0)))
         return true;
     return QTextEdit::eventFilter(watched, e);
 }
@@ -346,17 +375,20 @@ void RichEdit::runSlices(SlicedEdit edit) {
     finishFill();
     edit.undoFrom = document()->availableUndoSteps();
     sliced_ = std::move(edit);
-    if (!showsPlainText_) {
-        changeLaidOutLater([this] { finishSlicedEdit(); }, sliced_->showCaret);
-        return;
-    }
     // What the slices leave undone when one throws stays as it is, in Qt's steps.
     const auto abandon = qScopeGuard([this] { sliced_.reset(); });
-    while (sliced_) {
-        runSlice();
-        if (sliced_)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    const auto slices = [this] {
+        while (sliced_) {
+            runSlice();
+            if (sliced_)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+    // A rich document is laid out once the edit is done, from the top down in slices.
+    if (showsPlainText_)
+        slices();
+    else
+        changeLaidOutLater(slices, sliced_->showCaret, true);
 }
 
 void RichEdit::runSlice() {
@@ -437,7 +469,7 @@ void RichEdit::undoOrRedo(bool undo) {
 
 bool RichEdit::hasLongSelection() const {
     const QTextCursor selection = textCursor();
-    return showsPlainText_ && !isReadOnly() &&
+    return !isReadOnly() &&
            selection.selectionEnd() - selection.selectionStart() > kLongestRemovedAtOnce;
 }
 
@@ -450,11 +482,21 @@ void RichEdit::replaceSelection(const std::function<void()>& last) {
     const QTextCursor selection = textCursor();
     const int start = selection.selectionStart();
     const bool forward = selection.position() > selection.anchor();
-    // The part left to Qt ends at a line end, else never inside a surrogate pair.
+    // The part left to Qt ends at a line end, else never inside a surrogate pair, and after a
+    // table that it would end in.
     const QTextBlock kept = document()->findBlock(start + kRemovedByQt);
     int keep = kept.position() > start ? kept.position() : start + kRemovedByQt;
     if (document()->characterAt(keep).isLowSurrogate())
         ++keep;
+    if (const QTextFrame* table = outermostFrame(*document(), keep))
+        keep = table->lastPosition() + 1;
+    // Qt makes a selection that starts or ends in a table one of cells; a part of it would not be
+    // removed as the whole is.
+    if (outermostFrame(*document(), start) ||
+        outermostFrame(*document(), selection.selectionEnd()) || keep >= selection.selectionEnd()) {
+        last();
+        return;
+    }
     // No long selection meanwhile, which Qt would copy for the primary selection at every slice;
     // the caret waits where what replaces it goes.
     QTextCursor caret(document());
@@ -468,6 +510,12 @@ void RichEdit::replaceSelection(const std::function<void()>& last) {
                        from = block.position();
                    else if (from > keep && document()->characterAt(from).isLowSurrogate())
                        --from;
+                   // A table goes whole, with the paragraph before it.
+                   while (const QTextFrame* table = outermostFrame(*document(), from)) {
+                       const int before =
+                           document()->findBlock(table->firstPosition() - 1).position();
+                       from = before < from ? std::max(keep, before) : keep;
+                   }
                    QTextCursor part(document());
                    part.setPosition(from);
                    part.setPosition(*end, QTextCursor::KeepAnchor);
@@ -529,6 +577,12 @@ void RichEdit::watchLayout() {
 }
 
 void RichEdit::layOutSlice() {
+    // A slice while the layout is held would lay out at no width at all; the layout starts over
+    // once the page size is back.
+    if (laidOutLaterSize_) {
+        layoutSlices_->stop();
+        return;
+    }
     if (isFilling()) {
         QElapsedTimer clock;
         clock.start();
@@ -569,6 +623,15 @@ void RichEdit::layOutSlice() {
         showPendingView();
     if (endPending_)
         moveToPendingEnd();
+}
+
+void RichEdit::finishLayout() {
+    while (!showsPlainText_ && layoutSlices_->isActive() &&
+           firstNotLaidOut(*document()).isValid()) {
+        layOutSlice();
+        if (layoutSlices_->isActive())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void RichEdit::moveToPendingEnd() {
@@ -1026,10 +1089,15 @@ std::optional<rtf::Rgb> RichEdit::writtenTextColor() const {
     return rgbFromColor(color);
 }
 
-rtf::Document RichEdit::snapshotModel(Pieces pieces) {
+rtf::Document RichEdit::snapshotModel(Pieces pieces) const {
+    return modelOf(std::nullopt, pieces);
+}
+
+rtf::Document RichEdit::modelOf(const std::optional<QTextCursor>& range, Pieces pieces) const {
     // One taken while another is under way sees the same document, and takes it at once.
     if (pieces == Pieces::None || takingSnapshot_)
-        return documentModel(*document());
+        return range ? documentModel(*document(), range->selectionStart(), range->selectionEnd())
+                     : documentModel(*document());
     // The model of a large document takes a fifth of a second and more: taken in pieces, with
     // the window painting and its timers running between them, it never freezes the window.
     // Keys, clicks and the window manager's close wait, as for a file read aside.
@@ -1037,10 +1105,12 @@ rtf::Document RichEdit::snapshotModel(Pieces pieces) {
     bool changed = false;
     const QMetaObject::Connection watch =
         connect(document(), &QTextDocument::contentsChange, this, [&changed] { changed = true; });
-    rtf::Document model = documentModel(*document(), [&changed] {
+    const auto pause = [&changed] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !changed;
-    });
+    };
+    rtf::Document model =
+        range ? documentModel(*document(), *range, pause) : documentModel(*document(), pause);
     disconnect(watch);
     return model;
 }

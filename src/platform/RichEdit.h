@@ -171,11 +171,11 @@ public:
     void paste();
     // Runs an edit that may change much of the document, as one step of undo. `slice` makes a
     // part of it, of about `length` units of its own (characters, matches), as an edit of Qt's,
-    // and returns whether any is left. While the document is shown as plain text the window
-    // paints between the slices, each of some milliseconds, where Qt would hold it for the
-    // whole edit; keys, clicks and the window manager's close wait for the end (as for
-    // runAside), so the edit is done when this returns. A rich document's is made at once and
-    // laid out as changeLaidOutLater does.
+    // and returns whether any is left. The window paints between the slices, each of some
+    // milliseconds, where Qt would hold it for the whole edit; keys, clicks and the window
+    // manager's close wait for the end (as for runAside), so the edit is done when this returns.
+    // A rich document's layout, run to its end first, is held for the whole edit (Qt would lay
+    // out all before each slice's change) and done afterwards as changeLaidOutLater does.
     void editInSlices(const std::function<bool(qsizetype length)>& slice, qsizetype length);
     // Whether such an edit is under way, as a timer that goes off between its slices finds.
     bool isEditingInSlices() const { return sliced_.has_value(); }
@@ -236,6 +236,10 @@ private:
     struct UndoGroup {
         int from, to;
     };
+    // changeLaidOutLater; with `holdFromStart` the layout is held from the start, whatever the
+    // change's size.
+    void changeLaidOutLater(const std::function<void()>& change, bool showCaret,
+                            bool holdFromStart);
     void runSlices(SlicedEdit edit);
     void runSlice();
     // The slices left done at once, as for a save or a search that needs the whole edit.
@@ -254,7 +258,9 @@ private:
     // The text shown as plain text, a text still going in counted whole.
     QString shownText() const;
     // The document's model for a snapshot, taken as contentSnapshot says.
-    rtf::Document snapshotModel(Pieces pieces);
+    rtf::Document snapshotModel(Pieces pieces) const;
+    // The model of the text that `range` selects (of all without one), taken the same way.
+    rtf::Document modelOf(const std::optional<QTextCursor>& range, Pieces pieces) const;
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
     // Has `apply` format all of a text shown as plain text, a part selected at a time, as an
@@ -274,6 +280,10 @@ private:
     // meanwhile gets the caret at the end first.
     void watchLayout();
     void layOutSlice();
+    // The layout run to the end in slices, with the window painting and its timers running
+    // between them (what the user does waits): Qt's layout must not be under way while the page
+    // size is held, as it would lay the rest out at no width at all.
+    void finishLayout();
     void moveToPendingEnd();
     // Puts in about `length` characters more of the content going in, after anything the user
     // has typed at its end: a text's up to the first line end after them (all of it when no
@@ -297,7 +307,8 @@ private:
     QElapsedTimer sizeTold_;                  // since the size of a text going in was last told
     std::optional<QTextCursor::MoveMode> endPending_; // ctrl+End waiting for the layout
     bool layingOutLater_ = false;                     // inside changeLaidOutLater
-    bool takingSnapshot_ = false;
+    mutable bool takingSnapshot_ =
+        false; // also while a selection's model is taken for the clipboard
     std::optional<QSizeF> laidOutLaterSize_; // the page size, while the change goes unlaid out
     struct PendingView {
         QTextCursor top; // at the text shown at the top of the view, kept there by the change

@@ -128,6 +128,9 @@ private:
     mutable QByteArray rtf_;
 };
 
+// A longer selection's model is taken in pieces.
+constexpr int kLongestTakenAtOnce = 1 << 17;
+
 // The image the clipboard offers; a null image when it offers none (asked for only then, since
 // on X each ask is a round trip to the program that owns the clipboard).
 QImage offeredImage(const QMimeData& source) {
@@ -155,9 +158,14 @@ QString selectedText(const QTextCursor& c) {
 
 QMimeData* RichEdit::createMimeDataFromSelection() const {
     const QTextCursor c = textCursor();
-    auto* mime = showsPlainText_ ? new SelectionMimeData(selectedText(c), selectionFormat())
-                                 : new SelectionMimeData(documentModel(
-                                       *document(), c.selectionStart(), c.selectionEnd()));
+    // A long one's model takes a tenth of a second and more: it is taken in pieces, as a
+    // snapshot's is, the window painting meanwhile.
+    auto* mime =
+        showsPlainText_
+            ? new SelectionMimeData(selectedText(c), selectionFormat())
+            : new SelectionMimeData(modelOf(
+                  c, c.selectionEnd() - c.selectionStart() > kLongestTakenAtOnce ? Pieces::Allowed
+                                                                                 : Pieces::None));
     mime->setDefaults(document()->defaultFont(), writtenTextColor());
     return mime;
 }

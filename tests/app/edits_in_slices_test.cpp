@@ -1,8 +1,13 @@
-// Large edits of a document shown as plain text, made in slices with the window going on between
-// them: each is one step of undo, and the editor ends where Qt's own editor would.
+// Large edits of a document shown as plain text or of a rich one, made in slices with the window
+// going on between them: each is one step of undo, and the editor ends where Qt's own editor
+// would.
 
 #include "AppFixture.h"
 
+#include "core/files/files.h"
+#include "core/rtf/load.h"
+#include "core/rtf/writer.h"
+#include "platform/DocumentBridge.h"
 #include "platform/FindBar.h"
 #include "platform/RichEdit.h"
 
@@ -15,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -371,6 +377,182 @@ TEST_F(EditsInSlices, TheRecoveryCopyWaitsForTheEditsEnd) {
     // The next slice asked for the copy again.
     EXPECT_TRUE(window->RecoveryTimer().isActive());
     QObject::disconnect(watch);
+}
+
+// Far longer than a selection Qt removes at once too, in formats of its own, with a table in the
+// middle and Japanese text.
+QByteArray largeRtf() {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                     "{\\colortbl;\\red192\\green0\\blue0;}\n";
+    constexpr int kParagraphs = 8000;
+    for (int i = 0; i < kParagraphs; ++i) {
+        if (i == kParagraphs / 2)
+            rtf += "\\pard\\trowd\\cellx2000\\cellx4000\\intbl one\\cell the two\\cell\\row\n";
+        static const char* const runs[] = {"{\\b the bold}", "{\\cf1 the red}",
+                                           "{\\f1\\fs28 the \\u21566?\\u36649?}"};
+        rtf += "\\pard" + QByteArray(i % 5 == 0 ? "\\qc" : "") + " line " + QByteArray::number(i) +
+               " " + runs[i % 3] + " text\\par\n";
+    }
+    return rtf + "}";
+}
+
+// The document as RTF, which shows every format and paragraph of it.
+std::string written(const QTextDocument& document) {
+    return dedid::rtf::write(dedid::platform::documentModel(document));
+}
+
+class RichEditsInSlices : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        writeFile("large.rtf", largeRtf());
+        edit.resize(600, 400);
+        edit.show();
+        qt.resize(600, 400);
+        qt.show();
+    }
+    void load() {
+        ASSERT_FALSE(edit.loadFromFile(path("large.rtf")).plainText);
+        edit.finishFill();
+        edit.setModified(false);
+        const dedid::files::ReadResult read =
+            dedid::files::readFile(path("large.rtf").toStdString(), dedid::files::kDocumentCap,
+                                   dedid::files::Links::AsKernelWould);
+        dedid::platform::setDocumentModel(*qt.document(),
+                                          dedid::rtf::loadDocument(read.bytes).document);
+        qt.setTextCursor(QTextCursor(qt.document()));
+    }
+    // The editor and Qt's own editor alike: text and formats, caret and selection, undo.
+    void expectAsQt(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(written(*edit.document()), written(*qt.document()));
+        EXPECT_EQ(edit.textCursor().anchor(), qt.textCursor().anchor());
+        EXPECT_EQ(edit.textCursor().position(), qt.textCursor().position());
+        EXPECT_EQ(edit.document()->isUndoAvailable(), qt.document()->isUndoAvailable());
+        EXPECT_EQ(edit.document()->isRedoAvailable(), qt.document()->isRedoAvailable());
+    }
+    Step selectIn(int anchor, int position) {
+        return [=](QWidget& editor, QTextDocument& document) {
+            const int end = document.characterCount() - 1;
+            QTextCursor c(&document);
+            c.setPosition(anchor < 0 ? end + anchor : anchor);
+            c.setPosition(position < 0 ? end + position : position, QTextCursor::KeepAnchor);
+            static_cast<QTextEdit&>(editor).setTextCursor(c);
+        };
+    }
+
+    RichEdit edit;
+    QTextEdit qt;
+};
+
+TEST_F(RichEditsInSlices, EachEndsAsInQtsOwnEditor) {
+    load();
+    // Where the table is: its first cell.
+    const int table = edit.document()->find(QStringLiteral("one")).selectionStart();
+    ASSERT_GT(table, 0);
+    const Step selectAll = key(Qt::Key_A, Qt::ControlModifier);
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"ctrl+a and a letter, undone and redone",
+         {selectAll, typed("x"), undo(), redo(), undo(), redo()}},
+        {"backspace over a selection made backwards, across the table",
+         {selectIn(-100, 50), key(Qt::Key_Backspace), undo(), redo(), undo()}},
+        {"a letter over a selection from the start to just before the table",
+         {selectIn(0, table - 1), typed("y"), undo(), redo()}},
+        {"a letter over one from just after the table's start to the end",
+         {selectIn(table + 1, -1), typed("z"), undo(), redo()}},
+        {"Japanese over one from inside the table",
+         {selectIn(table + 2, -5), committed(QStringLiteral("猫")), undo(), redo()}},
+        {"enter over most of the text, then typing on",
+         {selectIn(10, -10), key(Qt::Key_Return), typed("ab"), undo(), undo(), redo()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        expectAsQt("loaded");
+        int n = 0;
+        for (const Step& step : c.steps) {
+            step(edit, *edit.document());
+            step(qt, *qt.document());
+            expectAsQt(("after step " + std::to_string(++n)).c_str());
+        }
+    }
+}
+
+// Qt would hold the window for the whole of each: timers run, and the window paints, meanwhile.
+// What a copy offers is what was selected.
+TEST_F(RichEditsInSlices, TheWindowGoesOnMeanwhile) {
+    load();
+    const std::string selected = dedid::rtf::writeFragment(
+        dedid::platform::documentModel(*edit.document(), 0, edit.document()->characterCount() - 1));
+    const struct {
+        const char* name;
+        Step step;
+    } cases[] = {
+        {"ctrl+a and a copy",
+         [](QWidget& e, QTextDocument&) {
+             QTest::keyClick(&e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&e, Qt::Key_C, Qt::ControlModifier);
+         }},
+        {"a letter in its place", typed("x")},
+        {"its undo", undo()},
+        {"its redo", redo()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ticked = false;
+        QTimer::singleShot(0, &edit, [&] { ticked = true; });
+        c.step(edit, *edit.document());
+        EXPECT_TRUE(ticked);
+    }
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("x"));
+    const QByteArray copied =
+        QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+    EXPECT_EQ(copied.toStdString(), selected);
+}
+
+TEST_F(RichEditsInSlices, ReplaceAllIsOneStepAsQtsOneEdit) {
+    start();
+    RichEdit& memo = *ui().Memo1;
+    memo.loadFromFile(path("large.rtf"));
+    memo.finishFill();
+    memo.setModified(false);
+    const std::string before = written(*memo.document());
+    // Each match replaced in one edit of Qt's, from the last, in its first character's format.
+    const std::unique_ptr<QTextDocument> expected(memo.document()->clone());
+    std::vector<int> matches;
+    for (QTextCursor c = expected->find(QStringLiteral("the")); !c.isNull();
+         c = expected->find(QStringLiteral("the"), c))
+        matches.push_back(c.selectionStart());
+    ASSERT_GT(matches.size(), 4000u);
+    QTextCursor c(expected.get());
+    c.beginEditBlock();
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        c.setPosition(*m + 1);
+        const QTextCharFormat format = c.charFormat();
+        c.setPosition(*m);
+        c.setPosition(*m + 3, QTextCursor::KeepAnchor);
+        c.insertText(QStringLiteral("a"), format);
+    }
+    c.endEditBlock();
+    const std::string after = written(*expected);
+
+    dedid::platform::FindBar& bar = window->FindBar();
+    bar.findField().setText(QStringLiteral("the"));
+    bar.replaceField().setText(QStringLiteral("a"));
+    bool ticked = false;
+    QTimer::singleShot(0, window.get(), [&] { ticked = true; });
+    EXPECT_EQ(bar.replaceAll(), static_cast<int>(matches.size()));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(written(*memo.document()), after);
+    ui().Undo1->trigger();
+    EXPECT_EQ(written(*memo.document()), before);
+    EXPECT_FALSE(memo.isModified());
+    memo.redo();
+    EXPECT_EQ(written(*memo.document()), after);
+    EXPECT_TRUE(memo.isModified());
 }
 
 } // namespace
