@@ -443,8 +443,10 @@ bool commandSteps(const QString& name, TDedidErezar& window, ScriptedDialogs& di
             std::fprintf(stderr, "%s: %s did not take effect\n", qPrintable(name), what);
         ok = ok && held;
     };
-    const auto step = [&](const char* what, const std::function<void()>& act) {
-        const Timing t = untilPainted(watch, heartbeat, act);
+    // A step that may change nothing shown (a search that finds nothing, a save) is timed to
+    // its end, the rest until painted; then until idle.
+    const auto step = [&](const char* what, const std::function<void()>& act, bool paints = true) {
+        const Timing t = untilPainted(watch, heartbeat, act, paints);
         printRow(name, what, combined(t, settle(heartbeat)));
     };
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -481,7 +483,8 @@ bool commandSteps(const QString& name, TDedidErezar& window, ScriptedDialogs& di
             caretTo(backward ? QTextCursor::End : QTextCursor::Start);
             const QString way = backward ? QStringLiteral("find previous of a word ")
                                          : QStringLiteral("find next of a word ");
-            step(qPrintable(way + QStringLiteral("not there") + when), find(absent, backward));
+            step(qPrintable(way + QStringLiteral("not there") + when), find(absent, backward),
+                 false);
             step(qPrintable(way + QStringLiteral("near the end") + when), find(nearEnd, backward));
             expect(edit.textCursor().selectedText() == nearEnd, "find");
         }
@@ -553,11 +556,14 @@ bool commandSteps(const QString& name, TDedidErezar& window, ScriptedDialogs& di
     // Save As the other kind, into a file of its own.
     const bool text = edit.showsPlainText();
     const QString other = path + (text ? QStringLiteral(".rtf") : QStringLiteral(".txt"));
-    step(text ? "save as RTF" : "save as text", [&] {
-        dialogs.saveResults.push_back(platform::SaveResult{other, text ? 1 : 2});
-        ui.SaveAs1->trigger();
-        window.FinishSaving();
-    });
+    step(
+        text ? "save as RTF" : "save as text",
+        [&] {
+            dialogs.saveResults.push_back(platform::SaveResult{other, text ? 1 : 2});
+            ui.SaveAs1->trigger();
+        },
+        false);
+    window.FinishSaving();
     expect(window.DocumentPath() == other && QFileInfo(other).size() > 0, "save as");
 
     const auto changed = [&] {
