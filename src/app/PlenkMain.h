@@ -268,6 +268,8 @@ private:
 
     // Formatting
     bool toolbarUpdating_ = false;
+    // The face list's item whose face the box's text has just applied, as the item was chosen.
+    std::optional<int> faceAppliedFor_;
 
     // Saver
     // The sizes the saver's panel and labels take, measured on the real widgets.

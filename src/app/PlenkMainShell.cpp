@@ -124,8 +124,20 @@ void TDedidErezar::connectEditorAndToolbar() {
             [this] { ShadowMemoMouseMove(); });
     onEvent(this, ui->Memo1, &QTextEdit::cursorPositionChanged, [this] { Memo1SelectionChange(); });
     onEvent(this, ui->Memo1, &QTextEdit::selectionChanged, [this] { Memo1SelectionChange(); });
-    onEvent(this, ui->FontName, &QComboBox::currentIndexChanged, [this] { FontNameChange(); });
-    onEvent(this, ui->FontName, &QComboBox::editTextChanged, [this] { FontNameChange(); });
+    // An item chosen sets the box's text first, which applies its face; the news of the item
+    // after it would apply the face again, over a large document twice as long, and as a second
+    // step of undo that the first undo takes back with nothing to show.
+    onEvent(this, ui->FontName, &QComboBox::editTextChanged, [this] {
+        const int item = ui->FontName->currentIndex();
+        faceAppliedFor_ = ui->FontName->currentText() == ui->FontName->itemText(item)
+                              ? std::optional(item)
+                              : std::nullopt;
+        FontNameChange();
+    });
+    onEvent(this, ui->FontName, &QComboBox::currentIndexChanged, [this] {
+        if (std::exchange(faceAppliedFor_, std::nullopt) != ui->FontName->currentIndex())
+            FontNameChange();
+    });
     onEvent(this, ui->FontSize, &QLineEdit::textChanged, [this] { FontSizeChange(); });
     // Each step writes the spin control's own position into the size box, which applies it.
     ui->UpDown1->setRange(1, 1638);

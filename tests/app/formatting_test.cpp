@@ -358,6 +358,24 @@ TEST_F(Formatting, FaceComesFromTheCurrentListItemCutTo31Bytes) {
     EXPECT_TRUE(first.format.bold);
 }
 
+// A face chosen from the list is applied once: one undo takes it back.
+TEST_F(Formatting, AFaceChosenFromTheListIsOneStepOfUndo) {
+    start();
+    writeText(0, QStringLiteral("Zed Face"), 12);
+    useFaces(0);
+    const int steps = memo().document()->availableUndoSteps();
+    for (const int item : {1, 0}) {
+        SCOPED_TRACE(item);
+        select(7, 9);
+        ui().FontName->setCurrentIndex(item);
+        EXPECT_EQ(memo().selFaceName(), kFaces[item]);
+        EXPECT_EQ(memo().document()->availableUndoSteps(), steps + 1);
+        memo().undo();
+        select(7, 9);
+        EXPECT_EQ(memo().selFaceName(), QStringLiteral("Zed Face"));
+    }
+}
+
 TEST_F(Formatting, StyleToggleWritesTheWholeStyleSetOfTheSelectionBack) {
     start();
     const struct {
