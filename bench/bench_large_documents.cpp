@@ -548,10 +548,14 @@ bool commandSteps(const QString& name, TDedidErezar& window, ScriptedDialogs& di
         ui.Cust->trigger();
     });
     expect(edit.backgroundColor() == QColor(255, 255, 224), "background colour");
+    // With the end in view, where a change of the editor's width lays out all before it.
+    caretTo(QTextCursor::End);
     step("menus hidden", [&] { ui.CustMenu->trigger(); });
     step("menus shown", [&] { ui.CustMenu->trigger(); });
     step("frame off", [&] { ui.waku1->trigger(); });
     step("frame on", [&] { ui.waku1->trigger(); });
+    step("window narrower", [&] { window.resize(window.width() - 100, window.height()); });
+    step("window wider", [&] { window.resize(window.width() + 100, window.height()); });
 
     // Save As the other kind, into a file of its own.
     const bool text = edit.showsPlainText();
