@@ -318,7 +318,7 @@ void Reader::controlWord(const Token& t) {
         return;
     }
     pageBorder_ = false;
-    const KeywordEntry* entry = findKeyword(t.text, t.head);
+    const KeywordEntry* entry = keywords_.find(t.text, t.head);
     bool starred = starred_;
     starred_ = false;
     // A destination past the depth limit has no group state of its own to hold it.

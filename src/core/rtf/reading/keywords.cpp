@@ -475,123 +475,85 @@ constexpr std::string_view kPageWords[] = {
     "pgbrdrsnap",
 };
 
-// Open addressing over a power of two of slots, at most a quarter full: a word is found in a
-// probe or two, with no division and no node to follow, as the reader looks up nearly every
-// control word of a document. A slot holds its word's first eight letters as a number, so that
-// a word of up to eight, as nearly all are, is told from the others without comparing strings.
-class KeywordTable {
-public:
-    // Out of the lookup's way, which then needs no registers of its own saved.
-    [[gnu::noinline]] KeywordTable() {
-        std::size_t words = 0;
-        forEachWord([&words](std::string_view, KeywordEntry) { ++words; });
-        slots_.resize(std::bit_ceil(4 * words));
-        forEachWord([this](std::string_view word, KeywordEntry entry) { insert(word, entry); });
-    }
-
-    // A word of up to eight letters is its head and its length: no string is compared.
-    const KeywordEntry* find(std::string_view word, std::uint64_t head) const {
-        if (word.size() > 8)
-            return findLong(word, head);
-        const Slot* const slots = slots_.data();
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots[i];
-            if (slot.head == head && slot.word.size() == word.size())
-                return slot.word.empty() ? nullptr : &slot.entry;
-            if (slot.word.empty())
-                return nullptr;
-        }
-    }
-
-private:
-    struct Slot {
-        std::string_view word; // empty: a free slot
-        std::uint64_t head = 0;
-        KeywordEntry entry{};
-    };
-
-    template <class Visit> static void forEachWord(Visit visit) {
-        auto add = [&visit](KeywordKind kind, const auto& rows) {
-            for (const Row& r : rows)
-                visit(r.word, KeywordEntry{kind, r.keyword});
-        };
-        auto addValues = [&visit](KeywordKind kind, Keyword keyword, const auto& rows) {
-            for (const ValueRow& r : rows)
-                visit(r.word, KeywordEntry{.kind = kind, .keyword = keyword, .value = r.value});
-        };
-        auto addAll = [&visit](KeywordKind kind, Keyword keyword, const auto& words) {
-            for (std::string_view w : words)
-                visit(w, KeywordEntry{kind, keyword});
-        };
-        add(KeywordKind::Document, kDocumentWords);
-        add(KeywordKind::Destination, kDestinationWords);
-        add(KeywordKind::Destination, kKeptDestinations);
-        addAll(KeywordKind::Destination, Keyword::Skip, kSkippedDestinations);
-        addAll(KeywordKind::PageSetup, Keyword::PageWord, kPageWords);
-        add(KeywordKind::Character, kCharacterWords);
-        addAll(KeywordKind::Character, Keyword::Underline, kUnderlineWords);
-        add(KeywordKind::Paragraph, kParagraphWords);
-        add(KeywordKind::Break, kBreakWords);
-        add(KeywordKind::Table, kTableWords);
-        addAll(KeywordKind::Table, Keyword::BorderSingle, kSingleBorderWords);
-        addAll(KeywordKind::Table, Keyword::OtherBorder, kOtherBorderWords);
-        for (const SymbolRow& r : kSymbolWords)
-            visit(r.word, KeywordEntry{.kind = KeywordKind::Symbol,
-                                       .keyword = Keyword::Character,
-                                       .character = r.character});
-        add(KeywordKind::FontTable, kFontTableWords);
-        addValues(KeywordKind::FontTable, Keyword::FontFamily, kFontFamilyWords);
-        add(KeywordKind::ColorTable, kColorTableWords);
-        add(KeywordKind::Picture, kPictureWords);
-        addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
-        add(KeywordKind::StyleSheet, kStyleSheetWords);
-        add(KeywordKind::Shape, kShapeWords);
-        visit("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
-        visit("chatn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
-        add(KeywordKind::List, kListWords);
-        addValues(KeywordKind::List, Keyword::LegacyStyle, kLegacyStyleWords);
-    }
-
-    [[gnu::noinline]] const KeywordEntry* findLong(std::string_view word,
-                                                   std::uint64_t head) const {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
-            const Slot& slot = slots_[i];
-            if (slot.head == head && slot.word.size() == word.size() &&
-                slot.word.substr(8) == word.substr(8))
-                return &slot.entry;
-            if (slot.word.empty())
-                return nullptr;
-        }
-    }
-
-    // Fibonacci hashing: the multiplication carries every letter into the high bits kept.
-    static std::size_t hash(std::uint64_t head, std::size_t length) {
-        return static_cast<std::size_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 40);
-    }
-
-    // A word that is in the table already keeps its first entry.
-    void insert(std::string_view word, KeywordEntry entry) {
-        const std::uint64_t head = wordHead(word);
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash(head, word.size()) & mask;
-        while (!slots_[i].word.empty()) {
-            if (slots_[i].word == word)
-                return;
-            i = (i + 1) & mask;
-        }
-        slots_[i] = {word, head, entry};
-    }
-
-    std::vector<Slot> slots_;
-};
-
 } // namespace
 
-const KeywordEntry* findKeyword(std::string_view word, std::uint64_t head) {
+template <class Visit> void KeywordTable::forEachWord(Visit visit) {
+    auto add = [&visit](KeywordKind kind, const auto& rows) {
+        for (const Row& r : rows)
+            visit(r.word, KeywordEntry{kind, r.keyword});
+    };
+    auto addValues = [&visit](KeywordKind kind, Keyword keyword, const auto& rows) {
+        for (const ValueRow& r : rows)
+            visit(r.word, KeywordEntry{.kind = kind, .keyword = keyword, .value = r.value});
+    };
+    auto addAll = [&visit](KeywordKind kind, Keyword keyword, const auto& words) {
+        for (std::string_view w : words)
+            visit(w, KeywordEntry{kind, keyword});
+    };
+    add(KeywordKind::Document, kDocumentWords);
+    add(KeywordKind::Destination, kDestinationWords);
+    add(KeywordKind::Destination, kKeptDestinations);
+    addAll(KeywordKind::Destination, Keyword::Skip, kSkippedDestinations);
+    addAll(KeywordKind::PageSetup, Keyword::PageWord, kPageWords);
+    add(KeywordKind::Character, kCharacterWords);
+    addAll(KeywordKind::Character, Keyword::Underline, kUnderlineWords);
+    add(KeywordKind::Paragraph, kParagraphWords);
+    add(KeywordKind::Break, kBreakWords);
+    add(KeywordKind::Table, kTableWords);
+    addAll(KeywordKind::Table, Keyword::BorderSingle, kSingleBorderWords);
+    addAll(KeywordKind::Table, Keyword::OtherBorder, kOtherBorderWords);
+    for (const SymbolRow& r : kSymbolWords)
+        visit(r.word, KeywordEntry{.kind = KeywordKind::Symbol,
+                                   .keyword = Keyword::Character,
+                                   .character = r.character});
+    add(KeywordKind::FontTable, kFontTableWords);
+    addValues(KeywordKind::FontTable, Keyword::FontFamily, kFontFamilyWords);
+    add(KeywordKind::ColorTable, kColorTableWords);
+    add(KeywordKind::Picture, kPictureWords);
+    addAll(KeywordKind::Picture, Keyword::OtherBlip, kOtherBlips);
+    add(KeywordKind::StyleSheet, kStyleSheetWords);
+    add(KeywordKind::Shape, kShapeWords);
+    visit("chftn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
+    visit("chatn", KeywordEntry{KeywordKind::NoteMark, Keyword::NoteMark});
+    add(KeywordKind::List, kListWords);
+    addValues(KeywordKind::List, Keyword::LegacyStyle, kLegacyStyleWords);
+}
+
+KeywordTable::KeywordTable() {
+    std::size_t words = 0;
+    forEachWord([&words](std::string_view, KeywordEntry) { ++words; });
+    slots_.resize(std::bit_ceil(4 * words));
+    forEachWord([this](std::string_view word, KeywordEntry entry) { insert(word, entry); });
+}
+
+const KeywordTable& KeywordTable::instance() {
     static const KeywordTable table;
-    return table.find(word, head);
+    return table;
+}
+
+const KeywordEntry* KeywordTable::findLong(std::string_view word, std::uint64_t head) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.head == head && slot.word.size() == word.size() &&
+            slot.word.substr(8) == word.substr(8))
+            return &slot.entry;
+        if (slot.word.empty())
+            return nullptr;
+    }
+}
+
+// A word that is in the table already keeps its first entry.
+void KeywordTable::insert(std::string_view word, KeywordEntry entry) {
+    const std::uint64_t head = wordHead(word);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash(head, word.size()) & mask;
+    while (!slots_[i].word.empty()) {
+        if (slots_[i].word == word)
+            return;
+        i = (i + 1) & mask;
+    }
+    slots_[i] = {word, head, entry};
 }
 
 } // namespace dedid::rtf::reading

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace dedid::rtf::reading {
 
@@ -227,11 +228,53 @@ struct KeywordEntry {
     char32_t character = 0; // a Symbol's character
 };
 
-// The entry of a control word, or nullptr for one the reader does not act on; `head` is the
-// word's wordHead, which the tokenizer gives.
-const KeywordEntry* findKeyword(std::string_view word, std::uint64_t head);
+// The control words, by their letters. Open addressing over a power of two of slots, at most a
+// quarter full: a word is found in a probe or two, with no division and no node to follow, as
+// the reader looks up nearly every control word of a document, inline in its loop. A slot holds
+// its word's first eight letters as a number, so that a word of up to eight, as nearly all are,
+// is told from the others without comparing strings.
+class KeywordTable {
+public:
+    static const KeywordTable& instance();
+
+    // The entry of a control word, or nullptr for one the reader does not act on; `head` is
+    // the word's wordHead, which the tokenizer gives.
+    const KeywordEntry* find(std::string_view word, std::uint64_t head) const {
+        if (word.size() > 8)
+            return findLong(word, head);
+        const Slot* const slots = slots_.data();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(head, word.size()) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.head == head && slot.word.size() == word.size())
+                return slot.word.empty() ? nullptr : &slot.entry;
+            if (slot.word.empty())
+                return nullptr;
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view word; // empty: a free slot
+        std::uint64_t head = 0;
+        KeywordEntry entry{};
+    };
+
+    KeywordTable();
+    template <class Visit> static void forEachWord(Visit visit);
+    const KeywordEntry* findLong(std::string_view word, std::uint64_t head) const;
+    // Fibonacci hashing: the multiplication carries every letter into the high bits kept.
+    static std::size_t hash(std::uint64_t head, std::size_t length) {
+        return static_cast<std::size_t>(((head ^ length) * 0x9E3779B97F4A7C15u) >> 40);
+    }
+    void insert(std::string_view word, KeywordEntry entry);
+
+    std::vector<Slot> slots_;
+};
+
+// The entry of a control word, or nullptr for one the reader does not act on.
 inline const KeywordEntry* findKeyword(std::string_view word) {
-    return findKeyword(word, wordHead(word));
+    return KeywordTable::instance().find(word, wordHead(word));
 }
 
 } // namespace dedid::rtf::reading

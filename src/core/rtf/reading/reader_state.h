@@ -144,6 +144,7 @@ private:
 
     std::string_view input_;
     Tokenizer tokens_;
+    const KeywordTable& keywords_ = KeywordTable::instance();
     const bool fragment_; // an empty last paragraph counts
     // The paragraph format when the outermost group closed, for a last paragraph with no mark.
     ParagraphState lastParagraph_;
