@@ -448,7 +448,7 @@ inline void Reader::wordInDestination(const KeywordEntry& entry, const Token& t)
     }
 }
 
-inline void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
+[[gnu::always_inline]] inline void Reader::bodyWord(const KeywordEntry& entry, int param, bool on) {
     GroupState& s = state();
     switch (entry.kind) {
     case KeywordKind::Character:
