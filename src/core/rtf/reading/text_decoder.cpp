@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dedid::rtf::reading {
 namespace {
 
@@ -17,6 +21,16 @@ bool printableAscii(std::string_view bytes) {
     constexpr std::uint64_t highBits = 0x8080808080808080u;
     constexpr std::uint64_t spaces = 0x2020202020202020u;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor can: taken as signed, a byte from 0x80 is below 0x20
+    // too.
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; bytes.size() - i >= 16; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        if (_mm_movemask_epi8(_mm_cmplt_epi8(sixteen, space)) != 0)
+            return false;
+    }
+#endif
     for (; bytes.size() - i >= 8; i += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, bytes.data() + i, sizeof eight);
