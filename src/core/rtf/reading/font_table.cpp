@@ -133,12 +133,6 @@ int FontTable::codePage(int font, int documentCodePage) const {
     return documentCodePage;
 }
 
-const SharedString& FontTable::face(int font) const {
-    static const SharedString none;
-    const Font* entry = find(font);
-    return entry ? entry->name : none;
-}
-
 TableFont FontTable::tableFont(int index, const Font& font, int documentCodePage) {
     const int codePage = font.codePage > 0  ? font.codePage
                          : font.charset < 0 ? documentCodePage

@@ -40,8 +40,11 @@ public:
     // The code page of the text of `font`: its own \cpg, else its character set's, else the
     // document's.
     int codePage(int font, int documentCodePage) const;
-    // The face of `font`; empty when there is no such font.
-    const SharedString& face(int font) const;
+    // The face of `font`; empty when there is no such font. Inline: every run asks it.
+    const SharedString& face(int font) const {
+        const Font* entry = find(font);
+        return entry ? entry->name : noFace_;
+    }
     bool has(int font) const { return find(font) != nullptr; }
     // The table as it came, in the order of the fonts' numbers.
     std::vector<TableFont> entries(int documentCodePage) const;
@@ -72,6 +75,7 @@ private:
 
     // Added to by word() alone, which indexes the low numbers in byNumber_.
     std::unordered_map<int, Font> fonts_;
+    static inline const SharedString noFace_{};
     // The entries of the numbers that nearly every table uses, by number, as the text names a
     // font for every run: null for a number with no entry.
     static constexpr int kIndexedFonts = 256;

@@ -8,6 +8,8 @@ namespace {
 // The words of a tracked change in one order, whatever order they came in.
 void revisionWords(std::string& out, const RevisionState& r) {
     out.clear();
+    if (r == RevisionState{})
+        return; // as nearly all text is
     const auto number = [&](const char* word, int value) {
         if (value != -1)
             out += word + std::to_string(value);
