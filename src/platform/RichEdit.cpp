@@ -114,7 +114,12 @@ RichEdit::Written writeEncoded(const std::string& path, std::string utf8,
 RichEdit::Written writeText(const std::string& path, QStringView text,
                             const text::TextFormat& format) {
     RichEdit::Written written;
-    const bool holdsNulOrEscape = text.contains(QChar(u'\0')) || text.contains(QChar(u'\x1B'));
+    // Both looked for in a piece while it is in the cache: the text is read from memory once.
+    bool holdsNulOrEscape = false;
+    forEachPiece(text, [&](QStringView piece) {
+        holdsNulOrEscape = piece.contains(QChar(u'\0')) || piece.contains(QChar(u'\x1B'));
+        return !holdsNulOrEscape;
+    });
     if (text::encodesInPieces(format, holdsNulOrEscape)) {
         written.textFormat = format;
         written.status = files::writeFileAtomic(
