@@ -43,22 +43,53 @@ bool endsSection(const QTextBlock& block) {
            next.blockFormat().property(kSectionSerial) != b.property(kSectionSerial);
 }
 
+// The model's character formats as Qt's, for a model going into a document: a document of
+// megabytes has tens of thousands of runs in a handful of formats, each made once here rather
+// than for every run, and Qt finds a format it holds faster when it is handed the same one
+// again, whose hash it has kept.
+class CharFormats {
+public:
+    const QTextCharFormat& of(const rtf::CharFormat& format) {
+        auto it = std::find_if(recent_.begin(), recent_.end(),
+                               [&](const auto& made) { return made.first == format; });
+        if (it == recent_.end()) {
+            if (recent_.size() == kKept)
+                recent_.pop_back();
+            recent_.emplace_back(format, toQt(format));
+            it = recent_.end() - 1;
+        }
+        // The most recent first, where the next run's format most likely is.
+        std::rotate(recent_.begin(), it, it + 1);
+        return recent_.front().second;
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> recent_;
+};
+
+// What inserting a model carries from one paragraph to the next.
+struct Insertion {
+    ListInserter lists;
+    CharFormats formats = {};
+};
+
 // The format of a block's paragraph mark, which Qt uses for an empty block's height and for
 // typing at its start: that of the paragraph's first text, or an empty one's own.
-QTextCharFormat markFormat(const rtf::Paragraph& p) {
+QTextCharFormat markFormat(const rtf::Paragraph& p, CharFormats& formats) {
     if (p.content.empty())
-        return toQt(p.markFormat);
+        return formats.of(p.markFormat);
     for (const rtf::Inline& item : p.content) {
         if (const auto* run = std::get_if<rtf::Run>(&item))
-            return toQt(run->format);
+            return formats.of(run->format);
     }
     return {};
 }
 
-void insertContent(QTextCursor& cursor, const rtf::Paragraph& p) {
+void insertContent(QTextCursor& cursor, const rtf::Paragraph& p, CharFormats& formats) {
     for (const rtf::Inline& item : p.content) {
         if (const auto* run = std::get_if<rtf::Run>(&item))
-            cursor.insertText(toQString(run->text), toQt(run->format));
+            cursor.insertText(toQString(run->text), formats.of(run->format));
         else if (const auto* picture = std::get_if<rtf::Picture>(&item))
             cursor.insertImage(toQt(*picture, *cursor.document()));
         else
@@ -91,10 +122,11 @@ void makeRoomLeft(QTextDocument& document, double room) {
 // block, which takes its format only where `formatBlock`. Returns how far its first line
 // reaches left of the text's edge.
 double insertParagraph(QTextCursor& cursor, const rtf::Paragraph& p, bool first, bool formatBlock,
-                       bool inCell, ListInserter& lists) {
+                       bool inCell, Insertion& in) {
+    ListInserter& lists = in.lists;
     lists.next(p);
     const bool ownBlock = !first || formatBlock;
-    const QTextCharFormat mark = markFormat(p);
+    const QTextCharFormat mark = markFormat(p, in.formats);
     if (!first) {
         cursor.insertBlock(lists.blockFormat(p, toQt(p)), mark);
     } else if (formatBlock) {
@@ -107,7 +139,7 @@ double insertParagraph(QTextCursor& cursor, const rtf::Paragraph& p, bool first,
     }
     if (ownBlock)
         lists.addItem(cursor, p, mark);
-    insertContent(cursor, p);
+    insertContent(cursor, p, in.formats);
     return ownBlock ? lists.overhang(p) : 0.0;
 }
 
@@ -134,13 +166,13 @@ void keepSpaceAround(QTextTable& table) {
 //
 // `inCell`: the cursor's block is a cell's first, whose character format is the cell's.
 double insertBlocks(QTextCursor& cursor, std::span<const rtf::Block> blocks, bool formatFirstBlock,
-                    ListInserter& lists, bool inCell = false, bool intoCursorBlock = true) {
+                    Insertion& in, bool inCell = false, bool intoCursorBlock = true) {
     double widest = 0;
     const rtf::Paragraph* joinable = nullptr; // the paragraph the next ones may join
     QString joined;
     const auto flush = [&] {
         if (!joined.isEmpty())
-            cursor.insertText(joined, toQt(*singleFormat(*joinable)));
+            cursor.insertText(joined, in.formats.of(*singleFormat(*joinable)));
         joined.clear();
     };
     QTextBlockFormat spacer;
@@ -157,7 +189,7 @@ double insertBlocks(QTextCursor& cursor, std::span<const rtf::Block> blocks, boo
                 cursor.setBlockFormat(spacer);
             if (QTextTable* qt = insertTable(
                     cursor, *table, [&](QTextCursor& at, const std::vector<rtf::Block>& content) {
-                        widest = std::max(widest, insertBlocks(at, content, true, lists, true));
+                        widest = std::max(widest, insertBlocks(at, content, true, in, true));
                     }))
                 tables.push_back(qt);
             if (i + 1 == blocks.size() && formatFirstBlock)
@@ -178,7 +210,7 @@ double insertBlocks(QTextCursor& cursor, std::span<const rtf::Block> blocks, boo
             continue;
         }
         flush();
-        widest = std::max(widest, insertParagraph(cursor, p, first, formatBlock, inCell, lists));
+        widest = std::max(widest, insertParagraph(cursor, p, first, formatBlock, inCell, in));
         // A first paragraph put into the cursor's block has that block's format, not its own:
         // nothing may join it.
         joinable = format && !p.sectionAfter && (!first || formatBlock) ? &p : nullptr;
@@ -272,7 +304,7 @@ std::vector<bool> partEnds(const std::vector<rtf::Block>& blocks) {
 struct DocumentFill::Progress {
     QTextDocument& target;
     const std::shared_ptr<const rtf::Document> model;
-    ListInserter lists;
+    Insertion in;
     const std::vector<bool> ends = partEnds(model->blocks); // whether a part may end after a block
     std::size_t next = 0;                                   // the model's block that goes in next
 };
@@ -288,7 +320,7 @@ ListInserter inserterFor(const rtf::Document& model) {
 } // namespace
 
 DocumentFill::DocumentFill(QTextDocument& target, std::shared_ptr<const rtf::Document> model)
-    : progress_(new Progress{target, model, inserterFor(*model)}) {}
+    : progress_(new Progress{target, model, {inserterFor(*model)}}) {}
 
 DocumentFill::~DocumentFill() = default;
 
@@ -324,8 +356,8 @@ bool DocumentFill::putIn(std::size_t size) {
         if (fill.ends[end++] && taken >= size)
             break;
     }
-    insertBlocks(cursor, std::span(model.blocks).subspan(fill.next, end - fill.next), true,
-                 fill.lists, false, first);
+    insertBlocks(cursor, std::span(model.blocks).subspan(fill.next, end - fill.next), true, fill.in,
+                 false, first);
     cursor.endEditBlock();
     fill.next = end;
     return fill.next == model.blocks.size();
@@ -395,8 +427,8 @@ void insertDocument(QTextCursor& cursor, const rtf::Document& model) {
         document.rootFrame()->setFrameFormat(frame);
     }
     const QTextBlock start = cursor.block();
-    ListInserter inserter(model.lists, std::move(indexes));
-    const double room = insertBlocks(cursor, model.blocks, false, inserter);
+    Insertion in{ListInserter(model.lists, std::move(indexes))};
+    const double room = insertBlocks(cursor, model.blocks, false, in);
     keepSectionEnd(start, cursor);
     if (document.rootFrame()->frameFormat().leftMargin() < document.documentMargin() + room)
         makeRoomLeft(document, room);
