@@ -296,6 +296,10 @@ RichEdit::RichEdit(QWidget* parent)
         if (!available && !undoingHere_)
             std::erase_if(undoGroups_, [this](const UndoGroup& g) { return g.to > undoneTo_; });
     });
+    // At the screen's resolution the layout needs no paint device, as after a zoom back to 100%:
+    // Qt's editor gives it its viewport, whose resolution Qt's layout asks for again for every
+    // piece of text it shapes, a tenth of what the text's fonts cost it.
+    document()->documentLayout()->setPaintDevice(nullptr);
     layoutSlices_->setInterval(0);
     connect(layoutSlices_, &QTimer::timeout, this, &RichEdit::layOutSlice);
     // The caret put elsewhere meanwhile, by a click, a command or a load, is where it goes.
