@@ -20,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -1321,6 +1322,25 @@ void RichEdit::wheelEvent(QWheelEvent* e) {
     }
     viewPending_.reset();
     QTextEdit::wheelEvent(e);
+}
+
+void RichEdit::resizeEvent(QResizeEvent* e) {
+    if (showsPlainText_ || e->size().width() == e->oldSize().width() ||
+        verticalScrollBar()->value() == 0) {
+        QTextEdit::resizeEvent(e);
+        return;
+    }
+    const QTextCursor top = cursorForPosition(QPoint(0, 0));
+    if (top.position() < kLongestChangeLaidOutAtOnce) {
+        QTextEdit::resizeEvent(e);
+        return;
+    }
+    // The text shown before an earlier change, still to come back, stays the one to come back to.
+    const PendingView view = viewPending_.value_or(PendingView{top, -cursorRect(top).top(), false});
+    verticalScrollBar()->setValue(0);
+    QTextEdit::resizeEvent(e);
+    viewPending_ = view;
+    layoutSlices_->start();
 }
 
 void RichEdit::mousePressEvent(QMouseEvent* e) {

@@ -212,6 +212,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     // Ctrl+wheel zooms, also while the text is editable.
     void wheelEvent(QWheelEvent* e) override;
+    // A new width lays a rich document out again. Qt lays out at once all before the view; far
+    // down a long document the editor has it done from the top in slices instead, and the view
+    // comes back to the text it showed once that is laid out, as after changeLaidOutLater.
+    void resizeEvent(QResizeEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;

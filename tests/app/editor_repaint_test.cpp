@@ -329,6 +329,29 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
     }
 }
 
+// A new width far down a long rich document, as the frame toggled or the window resized give
+// it: laid out afterwards, from the top, and the view comes back to the text it showed.
+TEST_F(EditorRepaint, AWidthChangeFarDownIsLaidOutAfterwardsAndTheViewComesBack) {
+    for (const int width : {500, 700}) {
+        SCOPED_TRACE(width);
+        RichEdit edit;
+        showLong(edit);
+        layOutWhole(edit);
+        edit.setTextCursor(QTextCursor(edit.document()->findBlockByNumber(18000)));
+        QApplication::processEvents();
+        const int top = edit.cursorForPosition(QPoint(0, 0)).blockNumber();
+        ASSERT_GT(top, 15000);
+
+        edit.resize(width, 400);
+        EXPECT_EQ(edit.document()->findBlockByNumber(10000).layout()->lineCount(), 0)
+            << "laid out all before the view at once";
+        untilLaidOut(edit);
+        EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), top);
+        EXPECT_TRUE(caretInView(edit));
+        EXPECT_EQ(edit.document()->pageSize().width(), edit.viewport()->width());
+    }
+}
+
 // Undoing ctrl+a and a letter brings the whole text back with the caret at its end, which Qt
 // has yet to lay out. The keys pressed on their own before the letter of the next shortcut, as
 // for redo, wait for the layout like any other key, rather than have all of it done at once;
