@@ -1139,8 +1139,8 @@ TEST(RtfReader, AFieldHoldsWhatIsTheDocumentsOnce) {
 }
 
 // A kept field's result in a style that gives it its font (one of a code page, a symbol font)
-// shows that font's characters, and reads back so: the styles stay with the document, where its
-// style sheet stands in its group or outside it.
+// shows that font's characters, and reads back so: the styles before the text stay with the
+// document, where its style sheet stands in its group or outside it.
 TEST(RtfReader, AKeptFieldInAStylesFontReadsBackInIt) {
     const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset128 MS Gothic;}"
                               "{\\f3\\fnil\\fcharset2 Symbol;}}";
@@ -1161,6 +1161,13 @@ TEST(RtfReader, AKeptFieldInAStylesFontReadsBackInIt) {
         {"a symbol font's style",
          "{\\rtf1\\ansi\\deff0" + fonts + styles + field("\\cs3 a") + "\\par}", "\u03b1"},
         {"groups outside a document's", fonts + styles + field("\\cs3 a"), "\u03b1"},
+        // As none where it is written back, one that no writer makes names no styles.
+        {"a style sheet after the text began",
+         "{\\rtf1\\ansi\\deff0" + fonts + "x" + styles + field("\\cs3 a") + "\\par}", "xa"},
+        {"a style sheet in a link",
+         "{\\rtf1\\ansi\\deff0" + fonts + "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt " +
+             styles + "}}" + field("\\cs3 a") + "\\par}",
+         "a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -557,8 +557,14 @@ void Reader::destinationWord(Keyword keyword) {
         break;
     case Keyword::StyleSheetTable:
         // The styles that stand before the text are kept, for the groups the document keeps,
-        // which name them: written back before the text, they are the styles there again.
-        if (!fragment_ && fields_.empty() && !body_.started() && styleSheetDepth_ == 0) {
+        // which name them: written back before the text, they are the styles there again. A
+        // style sheet after the text began, or in a field, which no writer makes, is read as
+        // none, as it would be where the document is written back.
+        if (!fragment_ && styleSheetDepth_ == 0) {
+            if (!fields_.empty() || body_.started()) {
+                s.destination = Destination::Ignore;
+                break;
+            }
             styleSheetDepth_ = stack_.size();
             styles_.keepStyles(true);
         }
