@@ -811,6 +811,31 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
     }
 }
 
+// A shape's placeholder is as large as the box its own words give, not one that words outside
+// it, or an earlier shape's, gave.
+TEST(RtfReader, AShapesBoxIsItsOwn) {
+    const struct {
+        const char* name;
+        const char* before;
+    } cases[] = {
+        {"after a shape's instructions outside a shape",
+         "{\\*\\shpinst\\shpright1000\\shpbottom500}"},
+        {"after a shape with a box", "{\\shp{\\*\\shpinst\\shpright1000\\shpbottom500}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(std::string("{\\rtf1 ") + c.before + "x{\\shp}\\par}");
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        const auto& content = std::get<rtf::Paragraph>(doc.blocks[0]).content;
+        const auto* kept = std::get_if<KeptGroup>(&content.back());
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->widthTwips, 0);
+        EXPECT_EQ(kept->heightTwips, 0);
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A field's bytes are kept as they came, and written back they are read in the document's font
 // table, code page and default font: one that comes after them, or inside the field, changes
 // nothing, or the field would show other text once saved.

@@ -270,6 +270,9 @@ void Reader::openField(bool shape) {
     // group.
     if (!fields_.empty() && fields_.back().depth == stack_.size())
         return;
+    // A shape's box is the one its own words give, not what an earlier shape's left.
+    if (shape)
+        shape_.open();
     fields_.push_back({stack_.size(), body_.mark(), {}, headerGroups_.size(), shape});
 }
 
