@@ -146,6 +146,7 @@ RichEdit::Written writeText(const std::string& path, QStringView text,
 
 // A slice of the layout lasts about this long, and lays out at least the shortest's characters.
 constexpr qint64 kSliceMs = 50;
+constexpr qint64 kFinishedSliceMs = 25;
 constexpr int kShortestSlice = 2000;
 constexpr int kLongestSlice = 1 << 24;
 // The first slice of a file's content: a screen and more of it, and put in within milliseconds.
@@ -302,7 +303,7 @@ RichEdit::RichEdit(QWidget* parent)
     // piece of text it shapes, a tenth of what the text's fonts cost it.
     document()->documentLayout()->setPaintDevice(nullptr);
     layoutSlices_->setInterval(0);
-    connect(layoutSlices_, &QTimer::timeout, this, &RichEdit::layOutSlice);
+    connect(layoutSlices_, &QTimer::timeout, this, [this] { layOutSlice(kSliceMs); });
     // The caret put elsewhere meanwhile, by a click, a command or a load, is where it goes.
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         endPending_.reset();
@@ -586,7 +587,7 @@ void RichEdit::watchLayout() {
             });
 }
 
-void RichEdit::layOutSlice() {
+void RichEdit::layOutSlice(qint64 sliceMs) {
     // A slice while the layout is held would lay out at no width at all; the layout starts over
     // once the page size is back.
     if (laidOutLaterSize_) {
@@ -615,7 +616,7 @@ void RichEdit::layOutSlice() {
         const QTextBlock to = document()->findBlock(next.position() + sliceLength_);
         document()->documentLayout()->blockBoundingRect(to.isValid() ? to
                                                                      : document()->lastBlock());
-        sliceLength_ = nextSliceLength(sliceLength_, clock.elapsed());
+        sliceLength_ = nextSliceLength(sliceLength_, clock.elapsed(), sliceMs);
         // A layout that got no further has nothing it will lay out, as in an editor not shown.
         const QTextBlock after = firstNotLaidOut(*document());
         if (after != next) {
@@ -636,9 +637,10 @@ void RichEdit::layOutSlice() {
 }
 
 void RichEdit::finishLayout() {
+    // Shorter slices than from the timer: the window only paints between them.
     while (!showsPlainText_ && layoutSlices_->isActive() &&
            firstNotLaidOut(*document()).isValid()) {
-        layOutSlice();
+        layOutSlice(kFinishedSliceMs);
         if (layoutSlices_->isActive())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

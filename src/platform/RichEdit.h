@@ -283,7 +283,8 @@ private:
     // ctrl+End waits for them instead of freezing the window; anything else the user does
     // meanwhile gets the caret at the end first.
     void watchLayout();
-    void layOutSlice();
+    // A slice of about `sliceMs`.
+    void layOutSlice(qint64 sliceMs);
     // The layout run to the end in slices, with the window painting and its timers running
     // between them (what the user does waits): Qt's layout must not be under way while the page
     // size is held, as it would lay the rest out at no width at all.

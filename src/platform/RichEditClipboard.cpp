@@ -2,6 +2,7 @@
 
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
+#include "platform/Aside.h"
 #include "platform/DocumentBridge.h"
 #include "platform/Utf8.h"
 
@@ -130,6 +131,8 @@ private:
 
 // A longer selection's model is taken in pieces.
 constexpr int kLongestTakenAtOnce = 1 << 17;
+// Longer RTF pasted is read aside.
+constexpr qsizetype kLongestReadAtOnce = 1 << 16;
 
 // The image the clipboard offers; a null image when it offers none (asked for only then, since
 // on X each ask is a round trip to the program that owns the clipboard).
@@ -189,20 +192,24 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
     // formats, and the document is rich text from then on.
     if (!state_.plainTextMode && (rtfType != std::end(kRtfMimeTypes) || source->hasHtml()))
         showAsPlainText(false);
+    // A document shown as plain text takes the text alone: the text offered when there is any.
+    std::optional<rtf::Document> pasted;
+    if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
+        const QByteArray bytes = source->data(*rtfType);
+        const auto read = [&bytes] { return rtf::readFragment(byteView(bytes)); };
+        // A megabyte takes some tens of milliseconds to read: aside, the window painting.
+        pasted = bytes.size() > kLongestReadAtOnce ? runAside(read) : read();
+    }
     // Qt would lay out a large paste whole before returning; it is laid out afterwards instead,
     // and the caret at its end is shown once the layout has got there.
     changeLaidOutLater(
         [&] {
             QTextCursor c = textCursor();
-            // A document shown as plain text takes the text alone: the text offered when there
-            // is any.
-            if (rtfType != std::end(kRtfMimeTypes) && !(showsPlainText_ && source->hasText())) {
-                const QByteArray bytes = source->data(*rtfType);
-                const rtf::Document pasted = rtf::readFragment(byteView(bytes));
+            if (pasted) {
                 if (showsPlainText_)
-                    c.insertText(toQString(rtf::plainText(pasted)));
+                    c.insertText(toQString(rtf::plainText(*pasted)));
                 else
-                    insertDocument(c, pasted);
+                    insertDocument(c, *pasted);
             } else if (source->hasHtml() && acceptRichText()) {
                 insertDocument(c, documentFromHtml(source->html(), offeredImage(*source)));
             } else if (source->hasText()) {

@@ -6,6 +6,7 @@
 
 #include "core/files/files.h"
 #include "core/rtf/load.h"
+#include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "platform/DocumentBridge.h"
 #include "platform/FindBar.h"
@@ -553,6 +554,28 @@ TEST_F(RichEditsInSlices, ReplaceAllIsOneStepAsQtsOneEdit) {
     memo.redo();
     EXPECT_EQ(written(*memo.document()), after);
     EXPECT_TRUE(memo.isModified());
+}
+
+// A large rich text pasted is read while the window goes on, and goes in as the model read from it
+// goes into Qt's own editor.
+TEST_F(RichEditsInSlices, ALargePasteIsReadMeanwhile) {
+    load();
+    const QByteArray rtf = largeRtf();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    QApplication::clipboard()->setMimeData(data);
+    QTextCursor end(qt.document());
+    end.movePosition(QTextCursor::End);
+    dedid::platform::insertDocument(
+        end, dedid::rtf::readFragment(
+                 std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size()))));
+    qt.setTextCursor(end);
+    QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+    bool ticked = false;
+    QTimer::singleShot(0, &edit, [&] { ticked = true; });
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(ticked);
+    expectAsQt("pasted");
 }
 
 } // namespace
