@@ -394,7 +394,8 @@ void Reader::pageSetupWord(const Token& t) {
 }
 
 // Inline in controlWord(), as bodyWord() is: nearly every word of a document's text takes them.
-inline void Reader::wordInDestination(const KeywordEntry& entry, const Token& t) {
+[[gnu::always_inline]] inline void Reader::wordInDestination(const KeywordEntry& entry,
+                                                             const Token& t) {
     const Keyword keyword = entry.keyword;
     const int param = t.parameter;
     // A mark is content of the groups open wherever it stands, as text is: written back in a
