@@ -10,6 +10,20 @@
 namespace dedid::rtf {
 namespace reading {
 
+// A word of the character or paragraph format of the document's text, where no word before it
+// asks for more (\*, a page border's, a group past the depth limit): most of a document's words,
+// taken inline in the loop of run() as controlWord() would take them.
+inline bool Reader::formatWord(const Token& t) {
+    if (starred_ || pageBorder_ || overDepth_ > 0 || state().destination != Destination::Body)
+        return false;
+    const KeywordEntry* entry = keywords_.find(t.text, t.head);
+    if (!entry || (entry->kind != KeywordKind::Character && entry->kind != KeywordKind::Paragraph))
+        return false;
+    flushRun();
+    bodyWord(*entry, t.parameter, !t.hasParameter || t.parameter != 0);
+    return true;
+}
+
 // Inline in the loop of run(): it is the step every token takes.
 inline void Reader::token(const Token& t) {
     if (t.kind == TokenKind::GroupOpen || t.kind == TokenKind::GroupClose) {
@@ -27,7 +41,8 @@ inline void Reader::token(const Token& t) {
         starred_ = false;
     switch (t.kind) {
     case TokenKind::ControlWord:
-        controlWord(t);
+        if (!formatWord(t))
+            controlWord(t);
         break;
     case TokenKind::ControlSymbol:
         controlSymbol(t.text[0]);

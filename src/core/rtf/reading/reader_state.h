@@ -46,6 +46,7 @@ private:
     void token(const Token& t);
     void openGroup();
     void closeGroup();
+    bool formatWord(const Token& t);
     void controlWord(const Token& t);
     void controlSymbol(char symbol);
     void text(std::string_view bytes);
