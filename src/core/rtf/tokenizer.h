@@ -387,21 +387,24 @@ inline bool Tokenizer::nextUnicode(std::int32_t& value, int fallback) {
 inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
     if constexpr (std::endian::native != std::endian::little)
         return 0;
+    // Every character looks at fourteen bytes from its start and may write four.
+    if (input_.size() - pos_ < 14 || room < 4)
+        return 0;
     const char* p = input_.data() + pos_;
-    const char* const end = input_.data() + input_.size();
+    const char* const last = input_.data() + input_.size() - 14;
+    char* o = out;
+    char* const full = out + room - 4;
     // "\'" and "\u" at bytes 0, 1, 4 and 5, the two hex digits between them.
     constexpr std::uint64_t shape = 0x0000FFFF0000FFFFu;
     constexpr std::uint64_t marks = std::uint64_t{'\\'} | std::uint64_t{'\''} << 8 |
                                     std::uint64_t{'\\'} << 32 | std::uint64_t{'u'} << 40;
-    std::size_t written = 0;
-    while (end - p >= 14 && room - written >= 4) {
+    while (p <= last && o <= full) {
         std::uint64_t head;
         std::memcpy(&head, p, 8);
         if ((head & shape) != marks || (hexDigitValue(p[2]) | hexDigitValue(p[3])) < 0)
             break;
         std::uint64_t bytes;
         std::memcpy(&bytes, p + 6, 8);
-        char* const o = out + written;
         // Nearly every number has five digits and the next character follows it straight
         // away: five bytes from '0' to '9' and a backslash, told in a few steps, and a
         // character of three UTF-8 bytes from U+2710 up, stored at once.
@@ -413,7 +416,7 @@ inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
             const std::uint32_t utf8 =
                 (0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16;
             std::memcpy(o, &utf8, 4);
-            written += 3;
+            o += 3;
             p += 11;
             continue;
         }
@@ -425,22 +428,22 @@ inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
             break;
         if (cp < 0x80) {
             o[0] = static_cast<char>(cp);
-            written += 1;
+            o += 1;
         } else if (cp < 0x800) {
             o[0] = static_cast<char>(0xC0 | (cp >> 6));
             o[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            written += 2;
+            o += 2;
         } else {
             o[0] = static_cast<char>(0xE0 | (cp >> 12));
             o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             o[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            written += 3;
+            o += 3;
         }
         p += 6 + count;
         p += *p == ' ' ? 1 : 0;
     }
     pos_ = static_cast<std::size_t>(p - input_.data());
-    return written;
+    return static_cast<std::size_t>(o - out);
 }
 
 } // namespace dedid::rtf
