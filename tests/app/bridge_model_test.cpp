@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -34,6 +35,20 @@ struct RoundTripCase {
 // A paragraph that ends a section, the next one's words being `words`.
 auto section(const char* words) {
     return [words](rtf::Paragraph& p) { p.sectionAfter = rtf::PageSetup{words}; };
+}
+
+// Runs in more formats than a document has in a handful, each format met again after many
+// others, in paragraphs of two runs that differ in size.
+rtf::Document manyFormats() {
+    std::vector<rtf::Paragraph> paragraphs;
+    for (int i = 0; i < 60; ++i) {
+        std::vector<rtf::Inline> runs;
+        for (const int size : {i % 40, 40 + (i * 7 + 3) % 40})
+            runs.emplace_back(run("size " + std::to_string(size),
+                                  fmt([size](auto& f) { f.sizeHalfPoints = 20 + size; })));
+        paragraphs.push_back(para(std::move(runs)));
+    }
+    return doc(std::move(paragraphs));
 }
 
 std::vector<RoundTripCase> roundTripCases() {
@@ -139,6 +154,7 @@ std::vector<RoundTripCase> roundTripCases() {
               para({run("centred too")}, [](auto& p) { p.alignment = rtf::Alignment::Center; }),
               para({run("tabbed\tline")}, [&](auto& p) { p.tabStops = tabs; }),
               para({run("tabbed\tagain")}, [&](auto& p) { p.tabStops = tabs; })})},
+        {"many formats", manyFormats()},
         // Breaks alike in their words stay breaks of their own.
         {"sections", doc({para({run("one")}, section("\\sectd\\sbknone")), para({}, section("")),
                           para({}, section("")), para({run("two")}),
