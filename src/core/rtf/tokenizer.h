@@ -340,15 +340,23 @@ inline Token Tokenizer::controlWord() {
         p += letters;
     }
     Token t;
+    t.kind = TokenKind::ControlWord;
     if (letters < 8) {
         t.head = bytes & ~std::uint64_t{0} >> (64 - 8 * letters); // a letter begins the word
+        t.text = std::string_view(word, static_cast<std::size_t>(letters));
+        // The byte after the letters is among the eight: a word without a number, as most
+        // are, ends here.
+        const auto after = static_cast<char>(bytes >> (8 * letters));
+        if (after != '-' && tokenizing::kClasses[after] != tokenizing::kDigit) {
+            pos_ = static_cast<std::size_t>(p - input_.data()) + (after == ' ' ? 1 : 0);
+            return t;
+        }
     } else {
         while (p != end && tokenizing::kClasses[*p] == tokenizing::kLetter)
             ++p;
         t.head = wordHead(std::string_view(word, static_cast<std::size_t>(p - word)));
+        t.text = std::string_view(word, static_cast<std::size_t>(p - word));
     }
-    t.kind = TokenKind::ControlWord;
-    t.text = std::string_view(word, static_cast<std::size_t>(p - word));
     p = parameter(p, end, t);
     if (p != end && *p == ' ')
         ++p; // the delimiter belongs to the word
