@@ -1163,6 +1163,35 @@ TEST(RtfReader, AFieldHoldsWhatIsTheDocumentsOnce) {
     }
 }
 
+// A word of the document's own in a group kept inside a field, which the field makes the reader
+// pass over, would count where the group is written back outside a field that did not stay one
+// (a link, one cut off): the group is left out, and the document keeps its code page and font.
+TEST(RtfReader, AGroupWithADocumentsWordInAFieldIsLeftOut) {
+    const struct {
+        const char* name;
+        const char* rtf;
+    } cases[] = {
+        {"a character set in a link",
+         "{\\rtf1 x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt y{\\pc\\*\\d}}}\\par}"},
+        {"a code page in a link",
+         "{\\rtf1 x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt y{\\ansicpg932\\*\\d}}}\\par}"},
+        {"a default font in a link",
+         "{\\rtf1 x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt y{\\deff1\\*\\d}}}\\par}"},
+        {"a note in a field cut off", "{\\rtf1 x{\\field{\\pc\\footnote n}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc).find_first_not_of("xy"), std::string::npos);
+        forEachParagraph(doc.blocks, [](const Paragraph& p) {
+            for (const Inline& item : p.content)
+                EXPECT_FALSE(std::holds_alternative<KeptGroup>(item));
+        });
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A kept field's result in a style that gives it its font (one of a code page, a symbol font)
 // shows that font's characters, and reads back so: the styles before the text stay with the
 // document, where its style sheet stands in its group or outside it.

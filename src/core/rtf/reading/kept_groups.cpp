@@ -121,6 +121,27 @@ bool onlyFormatWords(std::string_view words) {
     return true;
 }
 
+// Whether a word of the document's own (its character set, code page or default font) stands in
+// `rtf`.
+bool holdsDocumentWord(std::string_view rtf) {
+    for (std::size_t at = 0; at < rtf.size(); ++at) {
+        if (rtf[at] != '\\')
+            continue;
+        std::size_t end = at;
+        const std::string_view word = wordAt(rtf, end);
+        if (word.empty()) {
+            ++at; // a control symbol's character, which may be a backslash
+            continue;
+        }
+        const KeywordEntry* entry = findKeyword(word);
+        if (entry && entry->kind == KeywordKind::Document && entry->keyword != Keyword::Rtf &&
+            entry->keyword != Keyword::UnicodeSkip)
+            return true;
+        at = end - 1;
+    }
+    return false;
+}
+
 // The group of a destination the reader does not know, alone in `rtf` or after words or symbols
 // of its own group that only format its text or mean nothing, or inside the group that names its
 // font and size; empty for any other.
@@ -239,9 +260,14 @@ void Reader::keepGroup(KeptKind kind, bool notePart) {
         return;
     if (leftOutAsLate())
         return;
+    // A word of the document's own in the group, which a field open makes this reader pass over,
+    // would count where the group is written back outside the field, which need not stay one:
+    // the group is left out.
+    const bool passedOver = !keptGroups_ && !fields_.empty() && holdsDocumentWord(groupSoFar());
     std::string rtf = takeGroup();
     // Inside what is left out, it goes too.
-    if (state().destination != Destination::Body && state().destination != Destination::Shape)
+    if (passedOver ||
+        (state().destination != Destination::Body && state().destination != Destination::Shape))
         return;
     KeptGroup kept{kind, withOuterFont(std::move(rtf), state()), {}, 0, 0};
     if (kind == KeptKind::Picture || kind == KeptKind::Object)
