@@ -672,6 +672,8 @@ TEST(RtfReader, HyperlinkFieldsKeepTheirTargetOnTheirText) {
          "http://d.example/\"q\""},
         {"{\\field{\\*\\fldinst PAGE}{\\fldrslt site}}", ""},
         {"{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt site}}", ""},
+        // A switch's character beyond ASCII is no part of the target.
+        {"{\\field{\\*\\fldinst HYPERLINK \\\\\\u207? u}{\\fldrslt site}}", "u"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);

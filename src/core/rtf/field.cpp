@@ -59,6 +59,9 @@ std::optional<std::string> hyperlinkTarget(std::string_view text) {
         // A switch: \l names a bookmark; \o, \t and \m take an argument the link does not need.
         const char name = i + 1 < text.size() ? text[i + 1] : ' ';
         i += 2;
+        // The rest of a switch's character beyond ASCII, which is no argument.
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
         skipSpaces(text, i);
         if (name == 'l') {
             bookmark = true;
