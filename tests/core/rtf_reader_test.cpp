@@ -996,6 +996,8 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
         {"a link, after a word the reader does not know",
          "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt{\\qq\\*\\a x}link}}\\par}",
          "{\\qq\\*\\a x}", "link"},
+        {"cut off, after a style's word", "{\\shp{\\s\\*\\t", "{\\s\\*\\t}", ""},
+        {"cut off, after a list's word", "{\\shp{\\list\\*\\g", "{\\list\\*\\g}", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

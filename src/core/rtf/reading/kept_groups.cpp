@@ -104,8 +104,8 @@ bool passedOverSymbolAt(std::string_view rtf, std::size_t at) {
     return kRead.find(rtf[at + 1]) == std::string_view::npos;
 }
 
-// Whether only words that format text or mean nothing, \* and symbols that the reader passes
-// over stand in `words`.
+// Whether only words that format text (its styles and list too) or mean nothing, \* and symbols
+// that the reader passes over stand in `words`.
 bool onlyFormatWords(std::string_view words) {
     for (std::size_t at = 0; at < words.size();) {
         if (words.substr(at).starts_with("\\*") || passedOverSymbolAt(words, at)) {
@@ -114,8 +114,10 @@ bool onlyFormatWords(std::string_view words) {
         }
         const std::string_view word = wordAt(words, at);
         const KeywordEntry* entry = word.empty() ? nullptr : findKeyword(word);
-        if (word.empty() || (entry && entry->kind != KeywordKind::Character &&
-                             entry->kind != KeywordKind::Paragraph))
+        if (word.empty() ||
+            (entry && entry->kind != KeywordKind::Character &&
+             entry->kind != KeywordKind::Paragraph && entry->kind != KeywordKind::StyleSheet &&
+             entry->kind != KeywordKind::List))
             return false;
     }
     return true;
