@@ -421,8 +421,9 @@ inline std::size_t Tokenizer::plainUnicode(char* out, std::size_t room) {
             const auto cp = static_cast<std::uint32_t>(tokenizing::digitsValue(bytes, 5));
             if (cp >= 0xD800)
                 break;
+            // The three bytes' marks at once, each byte's bits shifted to where they go.
             const std::uint32_t utf8 =
-                (0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16;
+                0x8080E0u | cp >> 12 | ((cp << 2) & 0x3F00u) | ((cp << 16) & 0x3F0000u);
             std::memcpy(o, &utf8, 4);
             o += 3;
             p += 11;
