@@ -146,7 +146,6 @@ RichEdit::Written writeText(const std::string& path, QStringView text,
 
 // A slice of the layout lasts about this long, and lays out at least the shortest's characters.
 constexpr qint64 kSliceMs = 50;
-constexpr qint64 kFinishedSliceMs = 25;
 constexpr int kShortestSlice = 2000;
 constexpr int kLongestSlice = 1 << 24;
 // The first slice of a file's content: a screen and more of it, and put in within milliseconds.
@@ -303,7 +302,7 @@ RichEdit::RichEdit(QWidget* parent)
     // piece of text it shapes, a tenth of what the text's fonts cost it.
     document()->documentLayout()->setPaintDevice(nullptr);
     layoutSlices_->setInterval(0);
-    connect(layoutSlices_, &QTimer::timeout, this, [this] { layOutSlice(kSliceMs); });
+    connect(layoutSlices_, &QTimer::timeout, this, &RichEdit::layOutSlice);
     // The caret put elsewhere meanwhile, by a click, a command or a load, is where it goes.
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         endPending_.reset();
@@ -341,7 +340,6 @@ void RichEdit::changeLaidOutLater(const std::function<void()>& change, bool show
         // An edit in slices changes the document between them, each slice where Qt would have
         // laid out all before it first, were its layout not held from the start.
         if (holdFromStart) {
-            finishLayout();
             laidOutLaterSize_ = document()->pageSize();
             document()->setPageSize(QSizeF(0, 0));
         }
@@ -388,10 +386,13 @@ void RichEdit::runSlices(SlicedEdit edit) {
     sliced_ = std::move(edit);
     // What the slices leave undone when one throws stays as it is, in Qt's steps.
     const auto abandon = qScopeGuard([this] { sliced_.reset(); });
-    const auto slices = [this] {
+    // Qt's layout, were it still under way while a rich document's is held, would lay the rest
+    // out at once at the next paint or tick of its own timer: the slices are then made at once.
+    const bool between = showsPlainText_ || !firstNotLaidOut(*document()).isValid();
+    const auto slices = [this, between] {
         while (sliced_) {
             runSlice();
-            if (sliced_)
+            if (sliced_ && between)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
@@ -587,7 +588,7 @@ void RichEdit::watchLayout() {
             });
 }
 
-void RichEdit::layOutSlice(qint64 sliceMs) {
+void RichEdit::layOutSlice() {
     // A slice while the layout is held would lay out at no width at all; the layout starts over
     // once the page size is back.
     if (laidOutLaterSize_) {
@@ -616,7 +617,7 @@ void RichEdit::layOutSlice(qint64 sliceMs) {
         const QTextBlock to = document()->findBlock(next.position() + sliceLength_);
         document()->documentLayout()->blockBoundingRect(to.isValid() ? to
                                                                      : document()->lastBlock());
-        sliceLength_ = nextSliceLength(sliceLength_, clock.elapsed(), sliceMs);
+        sliceLength_ = nextSliceLength(sliceLength_, clock.elapsed());
         // A layout that got no further has nothing it will lay out, as in an editor not shown.
         const QTextBlock after = firstNotLaidOut(*document());
         if (after != next) {
@@ -634,16 +635,6 @@ void RichEdit::layOutSlice(qint64 sliceMs) {
         showPendingView();
     if (endPending_)
         moveToPendingEnd();
-}
-
-void RichEdit::finishLayout() {
-    // Shorter slices than from the timer: the window only paints between them.
-    while (!showsPlainText_ && layoutSlices_->isActive() &&
-           firstNotLaidOut(*document()).isValid()) {
-        layOutSlice(kFinishedSliceMs);
-        if (layoutSlices_->isActive())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
 }
 
 void RichEdit::moveToPendingEnd() {

@@ -174,8 +174,9 @@ public:
     // and returns whether any is left. The window paints between the slices, each of some
     // milliseconds, where Qt would hold it for the whole edit; keys, clicks and the window
     // manager's close wait for the end (as for runAside), so the edit is done when this returns.
-    // A rich document's layout, run to its end first, is held for the whole edit (Qt would lay
-    // out all before each slice's change) and done afterwards as changeLaidOutLater does.
+    // A rich document's layout is held for the whole edit (Qt would lay out all before each
+    // slice's change) and done afterwards as changeLaidOutLater does; while Qt's layout of it is
+    // still under way, the slices are made at once.
     void editInSlices(const std::function<bool(qsizetype length)>& slice, qsizetype length);
     // Whether such an edit is under way, as a timer that goes off between its slices finds.
     bool isEditingInSlices() const { return sliced_.has_value(); }
@@ -283,12 +284,7 @@ private:
     // ctrl+End waits for them instead of freezing the window; anything else the user does
     // meanwhile gets the caret at the end first.
     void watchLayout();
-    // A slice of about `sliceMs`.
-    void layOutSlice(qint64 sliceMs);
-    // The layout run to the end in slices, with the window painting and its timers running
-    // between them (what the user does waits): Qt's layout must not be under way while the page
-    // size is held, as it would lay the rest out at no width at all.
-    void finishLayout();
+    void layOutSlice();
     void moveToPendingEnd();
     // Puts in about `length` characters more of the content going in, after anything the user
     // has typed at its end: a text's up to the first line end after them (all of it when no

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -503,6 +505,12 @@ TEST_F(RichEditsInSlices, TheWindowGoesOnMeanwhile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // As after a pause: what the step before left to lay out is laid out. (Until then an
+        // edit is made at once.)
+        QElapsedTimer waited;
+        waited.start();
+        while (edit.document()->lastBlock().layout()->lineCount() == 0 && waited.elapsed() < 30000)
+            QApplication::processEvents();
         bool ticked = false;
         QTimer::singleShot(0, &edit, [&] { ticked = true; });
         c.step(edit, *edit.document());
