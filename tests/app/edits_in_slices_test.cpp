@@ -28,6 +28,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -380,6 +381,23 @@ TEST_F(EditsInSlices, TheRecoveryCopyWaitsForTheEditsEnd) {
     // The next slice asked for the copy again.
     EXPECT_TRUE(window->RecoveryTimer().isActive());
     QObject::disconnect(watch);
+}
+
+// A save asked for while an edit goes in slices writes the whole edit, never half of it.
+TEST_F(EditsInSlices, ASaveMeanwhileWritesTheWholeEdit) {
+    load();
+    bool editing = false;
+    std::optional<RichEdit::SaveOutcome> outcome;
+    QTimer::singleShot(0, &edit, [&] {
+        editing = edit.isEditingInSlices();
+        outcome = edit.saveToFile(path("out.txt"));
+    });
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_X);
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(outcome, RichEdit::SaveOutcome::Saved);
+    EXPECT_EQ(readFile("out.txt"), QByteArray("x"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("x"));
 }
 
 // Far longer than a selection Qt removes at once too, in formats of its own, with a table in the
