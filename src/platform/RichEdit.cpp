@@ -1124,12 +1124,20 @@ std::function<std::string()> RichEdit::contentSnapshot(Pieces pieces) {
     // document need be built to find it.
     if (state_.plainTextMode && showsPlainText_)
         return [text = shownText()] { return utf8WithLineFeeds(text); };
+    if (state_.plainTextMode) {
+        finishFill();
+        return [model = std::make_shared<rtf::Document>(snapshotModel(pieces))] {
+            return rtf::plainText(*model);
+        };
+    }
+    return [model = writtenModel(pieces)] { return rtf::write(*model); };
+}
+
+std::shared_ptr<const rtf::Document> RichEdit::writtenModel(Pieces pieces) {
     finishFill();
     auto model = std::make_shared<rtf::Document>(snapshotModel(pieces));
-    if (state_.plainTextMode)
-        return [model] { return rtf::plainText(*model); };
     model->defaults.color = writtenTextColor();
-    return [model] { return rtf::write(*model); };
+    return model;
 }
 
 QString RichEdit::shownText() const {
@@ -1152,9 +1160,12 @@ std::function<RichEdit::Written()> RichEdit::saveLater(const QString& path) {
     if (state_.plainTextMode)
         return [path = path.toStdString(), content = contentSnapshot(), format = state_.textFormat,
                 stamped] { return stamped(path, writeEncoded(path, content(), format)); };
-    return [path = path.toStdString(), content = contentSnapshot(), stamped] {
+    return [path = path.toStdString(), model = writtenModel(Pieces::Allowed), stamped] {
+        const rtf::WrittenParts rtf = rtf::writeParts(*model);
         Written written;
-        written.status = files::writeFileAtomic(path, content(), files::Links::AsKernelWould);
+        written.status = files::writeFileAtomic(
+            path, [&](const files::Put& put) { put(rtf.header) && put(rtf.body); },
+            files::Links::AsKernelWould);
         return stamped(path, std::move(written));
     };
 }

@@ -262,6 +262,8 @@ private:
     std::optional<rtf::Rgb> writtenTextColor() const;
     // The text shown as plain text, a text still going in counted whole.
     QString shownText() const;
+    // The model that rich text is written from, taken as contentSnapshot takes it.
+    std::shared_ptr<const rtf::Document> writtenModel(Pieces pieces);
     // The document's model for a snapshot, taken as contentSnapshot says.
     rtf::Document snapshotModel(Pieces pieces) const;
     // The model of the text that `range` selects (of all without one), taken the same way.

@@ -683,6 +683,23 @@ TEST(RtfWriter, RandomDocumentsComeBackWhole) {
     }
 }
 
+// A large document is written to its file in two parts: together they are what write makes,
+// the header holding every table and the body the text from its first paragraph on.
+TEST(RtfWriter, ItsTwoPartsAreTheWholeDocument) {
+    RandomDocuments random(20261220);
+    std::vector<Document> docs = {richDocument(), Document{}};
+    for (int i = 0; i < 50; ++i)
+        docs.push_back(random.next());
+    for (const Document& doc : docs) {
+        const WrittenParts parts = writeParts(doc);
+        const std::string whole = write(doc);
+        ASSERT_EQ(parts.header + parts.body, whole);
+        EXPECT_TRUE(parts.header.starts_with("{\\rtf1")) << parts.header;
+        EXPECT_NE(parts.header.find("{\\fonttbl"), std::string::npos) << parts.header;
+        EXPECT_TRUE(parts.body.ends_with("}\n")) << parts.body;
+    }
+}
+
 TEST(RtfWriter, AFragmentEndsWithoutAParagraphMark) {
     const struct {
         const char* name;

@@ -497,7 +497,7 @@ void Writer::colorTable(std::string& out) {
     out += "}\n";
 }
 
-std::string Writer::run(const Document& document, bool lastMark) {
+WrittenParts Writer::run(const Document& document, bool lastMark) {
     defaults_ = document.defaults;
     useTables(document);
     lists_ = &document.lists;
@@ -544,21 +544,33 @@ std::string Writer::run(const Document& document, bool lastMark) {
         out += document.pageSetup.value_or(newPageSetup()).words;
         out += '\n';
     }
-    out += body_;
-    out += "}\n";
-    return out;
+    body_ += "}\n";
+    return {std::move(out), std::move(body_)};
 }
 
 } // namespace dedid::rtf::writing
 
 namespace dedid::rtf {
 
+namespace {
+
+std::string joined(WrittenParts parts) {
+    parts.header += parts.body;
+    return std::move(parts.header);
+}
+
+} // namespace
+
 std::string write(const Document& document) {
+    return joined(writeParts(document));
+}
+
+WrittenParts writeParts(const Document& document) {
     return writing::Writer().run(document, true);
 }
 
 std::string writeFragment(const Document& document) {
-    return writing::Writer().run(document, false);
+    return joined(writing::Writer().run(document, false));
 }
 
 } // namespace dedid::rtf

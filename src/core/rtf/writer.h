@@ -16,6 +16,15 @@ namespace dedid::rtf {
 // read(write(doc)) == withDefaults(doc) for a normalised doc with a page set-up.
 std::string write(const Document& document);
 
+// What write makes, in the two parts that follow each other in the file, for a large document
+// written straight to a file: the header, whose tables are known only once the body has been
+// made, and the body. The body is then never copied behind the header.
+struct WrittenParts {
+    std::string header;
+    std::string body;
+};
+WrittenParts writeParts(const Document& document);
+
 // A piece of a document, for the clipboard: as write, but the last paragraph has no mark, so
 // that text copied from inside a paragraph pastes into another program without a break, and
 // the document's page set-up and header groups stay out.

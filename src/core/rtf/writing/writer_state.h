@@ -5,6 +5,7 @@
 
 #include "core/rtf/document.h"
 #include "core/rtf/list_numbering.h"
+#include "core/rtf/writer.h"
 #include "core/text/codepage.h"
 
 #include <cstddef>
@@ -22,7 +23,8 @@ void appendHexByte(std::string& out, unsigned char b);
 
 class Writer {
 public:
-    std::string run(const Document& document, bool lastMark);
+    // The header, then the body; the writer is used up.
+    WrittenParts run(const Document& document, bool lastMark);
 
 private:
     int fontIndex(const std::string& face);
