@@ -56,6 +56,33 @@ bool holdsJapanese(std::string_view utf8) {
 
 constexpr int kJapaneseCharset = 128;
 
+// About as long as the body of `blocks` can grow, or longer: a byte of text becomes at most five
+// (a \uN with its CP932 bytes), a picture's byte two, and every run, paragraph and cell states
+// its format. Room held and never used is never given memory, where a body outgrowing its room
+// is copied whole, tens of megabytes for a large document, at every doubling.
+std::size_t roomFor(const std::vector<Block>& blocks) {
+    constexpr std::size_t kFormat = 128;
+    std::size_t room = 0;
+    for (const Block& block : blocks) {
+        room += kFormat;
+        if (const auto* table = std::get_if<Table>(&block)) {
+            for (const Row& row : table->rows)
+                for (const Cell& cell : row.cells)
+                    room += kFormat + roomFor(cell.blocks);
+            continue;
+        }
+        for (const Inline& item : std::get<Paragraph>(block).content) {
+            if (const auto* r = std::get_if<Run>(&item))
+                room += kFormat + 5 * r->text.size();
+            else if (const auto* picture = std::get_if<Picture>(&item))
+                room += kFormat + 2 * picture->data.size();
+            else
+                room += std::get<KeptGroup>(item).rtf.size();
+        }
+    }
+    return room;
+}
+
 } // namespace
 
 int Writer::fontIndex(const std::string& face) {
@@ -529,6 +556,7 @@ WrittenParts Writer::run(const Document& document, bool lastMark) {
     // The East Asian language of every text: Japanese, whose fonts and line breaking the
     // editor's users expect.
     body_ += "\\langfe1041\\langfenp1041\n";
+    body_.reserve(body_.size() + roomFor(document.blocks));
     blocks(document.blocks, 0, lastMark ? "\\par" : "");
     std::string out =
         "{\\rtf1\\ansi\\ansicpg" + std::to_string(document.codePage > 0 ? document.codePage : 932);
