@@ -998,6 +998,9 @@ TEST(RtfReader, UnknownDestinationAtTheStartOfAFieldThatIsNoneGoesWithTheHeader)
          "{\\qq\\*\\a x}", "link"},
         {"cut off, after a style's word", "{\\shp{\\s\\*\\t", "{\\s\\*\\t}", ""},
         {"cut off, after a list's word", "{\\shp{\\list\\*\\g", "{\\list\\*\\g}", ""},
+        // In a shape's instructions, a border's word makes the group late, as it does in the text.
+        {"cut off, after a border's word in a shape's instructions", "{\\shpinst{\\brdrt\\*\\u", "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1027,6 +1030,8 @@ TEST(RtfReader, ANoteMarkOutsideTheDocumentsGroupKeepsNoneOfItsWords) {
         {"in a group of its own", "{{\\sl2\\chftn}}{", "{\\chftn}"},
         {"in a group of its own, text after it", "{{\\sl-1\\chftn}r}\n{", "{\\chftn}"},
         {"its own group inside the document", "{\\rtf1 {\\sl1\\chftn}}", "{\\sl1\\chftn}"},
+        // Nor in a field's own group, which is the field's.
+        {"a field's group cut off", "{\\rtf{\\field\\chftn", "{\\chftn}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

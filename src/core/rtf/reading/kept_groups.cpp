@@ -288,7 +288,10 @@ void Reader::keepNoteMark(std::string_view word) {
     const bool ownGroup = !state().isDocument && bodyContentAt_ <= from &&
                           std::any_of(stack_.begin(), stack_.end() - 1,
                                       [](const GroupState& s) { return s.isDocument; });
-    std::string rtf = ownGroup ? std::string(groupSoFar()) + '}' : "{\\" + std::string(word) + '}';
+    // Nor in a field's own group, which written back would make the mark a field's.
+    const bool fieldGroup = !fields_.empty() && fields_.back().depth == stack_.size();
+    std::string rtf =
+        ownGroup && !fieldGroup ? std::string(groupSoFar()) + '}' : "{\\" + std::string(word) + '}';
     addKept({KeptKind::Note, withOuterFont(std::move(rtf), state()), {}, 0, 0}, true);
 }
 
@@ -383,6 +386,15 @@ bool Reader::leftOutAsLate() {
 void Reader::unknownDestination() {
     if (leftOutAsLate())
         return;
+    // In a shape's instructions, after a word that would make the group late where it is written
+    // back in the text (a border's, say), it is left out as it would be there.
+    if (state().destination == Destination::Shape) {
+        const std::string_view before = groupSoFar();
+        if (!onlyFormatWords(before.substr(1, before.find("\\*\\") - 1))) {
+            skipDestination();
+            return;
+        }
+    }
     if (body_.started() || state().destination != Destination::Body || !fields_.empty())
         keepGroup(KeptKind::Other);
     else if (!state().isDocument)
