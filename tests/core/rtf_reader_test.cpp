@@ -1032,6 +1032,7 @@ TEST(RtfReader, ANoteMarkOutsideTheDocumentsGroupKeepsNoneOfItsWords) {
         {"its own group inside the document", "{\\rtf1 {\\sl1\\chftn}}", "{\\sl1\\chftn}"},
         // Nor in a field's own group, which is the field's.
         {"a field's group cut off", "{\\rtf{\\field\\chftn", "{\\chftn}"},
+        {"after a default font, in a field cut off", "{\\rtf1\\field{\\deff\\chftn{", "{\\chftn}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

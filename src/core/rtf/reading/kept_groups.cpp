@@ -288,10 +288,12 @@ void Reader::keepNoteMark(std::string_view word) {
     const bool ownGroup = !state().isDocument && bodyContentAt_ <= from &&
                           std::any_of(stack_.begin(), stack_.end() - 1,
                                       [](const GroupState& s) { return s.isDocument; });
-    // Nor in a field's own group, which written back would make the mark a field's.
+    // Nor in a field's own group, which written back would make the mark a field's, nor with a
+    // word of the document's own, which there would count where a field made it pass over here.
     const bool fieldGroup = !fields_.empty() && fields_.back().depth == stack_.size();
-    std::string rtf =
-        ownGroup && !fieldGroup ? std::string(groupSoFar()) + '}' : "{\\" + std::string(word) + '}';
+    std::string rtf = ownGroup && !fieldGroup && !holdsDocumentWord(groupSoFar())
+                          ? std::string(groupSoFar()) + '}'
+                          : "{\\" + std::string(word) + '}';
     addKept({KeptKind::Note, withOuterFont(std::move(rtf), state()), {}, 0, 0}, true);
 }
 
