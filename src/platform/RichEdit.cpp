@@ -831,31 +831,52 @@ void RichEdit::mergeSelectionFormat(const QTextCharFormat& format) {
     if (!state_.plainTextMode)
         showAsPlainText(false);
     if (!showsPlainText_) {
+        const QTextCursor c = textCursor();
+        const auto inTable = [this](int position) {
+            QTextCursor at(document());
+            at.setPosition(position);
+            return at.currentTable() != nullptr;
+        };
+        // A selection that starts or ends in a table is Qt's to cut to cells.
+        if (c.selectionEnd() - c.selectionStart() > kLongestChangeLaidOutAtOnce &&
+            !inTable(c.selectionStart()) && !inTable(c.selectionEnd())) {
+            formatInSlices(c.selectionStart(), c.selectionEnd(),
+                           [format](QTextCursor& part) { part.mergeCharFormat(format); });
+            return;
+        }
         changeLaidOutLater([&] { mergeCurrentCharFormat(format); });
         return;
     }
     // Text typed later takes the format of the text around it, so the caret needs no format
     // of its own.
-    formatWholeText([format](QTextCursor& part) {
+    formatInSlices(0, document()->characterCount() - 1, [format](QTextCursor& part) {
         part.mergeCharFormat(format);
         part.mergeBlockCharFormat(format);
     });
 }
 
-void RichEdit::formatWholeText(const std::function<void(QTextCursor&)>& apply) {
-    // Qt's change of the format of every character of a text file of some megabytes takes half
-    // a second and more, and its undo longer: made a run of whole paragraphs at a time, with the
-    // window painting between them. The mark of a run's last paragraph is formatted with the next
-    // run again, which changes it no further.
-    auto from = std::make_shared<int>(0);
+void RichEdit::formatInSlices(int start, int end, const std::function<void(QTextCursor&)>& apply) {
+    // Qt's change of the format of every character of a text file of some megabytes, or of a
+    // long selection of a rich document, takes from a tenth of a second to over half a second,
+    // and its undo longer: made a run of whole paragraphs at a time, with the window painting
+    // between them. A run never ends inside a table, which Qt would take whole. Where a text's
+    // paragraph marks are formatted too, the mark of a run's last paragraph is formatted with the
+    // next run again, which changes it no further.
+    auto from = std::make_shared<int>(start);
     editInSlices(
-        [this, apply, from](qsizetype length) {
-            const int end = document()->characterCount() - 1;
+        [this, apply, from, end](qsizetype length) {
             int to = end;
             if (*from + length < end) {
                 const QTextBlock block = document()->findBlock(static_cast<int>(*from + length));
-                to = block.position() > *from ? block.position()
-                                              : std::min(end, block.position() + block.length());
+                to = std::min(end, block.position() > *from ? block.position()
+                                                            : block.position() + block.length());
+                QTextCursor at(document());
+                at.setPosition(to);
+                for (QTextTable* table = at.currentTable(); table && to < end;
+                     table = at.currentTable()) {
+                    to = std::min(end, table->lastPosition() + 1);
+                    at.setPosition(to);
+                }
             }
             QTextCursor part(document());
             part.setPosition(*from);
@@ -894,7 +915,7 @@ void RichEdit::setSelFaceName(const QString& face) {
         finishFill();
         // One format for all of the text, as mergeSelectionFormat keeps it.
         const QTextCharFormat format = withoutFace(QTextCursor(document()).block().charFormat());
-        formatWholeText([format](QTextCursor& part) {
+        formatInSlices(0, document()->characterCount() - 1, [format](QTextCursor& part) {
             part.setCharFormat(format);
             part.setBlockCharFormat(format);
         });

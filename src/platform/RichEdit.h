@@ -270,9 +270,9 @@ private:
     rtf::Document modelOf(const std::optional<QTextCursor>& range, Pieces pieces) const;
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat& format);
-    // Has `apply` format all of a text shown as plain text, a part selected at a time, as an
+    // Has `apply` format the document from `start` to `end`, a part selected at a time, as an
     // edit in slices (one step of undo).
-    void formatWholeText(const std::function<void(QTextCursor&)>& apply);
+    void formatInSlices(int start, int end, const std::function<void(QTextCursor&)>& apply);
     void showAsPlainText(bool on);
     // Empties the editor and has `fill` put the new content in, shown as plain text or not.
     void replaceContent(bool plainText, const text::TextFormat& format,

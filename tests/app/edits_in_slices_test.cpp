@@ -86,6 +86,33 @@ Step markSaved() {
     return [](QWidget&, QTextDocument& document) { document.setModified(false); };
 }
 
+// A format's properties, whatever order they were set in (which Qt's comparison sees), without
+// the number of the table or list it belongs to, which a copy of the document numbers anew.
+using Properties = QMap<int, QVariant>;
+Properties propertiesOf(const QTextFormat& format) {
+    Properties properties = format.properties();
+    properties.remove(QTextFormat::ObjectIndex);
+    return properties;
+}
+using Formats = std::vector<std::pair<int, Properties>>;
+// Each paragraph's format, then its runs of characters of one format by where they start,
+// however Qt cut them into fragments. The first paragraph's own format is left out: Qt's undo
+// does not take back a change of it, in its own editor as here.
+Formats formatsOf(const QTextDocument& document) {
+    Formats formats;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        if (b != document.begin())
+            formats.emplace_back(-1, propertiesOf(b.charFormat()));
+        bool first = true;
+        for (auto it = b.begin(); !it.atEnd(); ++it, first = false) {
+            Properties properties = propertiesOf(it.fragment().charFormat());
+            if (first || formats.back().second != properties)
+                formats.emplace_back(it.fragment().position(), std::move(properties));
+        }
+    }
+    return formats;
+}
+
 class EditsInSlices : public AppFixture {
 protected:
     void SetUp() override {
@@ -192,26 +219,6 @@ TEST_F(EditsInSlices, TheWindowGoesOnMeanwhile) {
 // shown as plain text, as Qt's change of the whole of it at once does; one undo takes it back
 // exactly, one redo brings it again.
 TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
-    // A format's properties, whatever order they were set in (which Qt's comparison sees).
-    using Properties = QMap<int, QVariant>;
-    using Formats = std::vector<std::pair<int, Properties>>;
-    // Each paragraph's format, then its runs of characters of one format by where they start,
-    // however Qt cut them into fragments. The first paragraph's own format is left out: Qt's
-    // undo does not take back a change of it, in its own editor as here.
-    const auto formatsOf = [](const QTextDocument& document) {
-        Formats formats;
-        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-            if (b != document.begin())
-                formats.emplace_back(-1, b.charFormat().properties());
-            bool first = true;
-            for (auto it = b.begin(); !it.atEnd(); ++it, first = false) {
-                Properties properties = it.fragment().charFormat().properties();
-                if (first || formats.back().second != properties)
-                    formats.emplace_back(it.fragment().position(), std::move(properties));
-            }
-        }
-        return formats;
-    };
     const auto merged = [](const QTextCharFormat& format) {
         return [format](QTextCursor& all) {
             all.mergeCharFormat(format);
@@ -294,6 +301,70 @@ TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
         edit.redo();
         EXPECT_EQ(formatsOf(*edit.document()), after);
         EXPECT_TRUE(edit.isModified());
+    }
+}
+
+// A rich document's long selection is formatted in slices too, the window going on meanwhile, as
+// Qt's editor formats it at once; one undo takes it back, one redo brings it again. The slices
+// never end inside a table.
+TEST_F(EditsInSlices, AFormatOfALongRichSelectionIsOneStep) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < 20000; ++i) {
+        rtf += "paragraph " + QByteArray::number(i) + " {\\b bold} {\\i\\fs28 text}\\par\n";
+        if (i % 500 == 250)
+            rtf += "\\trowd\\cellx2000\\cellx4000\\pard\\intbl cell {\\b one}\\cell two\\cell\\row"
+                   "\\pard ";
+    }
+    writeFile("large.rtf", rtf + "}");
+    ASSERT_FALSE(edit.loadFromFile(path("large.rtf")).plainText);
+    edit.finishFill();
+    edit.setModified(false);
+    const QTextBlock first = edit.document()->findBlockByNumber(3);
+    const QTextBlock last = edit.document()->findBlockByNumber(edit.document()->blockCount() - 3);
+    const QTextCursor selection = [&] {
+        QTextCursor c(edit.document());
+        c.setPosition(first.position() + 4);
+        c.setPosition(last.position() + 5, QTextCursor::KeepAnchor);
+        return c;
+    }();
+    edit.setTextCursor(selection);
+    const Formats before = formatsOf(*edit.document());
+    // Qt's own editor, at once, on a copy.
+    const std::unique_ptr<QTextDocument> copy(edit.document()->clone());
+    QTextEdit qtEdit;
+    qtEdit.setDocument(copy.get());
+    QTextCursor same(copy.get());
+    same.setPosition(selection.anchor());
+    same.setPosition(selection.position(), QTextCursor::KeepAnchor);
+    qtEdit.setTextCursor(same);
+    QTextCharFormat red;
+    red.setForeground(QColor(Qt::red));
+    qtEdit.mergeCurrentCharFormat(red);
+    const Formats after = formatsOf(*copy);
+    ASSERT_NE(after, before);
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        const Formats& formats;
+    } steps[] = {
+        {"colour", [&] { edit.setSelColor(Qt::red); }, after},
+        {"undo", [&] { edit.undo(); }, before},
+        {"redo", [&] { edit.redo(); }, after},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        // Once the layout of the step before is done, as it is a few seconds on.
+        QElapsedTimer clock;
+        clock.start();
+        while (edit.document()->lastBlock().layout()->lineCount() == 0 && clock.elapsed() < 60000)
+            QApplication::processEvents();
+        bool ticked = false;
+        QTimer::singleShot(0, &edit, [&] { ticked = true; });
+        s.step();
+        EXPECT_TRUE(ticked);
+        EXPECT_EQ(formatsOf(*edit.document()), s.formats);
+        EXPECT_EQ(edit.isModified(), &s.formats == &after);
     }
 }
 
