@@ -863,31 +863,53 @@ void RichEdit::formatInSlices(int start, int end, const std::function<void(QText
     // paragraph marks are formatted too, the mark of a run's last paragraph is formatted with the
     // next run again, which changes it no further.
     auto from = std::make_shared<int>(start);
-    editInSlices(
-        [this, apply, from, end](qsizetype length) {
-            int to = end;
-            if (*from + length < end) {
-                const QTextBlock block = document()->findBlock(static_cast<int>(*from + length));
-                to = std::min(end, block.position() > *from ? block.position()
-                                                            : block.position() + block.length());
-                QTextCursor at(document());
-                at.setPosition(to);
-                for (QTextTable* table = at.currentTable(); table && to < end;
-                     table = at.currentTable()) {
-                    to = std::min(end, table->lastPosition() + 1);
-                    at.setPosition(to);
-                }
+    // No long selection meanwhile, which Qt would copy for the primary selection at every
+    // slice; it is selected again at the end. Unheard, both: the selection is the same, and Qt
+    // would scroll to the caret.
+    const QTextCursor selection = textCursor();
+    const auto quietly = [this](const QTextCursor& cursor) {
+        for (QObject* child : children())
+            if (child->inherits("QWidgetTextControl")) {
+                const QSignalBlocker quiet(child);
+                setTextCursor(cursor);
+                viewport()->update();
+                return;
             }
-            QTextCursor part(document());
-            part.setPosition(*from);
-            part.setPosition(to, QTextCursor::KeepAnchor);
-            part.beginEditBlock();
-            apply(part);
-            part.endEditBlock();
-            *from = to;
-            return to < end;
-        },
-        kFirstFormatted);
+    };
+    if (selection.hasSelection()) {
+        QTextCursor caret = selection;
+        caret.clearSelection();
+        quietly(caret);
+    }
+    runSlices(
+        {[this, apply, from, end](qsizetype length) {
+             int to = end;
+             if (*from + length < end) {
+                 const QTextBlock block = document()->findBlock(static_cast<int>(*from + length));
+                 to = std::min(end, block.position() > *from ? block.position()
+                                                             : block.position() + block.length());
+                 QTextCursor at(document());
+                 at.setPosition(to);
+                 for (QTextTable* table = at.currentTable(); table && to < end;
+                      table = at.currentTable()) {
+                     to = std::min(end, table->lastPosition() + 1);
+                     at.setPosition(to);
+                 }
+             }
+             QTextCursor part(document());
+             part.setPosition(*from);
+             part.setPosition(to, QTextCursor::KeepAnchor);
+             part.beginEditBlock();
+             apply(part);
+             part.endEditBlock();
+             *from = to;
+             return to < end;
+         },
+         kFirstFormatted,
+         [selection, quietly] {
+             if (selection.hasSelection())
+                 quietly(selection);
+         }});
 }
 
 QString RichEdit::selFaceName() const {
