@@ -1202,6 +1202,29 @@ TEST(RtfReader, AGroupWithADocumentsWordInAFieldIsLeftOut) {
     }
 }
 
+// A kept field's result after \dbch is in the East Asian font's code page, whether the table
+// has that font or not, and reads back so where the field is written back.
+TEST(RtfReader, AKeptFieldAfterAnEastAsianFontReadsBackInIt) {
+    const struct {
+        const char* name;
+        const char* rtf;
+    } cases[] = {
+        {"a font of the table", "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss Arial;}"
+                                "{\\f1\\fnil\\fcharset128 G;}}\\f0\\dbch\\af1 "
+                                "{\\field{\\*\\fldinst PAGE}{\\fldrslt \\'82\\'a0}}\\par}"},
+        {"a font the table lacks", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+                                   "Arial;}}\\f0\\dbch\\af5 "
+                                   "{\\field{\\*\\fldinst PAGE}{\\fldrslt \\'82\\'a0}}\\par}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document doc = read(c.rtf);
+        EXPECT_EQ(plainText(doc), "\u3042");
+        const std::string written = write(doc);
+        EXPECT_EQ(read(written), withDefaults(doc)) << written;
+    }
+}
+
 // A kept field's result in a style that gives it its font (one of a code page, a symbol font)
 // shows that font's characters, and reads back so: the styles before the text stay with the
 // document, where its style sheet stands in its group or outside it.

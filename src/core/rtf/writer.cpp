@@ -333,8 +333,10 @@ void Writer::paragraph(const Paragraph& p, std::size_t depth, std::string_view m
             run(*r);
         else if (const auto* pic = std::get_if<Picture>(&item))
             picture(*pic);
-        else
+        else if (defaults_.face.empty())
             body_ += std::get<KeptGroup>(item).rtf;
+        else // out of the East Asian face the defaults give, as it was read
+            body_ += "{\\loch" + std::get<KeptGroup>(item).rtf + '}';
     }
     linkBoundary(link, {});
     paragraphEnd(p, depth, mark);

@@ -164,7 +164,8 @@ std::string_view unknownDestinationIn(std::string_view rtf) {
         };
         const bool font = number("\\f");
         const bool size = number("\\fs");
-        if ((font || size) && at < rtf.size() && rtf[at] == '{')
+        const bool eastAsian = rtf.substr(at).starts_with("\\dbch") && (at += 5, number("\\af"));
+        if ((font || size || eastAsian) && at < rtf.size() && rtf[at] == '{')
             rtf = rtf.substr(at, rtf.size() - 1 - at);
     }
     if (!rtf.starts_with('{'))
@@ -236,6 +237,11 @@ std::string Reader::withOuterFont(std::string group, const GroupState& outside) 
         words = "\\f" + std::to_string(outside.character.font);
     if (outside.character.size != kRtfDefaultSizeHalfPoints)
         words += "\\fs" + std::to_string(outside.character.size);
+    // Bytes after \dbch are in the East Asian font's code page, whether the table has it or not.
+    const int eastAsian = outside.character.eastAsian.font;
+    if (outside.character.associated == ScriptKind::DoubleByte && eastAsian >= 0 &&
+        eastAsian < kMaxFontNumber)
+        words += "\\dbch\\af" + std::to_string(eastAsian);
     if (words.empty())
         return group;
     return '{' + words + group + '}';
