@@ -789,6 +789,9 @@ TEST(RtfReader, KeepsWhatItCannotShowWhereItStood) {
          "{\\field{\\*\\fldinst EQ \\\\* jc2 \\\\o\\\\ad(\\\\s\\\\up 9(\\'82\\'a9\\'82\\'f1),"
          "\\'8a\\'bf\\'8e\\'9a)}{\\fldrslt }}",
          KeptKind::Field, "漢字", 0, 0},
+        // A picture that the field's own group is goes with it.
+        {"field that is a picture's group", "{\\field\\pict\\pngblip 8950}", KeptKind::Field, "", 0,
+         0},
         {"unknown destination", "{\\*\\unknowndest {b} c}", KeptKind::Other, "", 0, 0},
         {"index entry", "{\\xe {\\v entry}}", KeptKind::Other, "", 0, 0},
     };

@@ -175,6 +175,10 @@ void Reader::closeGroup() {
     if (fieldEnds && closeField()) {
         holdsFormat = false;
         legacyNumbering = -1;
+        // So is a picture that its own group is: it is the field's.
+        if (pictureEnds)
+            picture_.abandon();
+        pictureEnds = false;
     }
     ParagraphState format = holdsFormat ? std::move(state().paragraph) : ParagraphState{};
     stack_.pop_back();
