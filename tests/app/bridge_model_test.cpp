@@ -16,8 +16,8 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <functional>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
