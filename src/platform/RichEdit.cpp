@@ -424,7 +424,7 @@ void RichEdit::runSlice() {
         done.last();
     const int to = document()->availableUndoSteps();
     if (done.oneStep && to > done.undoFrom)
-        undoGroups_.push_back({done.undoFrom, to});
+        undoGroups_.push_back({done.undoFrom, to, done.formattedTo});
 }
 
 void RichEdit::finishSlicedEdit() {
@@ -462,19 +462,36 @@ void RichEdit::undoOrRedo(bool undo) {
             },
             true);
     } else {
-        // Qt's own undo of each step puts the caret where it would after an undo of the whole.
+        // Qt's own undo of each step puts the caret where it would after an undo of the whole,
+        // but for a change of format: Qt's undo of one puts the caret at the end of the first
+        // run of text it changed that was all of one format before, and such a run can go on
+        // past the end of the first slice, into the next and further.
         const int to = undo ? group->from : group->to;
         auto caret = std::make_shared<QTextCursor>(textCursor());
-        runSlices({[this, undo, to, caret](qsizetype) {
+        auto reached = std::make_shared<std::vector<int>>();
+        runSlices({[this, undo, to, caret, reached](qsizetype) {
                        const int before = document()->availableUndoSteps();
                        if (undo)
                            document()->undo(caret.get());
                        else
                            document()->redo(caret.get());
+                       reached->push_back(caret->position());
                        const int after = document()->availableUndoSteps();
                        return after != before && after != to;
                    },
-                   1, [this, caret] { setTextCursor(*caret); }, false, true});
+                   1,
+                   [this, undo, caret, reached, ends = group->formattedTo] {
+                       // The slices' steps were undone from the last.
+                       if (undo && ends && ends->size() == reached->size()) {
+                           std::size_t run = 0;
+                           while (run + 1 < ends->size() &&
+                                  (*reached)[reached->size() - 1 - run] == (*ends)[run])
+                               ++run;
+                           caret->setPosition((*reached)[reached->size() - 1 - run]);
+                       }
+                       setTextCursor(*caret);
+                   },
+                   false, true});
     }
     undoneTo_ = doc->availableUndoSteps();
 }
@@ -863,6 +880,7 @@ void RichEdit::formatInSlices(int start, int end, const std::function<void(QText
     // paragraph marks are formatted too, the mark of a run's last paragraph is formatted with the
     // next run again, which changes it no further.
     auto from = std::make_shared<int>(start);
+    auto ends = std::make_shared<std::vector<int>>();
     // No long selection meanwhile, which Qt would copy for the primary selection at every
     // slice; it is selected again at the end. Unheard, both: the selection is the same, and Qt
     // would scroll to the caret.
@@ -882,7 +900,7 @@ void RichEdit::formatInSlices(int start, int end, const std::function<void(QText
         quietly(caret);
     }
     runSlices(
-        {[this, apply, from, end](qsizetype length) {
+        {[this, apply, from, end, ends](qsizetype length) {
              int to = end;
              if (*from + length < end) {
                  const QTextBlock block = document()->findBlock(static_cast<int>(*from + length));
@@ -903,13 +921,15 @@ void RichEdit::formatInSlices(int start, int end, const std::function<void(QText
              apply(part);
              part.endEditBlock();
              *from = to;
+             ends->push_back(to);
              return to < end;
          },
          kFirstFormatted,
          [selection, quietly] {
              if (selection.hasSelection())
                  quietly(selection);
-         }});
+         },
+         true, false, ends});
 }
 
 QString RichEdit::selFaceName() const {

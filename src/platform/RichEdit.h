@@ -234,12 +234,15 @@ private:
         std::function<void()> last = {};
         bool oneStep = true;
         bool showCaret = false; // a rich document's view goes to the caret, as after an undo
-        int undoFrom = 0;       // Qt's count of undo steps before it
+        // Of a change of format alone, where each slice ends, from the first.
+        std::shared_ptr<const std::vector<int>> formattedTo = {};
+        int undoFrom = 0; // Qt's count of undo steps before it
     };
     // Edits Qt keeps as several steps of undo that undo and redo as one: Qt's count of undo
-    // steps before and after each.
+    // steps before and after each, and the slices' ends of a change of format.
     struct UndoGroup {
         int from, to;
+        std::shared_ptr<const std::vector<int>> formattedTo;
     };
     // changeLaidOutLater; with `holdFromStart` the layout is held from the start, whatever the
     // change's size.

@@ -113,6 +113,41 @@ Formats formatsOf(const QTextDocument& document) {
     return formats;
 }
 
+// Each match replaced in one edit of Qt's, from the last, in its first character's format; the
+// number of matches.
+std::size_t replaceAtOnce(QTextDocument& document, const QString& what, const QString& with) {
+    std::vector<int> matches;
+    for (QTextCursor c = document.find(what); !c.isNull(); c = document.find(what, c))
+        matches.push_back(c.selectionStart());
+    QTextCursor c(&document);
+    c.beginEditBlock();
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        c.setPosition(*m + 1);
+        const QTextCharFormat format = c.charFormat();
+        c.setPosition(*m);
+        c.setPosition(*m + static_cast<int>(what.size()), QTextCursor::KeepAnchor);
+        c.insertText(with, format);
+    }
+    c.endEditBlock();
+    return matches.size();
+}
+
+// Where Qt's own undo of the document's last edit leaves `caret`, then its redo.
+struct UndoneAndRedone {
+    QTextCursor undone, redone;
+};
+UndoneAndRedone undoneAndRedone(QTextDocument& document, QTextCursor caret) {
+    document.undo(&caret);
+    const QTextCursor undone = caret;
+    document.redo(&caret);
+    return {undone, caret};
+}
+
+void expectCaret(const QTextEdit& edit, const QTextCursor& qt) {
+    EXPECT_EQ(edit.textCursor().anchor(), qt.anchor());
+    EXPECT_EQ(edit.textCursor().position(), qt.position());
+}
+
 class EditsInSlices : public AppFixture {
 protected:
     void SetUp() override {
@@ -288,18 +323,26 @@ TEST_F(EditsInSlices, AFormatOfTheWholeTextIsOneStep) {
         const std::unique_ptr<QTextDocument> expected(edit.document()->clone());
         QTextCursor all(expected.get());
         all.select(QTextCursor::Document);
+        all.beginEditBlock();
         c.atOnce(all);
+        all.endEditBlock();
         const Formats after = formatsOf(*expected);
         ASSERT_NE(after, before);
+        QTextCursor selection(expected.get());
+        selection.setPosition(1000);
+        selection.setPosition(2000, QTextCursor::KeepAnchor);
+        const UndoneAndRedone atOnce = undoneAndRedone(*expected, selection);
 
         c.format(edit);
         EXPECT_EQ(formatsOf(*edit.document()), after);
         edit.undo();
         EXPECT_EQ(formatsOf(*edit.document()), before);
+        expectCaret(edit, atOnce.undone);
         EXPECT_EQ(edit.isModified(), bool(c.before));
         EXPECT_EQ(edit.document()->isUndoAvailable(), bool(c.before));
         edit.redo();
         EXPECT_EQ(formatsOf(*edit.document()), after);
+        expectCaret(edit, atOnce.redone);
         EXPECT_TRUE(edit.isModified());
     }
 }
@@ -342,7 +385,6 @@ TEST_F(EditsInSlices, AFormatOfALongRichSelectionIsOneStep) {
     qtEdit.mergeCurrentCharFormat(red);
     const Formats after = formatsOf(*copy);
     ASSERT_NE(after, before);
-
     const struct {
         const char* name;
         std::function<void()> step;
@@ -371,21 +413,44 @@ TEST_F(EditsInSlices, AFormatOfALongRichSelectionIsOneStep) {
 TEST_F(EditsInSlices, CutAndPasteOfALongSelection) {
     load();
     const QString text = edit.toPlainText();
-    select(5, -5)(edit, *edit.document());
-    edit.cut();
+    // Each step done to Qt's own editor too, which makes the edit at once.
+    const auto both = [&](const Step& step) {
+        step(edit, *edit.document());
+        step(qt, *qt.document());
+    };
+    // One of the editor's own, which makes a long edit in slices, or of Qt's.
+    const auto called = [](void (RichEdit::*rich)(), void (QPlainTextEdit::*plain)()) -> Step {
+        return [=](QWidget& e, QTextDocument&) {
+            if (auto* r = qobject_cast<RichEdit*>(&e))
+                (r->*rich)();
+            else
+                (static_cast<QPlainTextEdit&>(e).*plain)();
+        };
+    };
+    const Step cut = called(&RichEdit::cut, &QPlainTextEdit::cut);
+    const Step paste = called(&RichEdit::paste, &QPlainTextEdit::paste);
+    const Step undone = called(&RichEdit::undo, &QPlainTextEdit::undo);
+    const Step redone = called(&RichEdit::redo, &QPlainTextEdit::redo);
+    both(select(5, -5));
+    both(cut);
     EXPECT_EQ(QApplication::clipboard()->text(), text.mid(5, text.size() - 10));
     EXPECT_EQ(edit.toPlainText(), text.left(5) + text.right(5));
-    edit.undo();
+    expectAsQt("cut");
+    both(undone);
     EXPECT_EQ(edit.toPlainText(), text);
+    expectAsQt("its undo");
 
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    select(-2, 2)(edit, *edit.document());
-    edit.paste();
+    both(select(-2, 2));
+    both(paste);
     EXPECT_EQ(edit.toPlainText(), text.left(2) + QStringLiteral("pasted") + text.right(2));
-    edit.undo();
+    expectAsQt("paste");
+    both(undone);
     EXPECT_EQ(edit.toPlainText(), text);
-    edit.redo();
+    expectAsQt("its undo");
+    both(redone);
     EXPECT_EQ(edit.toPlainText(), text.left(2) + QStringLiteral("pasted") + text.right(2));
+    expectAsQt("its redo");
 }
 
 TEST_F(EditsInSlices, TheUndoHistoryOfAnotherDocumentHasNone) {
@@ -409,6 +474,8 @@ TEST_F(EditsInSlices, ReplaceAllOfAWholeTextIsOneStep) {
     const QString before = ui().Memo1->toPlainText();
     QString after = before;
     after.replace(QStringLiteral("the"), QStringLiteral("a"));
+    const std::unique_ptr<QTextDocument> expected(ui().Memo1->document()->clone());
+    replaceAtOnce(*expected, QStringLiteral("the"), QStringLiteral("a"));
     dedid::platform::FindBar& bar = window->FindBar();
     bar.findField().setText(QStringLiteral("the"));
     bar.replaceField().setText(QStringLiteral("a"));
@@ -418,11 +485,17 @@ TEST_F(EditsInSlices, ReplaceAllOfAWholeTextIsOneStep) {
     EXPECT_TRUE(ticked);
     EXPECT_EQ(bar.status(), QStringLiteral("%1 件置換しました。").arg(kLines / 2));
     EXPECT_EQ(ui().Memo1->toPlainText(), after);
+    QTextCursor caret(expected.get());
+    caret.setPosition(ui().Memo1->textCursor().anchor());
+    caret.setPosition(ui().Memo1->textCursor().position(), QTextCursor::KeepAnchor);
+    const UndoneAndRedone atOnce = undoneAndRedone(*expected, caret);
     ui().Undo1->trigger();
     EXPECT_EQ(ui().Memo1->toPlainText(), before);
+    expectCaret(*ui().Memo1, atOnce.undone);
     EXPECT_FALSE(ui().Memo1->isModified());
     ui().Memo1->redo();
     EXPECT_EQ(ui().Memo1->toPlainText(), after);
+    expectCaret(*ui().Memo1, atOnce.redone);
     EXPECT_TRUE(ui().Memo1->isModified());
 }
 
@@ -618,23 +691,10 @@ TEST_F(RichEditsInSlices, ReplaceAllIsOneStepAsQtsOneEdit) {
     memo.finishFill();
     memo.setModified(false);
     const std::string before = written(*memo.document());
-    // Each match replaced in one edit of Qt's, from the last, in its first character's format.
     const std::unique_ptr<QTextDocument> expected(memo.document()->clone());
-    std::vector<int> matches;
-    for (QTextCursor c = expected->find(QStringLiteral("the")); !c.isNull();
-         c = expected->find(QStringLiteral("the"), c))
-        matches.push_back(c.selectionStart());
-    ASSERT_GT(matches.size(), 4000u);
-    QTextCursor c(expected.get());
-    c.beginEditBlock();
-    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-        c.setPosition(*m + 1);
-        const QTextCharFormat format = c.charFormat();
-        c.setPosition(*m);
-        c.setPosition(*m + 3, QTextCursor::KeepAnchor);
-        c.insertText(QStringLiteral("a"), format);
-    }
-    c.endEditBlock();
+    const std::size_t matches =
+        replaceAtOnce(*expected, QStringLiteral("the"), QStringLiteral("a"));
+    ASSERT_GT(matches, 4000u);
     const std::string after = written(*expected);
 
     dedid::platform::FindBar& bar = window->FindBar();
@@ -642,14 +702,20 @@ TEST_F(RichEditsInSlices, ReplaceAllIsOneStepAsQtsOneEdit) {
     bar.replaceField().setText(QStringLiteral("a"));
     bool ticked = false;
     QTimer::singleShot(0, window.get(), [&] { ticked = true; });
-    EXPECT_EQ(bar.replaceAll(), static_cast<int>(matches.size()));
+    EXPECT_EQ(bar.replaceAll(), static_cast<int>(matches));
     EXPECT_TRUE(ticked);
     EXPECT_EQ(written(*memo.document()), after);
+    QTextCursor caret(expected.get());
+    caret.setPosition(memo.textCursor().anchor());
+    caret.setPosition(memo.textCursor().position(), QTextCursor::KeepAnchor);
+    const UndoneAndRedone atOnce = undoneAndRedone(*expected, caret);
     ui().Undo1->trigger();
     EXPECT_EQ(written(*memo.document()), before);
+    expectCaret(memo, atOnce.undone);
     EXPECT_FALSE(memo.isModified());
     memo.redo();
     EXPECT_EQ(written(*memo.document()), after);
+    expectCaret(memo, atOnce.redone);
     EXPECT_TRUE(memo.isModified());
 }
 
