@@ -648,6 +648,16 @@ void RichEdit::layOutSlice() {
     }
     layoutSlices_->stop();
     sliceLength_ = kShortestSlice;
+    // Told of a change of nothing at the start once its steps are past it, Qt drops the first
+    // block's lines and does not lay it out again; told of a change of that block, it does, and
+    // draws it. Told so before now, it would start its steps over from there. The text further
+    // down moves down by that block, and the view stays on the text it shows.
+    if (!showsPlainText_ && document()->firstBlock().layout()->lineCount() == 0) {
+        const QTextCursor top = cursorForPosition(QPoint(0, 0));
+        if (!viewPending_ && verticalScrollBar()->value() > 0)
+            viewPending_ = PendingView{top, -cursorRect(top).top(), false};
+        document()->markContentsDirty(0, 1);
+    }
     if (viewPending_)
         showPendingView();
     if (endPending_)

@@ -94,6 +94,13 @@ protected:
             QApplication::processEvents();
         QApplication::processEvents();
     }
+    // The number of the first block the layout left without lines once it was done; -1 for none.
+    static int firstBlockWithoutLines(const RichEdit& edit) {
+        for (QTextBlock b = edit.document()->firstBlock(); b.isValid(); b = b.next())
+            if (b.layout()->lineCount() == 0)
+                return b.blockNumber();
+        return -1;
+    }
     static bool caretInView(const RichEdit& edit) {
         return edit.viewport()->rect().contains(edit.cursorRect().center());
     }
@@ -312,6 +319,7 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
         c.change(edit, bar);
         EXPECT_FALSE(laidOut(edit)) << "laid out all at once";
         untilLaidOut(edit);
+        EXPECT_EQ(firstBlockWithoutLines(edit), -1);
         EXPECT_TRUE(c.changed(edit));
         EXPECT_TRUE(edit.isModified());
         EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), top);
@@ -322,6 +330,7 @@ TEST_F(EditorRepaint, LargeChangeIsLaidOutAfterwardsAndTheViewComesBack) {
         edit.undo();
         EXPECT_FALSE(laidOut(edit)) << "undone and laid out all at once";
         untilLaidOut(edit);
+        EXPECT_EQ(firstBlockWithoutLines(edit), -1);
         EXPECT_FALSE(c.changed(edit));
         EXPECT_EQ(edit.toPlainText(), original);
         EXPECT_FALSE(edit.isModified());
@@ -346,6 +355,7 @@ TEST_F(EditorRepaint, AWidthChangeFarDownIsLaidOutAfterwardsAndTheViewComesBack)
         EXPECT_EQ(edit.document()->findBlockByNumber(10000).layout()->lineCount(), 0)
             << "laid out all before the view at once";
         untilLaidOut(edit);
+        EXPECT_EQ(firstBlockWithoutLines(edit), -1);
         EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), top);
         EXPECT_TRUE(caretInView(edit));
         EXPECT_EQ(edit.document()->pageSize().width(), edit.viewport()->width());
@@ -393,6 +403,7 @@ TEST_F(EditorRepaint, ModifierKeysAfterALargeUndoLayNothingOutAtOnce) {
     QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(laidOut(edit)) << "undone again and laid out all at once";
     untilLaidOut(edit);
+    EXPECT_EQ(firstBlockWithoutLines(edit), -1);
     EXPECT_EQ(edit.toPlainText(), original);
     EXPECT_TRUE(caretInView(edit));
 }
