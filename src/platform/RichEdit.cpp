@@ -1404,7 +1404,15 @@ void RichEdit::wheelEvent(QWheelEvent* e) {
 void RichEdit::resizeEvent(QResizeEvent* e) {
     if (showsPlainText_ || e->size().width() == e->oldSize().width() ||
         verticalScrollBar()->value() == 0) {
+        // A caret that was in view stays there when the text gets less room, as when the find
+        // bar opens below it with the caret on the last line shown.
+        const int lost = e->oldSize().height() - e->size().height();
+        const QRect caret = cursorRect();
+        const bool caretWasShown = e->oldSize().isValid() && lost > 0 && caret.top() >= 0 &&
+                                   caret.bottom() <= viewport()->height() + lost;
         QTextEdit::resizeEvent(e);
+        if (caretWasShown && caret.bottom() > viewport()->height())
+            ensureCursorVisible();
         return;
     }
     const QTextCursor top = cursorForPosition(QPoint(0, 0));

@@ -192,6 +192,43 @@ TEST_F(EditorRepaint, TheCaretStaysInViewAsTheTextGrowsAndMoves) {
     }
 }
 
+// The find bar opens below the text: a caret on the last line shown stays in view, one above the
+// view stays where it is.
+TEST_F(EditorRepaint, TheFindBarOpeningKeepsACaretInViewInView) {
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray content;
+        bool atEnd;
+    } cases[] = {
+        {"a text file, caret at the end", "a.txt", textLines(300), true},
+        {"a rich document, caret at the end", "b.rtf", rtfParagraphs(300), true},
+        {"a text file, caret above the view", "c.txt", textLines(300), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichEdit& edit = open(QString::fromLatin1(c.file), c.content);
+        layOutWhole(edit);
+        QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+        if (!c.atEnd) {
+            QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+            edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
+        }
+        QApplication::processEvents();
+        const int scrolled = edit.verticalScrollBar()->value();
+        ASSERT_EQ(caretInView(edit), c.atEnd);
+
+        window->findChild<dedid::platform::FindBar*>()->open(false);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(caretInView(edit), c.atEnd);
+        if (!c.atEnd) {
+            EXPECT_EQ(edit.verticalScrollBar()->value(), scrolled);
+        }
+        window.reset();
+    }
+}
+
 // ctrl+End in a rich document that Qt has not laid out to its end does not lay out the rest at
 // once: the editor lays it out a slice at a time and then shows the end. Whatever the user does
 // meanwhile finds the caret where ctrl+End put it, or, with a click, where the click put it.
