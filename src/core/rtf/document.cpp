@@ -24,10 +24,9 @@ void appendText(Paragraph& paragraph, std::string_view utf8, const CharFormat& f
             last->text.append(utf8);
             return;
         }
-    // Made in place, not moved there: a run is most of what a paragraph holds.
-    Run& run = std::get<Run>(paragraph.content.emplace_back(std::in_place_type<Run>));
-    run.text = utf8;
-    run.format = format;
+    // Made in place, not moved there: a run is most of what a paragraph holds. Its format is copied
+    // as it is made, which costs less than assigning it over a default one.
+    paragraph.content.emplace_back(std::in_place_type<Run>, std::string(utf8), format);
 }
 
 PageSetup newPageSetup() {

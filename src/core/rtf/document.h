@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -106,6 +107,11 @@ struct CharFormat {
 };
 
 struct Run {
+    Run() = default;
+    // So that a run is made in place in a paragraph from its parts, not made and moved there.
+    Run(std::string runText, const CharFormat& runFormat)
+        : text(std::move(runText)), format(runFormat) {}
+
     std::string text;
     CharFormat format;
 
