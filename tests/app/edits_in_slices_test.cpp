@@ -49,6 +49,17 @@ QByteArray largeText() {
 // One step of a scenario, done alike to the editor and to Qt's own plain-text editor.
 using Step = std::function<void(QWidget& editor, QTextDocument& document)>;
 
+// Takes each step in the editor and in Qt's own editor, and compares the two after each.
+void takeSteps(const std::vector<Step>& steps, RichEdit& edit, QWidget& qt,
+               QTextDocument& qtDocument, const std::function<void(const char*)>& expectAsQt) {
+    int n = 0;
+    for (const Step& step : steps) {
+        step(edit, *edit.document());
+        step(qt, qtDocument);
+        expectAsQt(("after step " + std::to_string(++n)).c_str());
+    }
+}
+
 Step key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return [=](QWidget& editor, QTextDocument&) { QTest::keyClick(&editor, k, modifiers); };
 }
@@ -213,12 +224,8 @@ TEST_F(EditsInSlices, EachEndsAsInQtsOwnEditor) {
         SCOPED_TRACE(c.name);
         load();
         expectAsQt("loaded");
-        int n = 0;
-        for (const Step& step : c.steps) {
-            step(edit, *edit.document());
-            step(qt, *qt.document());
-            expectAsQt(("after step " + std::to_string(++n)).c_str());
-        }
+        takeSteps(c.steps, edit, qt, *qt.document(),
+                  [this](const char* when) { expectAsQt(when); });
     }
 }
 
@@ -637,12 +644,8 @@ TEST_F(RichEditsInSlices, EachEndsAsInQtsOwnEditor) {
         SCOPED_TRACE(c.name);
         load();
         expectAsQt("loaded");
-        int n = 0;
-        for (const Step& step : c.steps) {
-            step(edit, *edit.document());
-            step(qt, *qt.document());
-            expectAsQt(("after step " + std::to_string(++n)).c_str());
-        }
+        takeSteps(c.steps, edit, qt, *qt.document(),
+                  [this](const char* when) { expectAsQt(when); });
     }
 }
 
